@@ -1,0 +1,81 @@
+#include "headless/headless_backend.h"
+
+#include <algorithm>
+
+namespace lumiroka {
+
+void HeadlessBackend::addKey(double tick, KeyEvent key) {
+    const auto at = std::upper_bound(script_.begin(), script_.end(), tick,
+                                     [](double t, const TimedKey& k) { return t < k.tick; });
+    script_.insert(at, TimedKey{tick, key});
+}
+
+void HeadlessBackend::addSnapshot(double tick, std::function<void(const FrameView&)> take) {
+    const auto at = std::upper_bound(snapshots_.begin(), snapshots_.end(), tick,
+                                     [](double t, const Snapshot& s) { return t < s.tick; });
+    snapshots_.insert(at, Snapshot{tick, std::move(take)});
+}
+
+void HeadlessBackend::takeShotsBefore(double tick, bool inclusive) {
+    while (!snapshots_.empty() && (snapshots_.front().tick < tick || (inclusive && snapshots_.front().tick <= tick))) {
+        auto shot = std::move(snapshots_.front());
+        snapshots_.pop_front();
+        shot.take(frame_);
+    }
+}
+
+void HeadlessBackend::flushSnapshots() { takeShotsBefore(1e300, true); }
+
+void HeadlessBackend::deliverDueKeys() {
+    while (!script_.empty() && script_.front().tick <= now_) {
+        arrived_.push_back(script_.front().key);
+        script_.pop_front();
+    }
+}
+
+void HeadlessBackend::advanceTo(double target) {
+    if (target <= now_) return;
+    if (target > endTick_) {
+        // Everything the program drew up to the end tick is on the canvas.
+        takeShotsBefore(endTick_, true);
+        now_ = std::max(now_, endTick_);
+        throw RunFinished{};
+    }
+    // A snapshot due before the new time sees the canvas as it is now:
+    // nothing is drawn while the program waits.
+    takeShotsBefore(target, false);
+    now_ = target;
+    deliverDueKeys();
+}
+
+void HeadlessBackend::waitUntil(double untilTick) {
+    deliverDueKeys();
+    if (!arrived_.empty()) return;
+    double target = untilTick;
+    if (!script_.empty()) target = std::min(target, script_.front().tick);
+    advanceTo(target);
+}
+
+void HeadlessBackend::idlePoll() { advanceTo(now_ + kIdlePollTicks); }
+
+void HeadlessBackend::pumpEvents() {
+    if (!script_.empty() && script_.front().tick <= now_) deliverDueKeys();
+}
+
+std::optional<KeyEvent> HeadlessBackend::nextKey() {
+    if (arrived_.empty()) return std::nullopt;
+    const KeyEvent k = arrived_.front();
+    arrived_.pop_front();
+    return k;
+}
+
+void HeadlessBackend::present(const FrameView& frame) {
+    frame_ = frame;
+    ++presents_;
+}
+
+void HeadlessBackend::queueTone(int hz, double startTick, double ticks) {
+    tones_.push_back(ToneRecord{startTick, hz, ticks});
+}
+
+}  // namespace lumiroka

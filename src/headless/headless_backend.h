@@ -1,0 +1,78 @@
+// A backend without a window: a virtual clock that moves only when the program
+// waits, keys injected at given ticks, tones recorded in virtual time and
+// snapshots of the canvas. Nothing here reads the wall clock, so the same key
+// script always gives the same run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace lumiroka {
+
+// Thrown by the headless clock when the run reaches its end tick.
+struct RunFinished {};
+
+struct ToneRecord {
+    double startTick = 0;
+    int hz = 0;
+    double ticks = 0;
+};
+
+class HeadlessBackend : public Backend {
+public:
+    // Virtual time an empty key poll costs.
+    static constexpr double kIdlePollTicks = 1.0 / 64.0;
+
+    // A key pressed at `tick` (keys of one tick arrive in the order added).
+    void addKey(double tick, KeyEvent key);
+    // `take` is called with the canvas as it stands when virtual time moves
+    // past `tick` (or when the run ends before).
+    void addSnapshot(double tick, std::function<void(const FrameView&)> take);
+    // The run stops (RunFinished) when virtual time would pass `tick`.
+    void setEndTick(double tick) { endTick_ = tick; }
+    // Writes any snapshot still due with the last presented canvas.
+    void flushSnapshots();
+
+    const std::vector<ToneRecord>& tones() const { return tones_; }
+    // The canvas as last presented.
+    const FrameView& lastFrame() const { return frame_; }
+    int presentCount() const { return presents_; }
+
+    double nowTicks() override { return now_; }
+    void waitUntil(double untilTick) override;
+    void idlePoll() override;
+    void pumpEvents() override;
+    std::optional<KeyEvent> nextKey() override;
+    void present(const FrameView& frame) override;
+    void queueTone(int hz, double startTick, double ticks) override;
+
+private:
+    struct TimedKey {
+        double tick;
+        KeyEvent key;
+    };
+    struct Snapshot {
+        double tick;
+        std::function<void(const FrameView&)> take;
+    };
+    void advanceTo(double target);
+    void deliverDueKeys();
+    void takeShotsBefore(double tick, bool inclusive);
+
+    double now_ = 0;
+    double endTick_ = 1e300;
+    std::deque<TimedKey> script_;     // keys not yet arrived, by tick
+    std::deque<KeyEvent> arrived_;    // keys arrived, not yet taken
+    std::deque<Snapshot> snapshots_;  // by tick
+    std::vector<ToneRecord> tones_;
+    FrameView frame_{};
+    int presents_ = 0;
+};
+
+}  // namespace lumiroka

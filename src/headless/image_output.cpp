@@ -1,0 +1,76 @@
+#include "headless/image_output.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/palette.h"
+
+namespace lumiroka {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string openError() { return std::strerror(errno); }
+
+}  // namespace
+
+std::string writeIndexPgm(const std::string& path, const FrameView& frame) {
+    File f(std::fopen(path.c_str(), "wb"));
+    if (!f) return openError();
+    std::fprintf(f.get(), "P5\n%d %d\n15\n", kScreenWidth, kScreenHeight);
+    const std::size_t n = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+    if (std::fwrite(frame.indices, 1, n, f.get()) != n) return openError();
+    if (std::fflush(f.get()) != 0) return openError();
+    return {};
+}
+
+std::string writePng(const std::string& path, const FrameView& frame) {
+    File f(std::fopen(path.c_str(), "wb"));
+    if (!f) return openError();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return "out of memory";
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return "out of memory";
+    }
+    const auto palette = paletteFor(frame.background);
+    std::vector<png_byte> row(static_cast<std::size_t>(kScreenWidth) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return errno != 0 ? openError() : "PNG encoder failed";
+    }
+    png_init_io(png, f.get());
+    png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const Rgb c = palette[frame.indices[y * kScreenWidth + x] & 15];
+            row[3 * x] = c.r;
+            row[3 * x + 1] = c.g;
+            row[3 * x + 2] = c.b;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(f.get()) != 0 || std::ferror(f.get())) return openError();
+    return {};
+}
+
+std::string writeSnapshot(const std::string& path, const FrameView& frame) {
+    const bool pgm = path.size() >= 4 && path.compare(path.size() - 4, 4, ".pgm") == 0;
+    return pgm ? writeIndexPgm(path, frame) : writePng(path, frame);
+}
+
+}  // namespace lumiroka

@@ -1,0 +1,84 @@
+#include "headless/render_run.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "app/program.h"
+#include "headless/image_output.h"
+
+namespace lumiroka {
+
+std::string formatTicks(double t) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.5f", t);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string formatTextRecord(const TextRecord& r) {
+    std::string text;
+    for (const char ch : r.text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\') {
+            text += "\\\\";
+        } else if (c < 32) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            text += buf;
+        } else {
+            text += ch;
+        }
+    }
+    return formatTicks(r.tick) + '\t' + (r.printText ? "printText" : "drawText") + '\t' + std::to_string(r.y) + '\t' +
+           std::to_string(r.x) + '\t' + std::to_string(r.colour) + '\t' +
+           (r.font == 0 ? std::string("cell") : std::to_string(r.font)) + '\t' + std::to_string(r.spacing) + '\t' + text;
+}
+
+RenderResult renderRun(const Script& script, double tailTicks, const ProgramBody& body) {
+    RenderResult result;
+    HeadlessBackend backend;
+    auto platform = std::make_unique<Platform>(backend);
+    Platform& p = *platform;
+    p.setTextLog([&result](const TextRecord& r) { result.texts.push_back(r); });
+    for (const auto& e : script.events) {
+        if (e.kind == ScriptEvent::Kind::Key) {
+            backend.addKey(e.tick, e.key);
+        } else {
+            backend.addSnapshot(e.tick, [&result, &p, path = e.path](const FrameView&) {
+                const std::string err = writeSnapshot(path, p.canvas().frame());
+                if (!err.empty()) result.shotErrors.push_back(path + ": " + err);
+            });
+        }
+    }
+    backend.setEndTick(script.endTick + tailTicks);
+    try {
+        if (body)
+            body(p);
+        else
+            runProgram(p);
+        result.programEnded = true;
+    } catch (const RunFinished&) {
+    } catch (const ProgramEnd&) {
+        result.programEnded = true;
+    }
+    backend.flushSnapshots();
+    result.endTick = backend.nowTicks();
+    const FrameView f = p.canvas().frame();
+    result.indices.assign(f.indices, f.indices + kScreenWidth * kScreenHeight);
+    result.background = f.background;
+    result.tones = backend.tones();
+    return result;
+}
+
+RenderResult renderKeys(const std::string& keys, double tailTicks, const ProgramBody& body) {
+    std::string error;
+    const auto script = parseScript(keys, error);
+    if (!script) throw std::invalid_argument(error);
+    return renderRun(*script, tailTicks, body);
+}
+
+}  // namespace lumiroka

@@ -1,0 +1,47 @@
+// One headless run of the program from a key script: what the render tool and
+// the tests use.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "headless/headless_backend.h"
+#include "headless/script.h"
+#include "platform/platform.h"
+
+namespace lumiroka {
+
+struct RenderResult {
+    bool programEnded = false;  // the program ended by itself
+    double endTick = 0;         // virtual time when the run stopped
+    std::vector<std::uint8_t> indices;  // the final canvas
+    int background = 0;
+    std::vector<ToneRecord> tones;
+    std::vector<TextRecord> texts;
+    std::vector<std::string> shotErrors;  // "path: reason" for shots that failed
+
+    int pixel(int x, int y) const { return indices[static_cast<std::size_t>(y) * kScreenWidth + x]; }
+    FrameView frame() const { return {indices.data(), background}; }
+};
+
+// What a run does: the real program by default; tests may run a routine of
+// their own on the platform instead.
+using ProgramBody = std::function<void(Platform&)>;
+
+// Runs `body` (default: the program) on the headless backend until the
+// program ends or virtual time passes the script's end plus `tailTicks`.
+// Shots of the script are written to their files as they fall due.
+RenderResult renderRun(const Script& script, double tailTicks, const ProgramBody& body = {});
+
+// Convenience for tests: parses `keys` (which must be valid) and runs.
+RenderResult renderKeys(const std::string& keys, double tailTicks = 0, const ProgramBody& body = {});
+
+// The text log line of the render tool for one record (without newline).
+std::string formatTextRecord(const TextRecord& r);
+// A tick or tone length as the tool writes it: up to five decimals, trailing
+// zeros dropped.
+std::string formatTicks(double t);
+
+}  // namespace lumiroka

@@ -1,0 +1,94 @@
+// The 640 x 480 drawing surface: one colour index per pixel, the background
+// colour that index 0 shows, the foreground, the shared pen and the turtle
+// state of the command strings. Pure drawing: no time, no keys.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/backend.h"
+
+namespace lumiroka {
+
+// Line style masks: solid and every second pixel.
+constexpr std::uint16_t kSolid = 0xFFFF;
+constexpr std::uint16_t kDotted = 0xAAAA;
+
+// A real coordinate rounded to the nearest pixel, halves to the even
+// neighbour. Values far outside the canvas (or NaN) become a coordinate far
+// outside it, so that nothing is drawn there and nothing overflows.
+int roundPixel(double v);
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+class Canvas {
+public:
+    Canvas();
+
+    // All pixels index 0, background black, foreground 15, pen (320, 240),
+    // turtle colour 15 and angle 0.
+    void initGraphics();
+    // All pixels index 0 and the pen to (320, 240); colours stay.
+    void clear();
+
+    void setBackground(int value) { background_ = value & 63; changed_ = true; }
+    int background() const { return background_; }
+    void setForeground(int colour) { foreground_ = colour & 15; }
+    int foreground() const { return foreground_; }
+
+    void setPixel(int x, int y, int colour);
+    int pixel(int x, int y) const;  // -1 outside the canvas
+    void drawLine(int x1, int y1, int x2, int y2, int colour, std::uint16_t style = kSolid);
+    void drawBox(int x1, int y1, int x2, int y2, int colour);
+    void fillBox(int x1, int y1, int x2, int y2, int colour);
+    void drawCircle(int cx, int cy, int radius, int colour);
+
+    // Runs a turtle command string (U D L R with B and N prefixes, BM x,y,
+    // M x,y, TA n, C n). Unknown characters are skipped.
+    void drawMacro(std::string_view commands);
+
+    Point pen() const { return pen_; }
+    void setPen(int x, int y) { pen_ = {x, y}; }
+    int turtleColour() const { return turtleColour_; }
+    int turtleAngle() const { return turtleAngle_; }
+
+    // Moves every row up by `rows` pixel rows; the freed rows at the bottom
+    // become index 0.
+    void scrollUp(int rows);
+
+    // Inverts the indices (XOR 15) of a rectangle, clipped to the canvas.
+    void invertBox(int x1, int y1, int x2, int y2);
+
+    const std::uint8_t* indices() const { return pixels_.data(); }
+    std::uint8_t* mutableIndices() { changed_ = true; return pixels_.data(); }
+    FrameView frame() const { return {pixels_.data(), background_}; }
+
+    // True when something was drawn since the last takeChanged().
+    bool takeChanged() { bool c = changed_; changed_ = false; return c; }
+    void markChanged() { changed_ = true; }
+
+    static bool inside(int x, int y) {
+        return static_cast<unsigned>(x) < static_cast<unsigned>(kScreenWidth) &&
+               static_cast<unsigned>(y) < static_cast<unsigned>(kScreenHeight);
+    }
+    // Writes an index without the colour reduction or the change mark; the
+    // caller has checked the bounds.
+    void put(int x, int y, std::uint8_t index) { pixels_[y * kScreenWidth + x] = index; }
+
+private:
+    void turtleMove(int dx, int dy, bool draw, bool stay);
+
+    std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
+    int background_ = 0;
+    int foreground_ = 15;
+    Point pen_{320, 240};
+    int turtleColour_ = 15;
+    int turtleAngle_ = 0;
+    bool changed_ = true;
+};
+
+}  // namespace lumiroka

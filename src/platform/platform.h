@@ -1,0 +1,153 @@
+// The operations every screen of the program is drawn and read through. One
+// Platform per program run; it owns the canvas, the text cells, the key
+// buffer and traps, the tone queue and the tick arithmetic, and reaches the
+// machine only through its Backend.
+//
+// Every operation starts by servicing pending key traps, and every wait and
+// poll loop services them on each pass (the line input excepted): a trap
+// handler runs as a plain call from there and may throw to leave the
+// interrupted script.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/canvas.h"
+#include "platform/fonts.h"
+#include "platform/text.h"
+
+namespace lumiroka {
+
+constexpr double kTicksPerSecond = 18.2064819;
+
+// Key numbers of the trap table: 1..10 = F1..F10, 11 cursor up, 12 cursor
+// left, 13 cursor right, 14 cursor down.
+constexpr int kTrapF1 = 1;
+constexpr int kTrapF2 = 2;
+constexpr int kTrapCursorUp = 11;
+constexpr int kTrapCursorDown = 14;
+constexpr int kTrapCount = 15;
+
+// PC scan codes of the keys without a character.
+namespace scan {
+constexpr std::uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68;
+constexpr std::uint8_t Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PageDown = 81,
+                       Insert = 82, Delete = 83;
+}  // namespace scan
+
+// The trap key number of a key without a character, 0 when it has none.
+int trapNumberOf(std::uint8_t scanCode);
+
+// What was drawn as text, for the render tool's text log.
+struct TextRecord {
+    double tick = 0;
+    bool printText = false;  // false: drawText
+    int y = 0;
+    int x = 0;
+    int colour = 0;
+    int font = 0;  // FontId, or 0 for the text cells
+    int spacing = 0;
+    std::string text;  // UTF-8
+};
+
+class Platform {
+public:
+    explicit Platform(Backend& backend);
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    // --- drawing ------------------------------------------------------
+    void initGraphics();
+    void clearScreen();
+    void setColours(int foreground, int background);
+    void setForeground(int foreground);
+    void drawLine(double x1, double y1, double x2, double y2);
+    void drawLine(double x1, double y1, double x2, double y2, int colour, std::uint16_t style = kSolid);
+    void drawBox(double x1, double y1, double x2, double y2);
+    void drawBox(double x1, double y1, double x2, double y2, int colour);
+    void fillBox(double x1, double y1, double x2, double y2, int colour);
+    void setPixel(double x, double y, int colour) {
+        service();
+        canvas_.setPixel(roundPixel(x), roundPixel(y), colour);
+    }
+    void erasePixel(double x, double y) { setPixel(x, y, 0); }
+    void drawCircle(double x, double y, double radius, int colour);
+    void drawMacro(std::string_view commands);
+
+    // --- text ---------------------------------------------------------
+    void locateCursor(int row, int column);
+    void printText(std::string_view text, bool newline);
+    void printUsing(std::string_view picture, double number, bool newline);
+    // Prints the prompt, reads a line with echo (at most 255 characters) and
+    // returns it as UTF-8.
+    std::string inputLine(std::string_view prompt);
+    float inputNumber(std::string_view prompt);
+    void registerFont(FontId font);
+    void drawText(double y, double x, int colour, FontId font, int spacing, std::string_view text);
+
+    // --- sound, keys, time --------------------------------------------
+    void playTone(int hz, double ticks);
+    void beep();
+    // The next key: empty when none waits, one character (UTF-8 of its code
+    // page 437 code), or character 0 followed by the scan code.
+    std::string pollKey();
+    bool keyWaiting();
+    void trapOn(int key);
+    void trapOff(int key);
+    void setTrapHandler(int key, std::function<void()> handler);
+    void delay(double seconds);
+    // Waits until the tone queue has played, then throws ProgramEnd.
+    [[noreturn]] void endProgram();
+
+    // Services pending traps; called at the start of every operation.
+    void service() {
+        takeArrivedKeys();
+        if (pendingCount_ > 0 && !inLineInput_) runPendingTraps();
+    }
+
+    // --- for tests and the render tool --------------------------------
+    Canvas& canvas() { return canvas_; }
+    const Canvas& canvas() const { return canvas_; }
+    TextConsole& console() { return console_; }
+    double now() { return backend_.nowTicks(); }
+    void setTextLog(std::function<void(const TextRecord&)> log) { textLog_ = std::move(log); }
+    // Presents the canvas if it changed.
+    void present();
+
+    static constexpr std::size_t kKeyBufferSize = 64;
+    static constexpr std::size_t kToneQueueSize = 32;
+
+private:
+    struct Trap {
+        bool on = false;
+        bool pending = false;
+        bool running = false;
+        std::function<void()> handler;
+    };
+
+    void takeArrivedKeys();
+    void acceptKey(const KeyEvent& key);
+    void runPendingTraps();
+    void runTrap(int key);
+    void waitTick(double untilTick);
+    void retireTones(double now);
+    void logText(bool print, int y, int x, int colour, int font, int spacing, std::string_view text);
+
+    Backend& backend_;
+    Canvas canvas_;
+    TextConsole console_{canvas_};
+    std::array<Trap, kTrapCount> traps_{};
+    int pendingCount_ = 0;
+    bool inLineInput_ = false;
+    std::deque<KeyEvent> keys_;
+    std::deque<double> toneEnds_;  // end ticks of the tones not yet finished
+    double lastToneEnd_ = 0;
+    std::function<void(const TextRecord&)> textLog_;
+};
+
+}  // namespace lumiroka

@@ -1,0 +1,24 @@
+// The common scene background: both line diagrams, the generator and
+// termination symbols, the control prompt and the lambda letter.
+#pragma once
+
+#include "app/app_state.h"
+
+namespace lumiroka {
+
+// Clears the screen and draws the scene background for scene key "1".."8".
+void DrawLineDiagram(App& app, char sceneKey);
+// The control prompt in the prompt bar.
+void DrawControlPrompt(App& app);
+
+// Each sets the turtle colour from cAxis and draws from the pen, which the
+// caller has left at a terminal centre.
+void DrawGeneratorSymbol(App& app);
+void DrawResistorSymbol(App& app);
+void DrawOpenEndSymbol(App& app);
+void DrawShortSymbol(App& app);
+
+// The letter lambda with the top-left end of its hook at (x, y), in cText.
+void DrawLambda(App& app, int x, int y);
+
+}  // namespace lumiroka

@@ -1,0 +1,8 @@
+#include "scenes/scenes.h"
+
+namespace lumiroka {
+
+// Not built yet: the menu stays on its page.
+void EnterTravellingScene(App&) {}
+
+}  // namespace lumiroka
