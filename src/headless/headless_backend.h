@@ -66,7 +66,7 @@ private:
     void takeShotsBefore(double tick, bool inclusive);
 
     double now_ = 0;
-    double endTick_ = 1e300;
+    double endTick_ = 1e6;  // a run that never ends by itself stops here
     std::deque<TimedKey> script_;     // keys not yet arrived, by tick
     std::deque<KeyEvent> arrived_;    // keys arrived, not yet taken
     std::deque<Snapshot> snapshots_;  // by tick

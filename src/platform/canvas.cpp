@@ -159,9 +159,11 @@ void Canvas::invertBox(int x1, int y1, int x2, int y2) {
 
 void Canvas::turtleMove(int dx, int dy, bool draw, bool stay) {
     if (turtleAngle_ != 0) {
-        // The angle in radians held in single precision, each turned move
-        // rounded to the nearest whole pixel.
-        const float t = static_cast<float>(turtleAngle_) * kTurtlePi / 180.0f;
+        // The angle in radians, computed exactly and then held in single
+        // precision; each turned move is rounded to the nearest whole pixel.
+        // (Computing it in single precision throughout would land on the far
+        // side of 300 degrees, where 3 units come out as 2 pixels.)
+        const float t = static_cast<float>(turtleAngle_ * static_cast<double>(kTurtlePi) / 180.0);
         const float c = std::cos(t), s = std::sin(t);
         const float fx = static_cast<float>(dx) * c + static_cast<float>(dy) * s;
         const float fy = static_cast<float>(dy) * c - static_cast<float>(dx) * s;

@@ -1,0 +1,138 @@
+// Key scripts and the lumiroka-render command line.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "headless/render_run.h"
+#include "headless/script.h"
+
+namespace lumiroka {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Script, TokensKeysWaitsAndShots) {
+    std::string error;
+    const auto s = parseScript("1 o wait 2.5 RET\n  F1 ä shot a.png wait 3 DOWN", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->events.size(), 7u);
+    EXPECT_EQ(s->events[0].key, (KeyEvent{'1', 0}));
+    EXPECT_EQ(s->events[1].tick, 0);
+    EXPECT_EQ(s->events[2].key, (KeyEvent{13, 0}));
+    EXPECT_EQ(s->events[2].tick, 2.5);
+    EXPECT_EQ(s->events[3].key, (KeyEvent{0, 59}));
+    EXPECT_EQ(s->events[4].key, (KeyEvent{0x84, 0}));
+    EXPECT_EQ(s->events[5].kind, ScriptEvent::Kind::Shot);
+    EXPECT_EQ(s->events[5].path, "a.png");
+    EXPECT_EQ(s->events[6].key, (KeyEvent{0, 80}));
+    EXPECT_EQ(s->endTick, 5.5);
+}
+
+TEST(Script, BadTokensAreNamedWithTheirPlace) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1 o RETURN", "unknown token 'RETURN' at line 1, column 5"},
+        {"wait", "'wait' at line 1, column 1 needs a number of ticks"},
+        {"a\n wait -3", "bad tick count '-3' after 'wait' at line 2, column 7"},
+        {"wait 1e5", "bad tick count '1e5'"},
+        {"shot", "needs a file name"},
+        {"€", "unknown token '€'"},  // no such character in the code page
+        {"\x01", "unknown token"},
+    };
+    for (auto [script, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(parseScript(script, error)) << script;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
+TEST(TextLog, EscapesControlCodesAndBackslashes) {
+    TextRecord r{12.5, false, 145, 21, 8, 31, 1, "\x18 Leitungs\\anfang"};
+    EXPECT_EQ(formatTextRecord(r), "12.5\tdrawText\t145\t21\t8\t31\t1\t\\x18 Leitungs\\\\anfang");
+    r.printText = true;
+    r.font = 0;
+    r.tick = 0;
+    EXPECT_EQ(formatTextRecord(r).substr(0, 16), "0\tprintText\t145\t");
+    EXPECT_NE(formatTextRecord(r).find("\tcell\t"), std::string::npos);
+}
+
+struct Tool {
+    fs::path dir = fs::temp_directory_path() / ("lumiroka-render-test-" + std::to_string(::getpid()));
+    Tool() { fs::create_directories(dir); }
+    ~Tool() { fs::remove_all(dir); }
+
+    int run(const std::string& args, std::string* err = nullptr) const {
+        const char* tool = std::getenv("LUMIROKA_RENDER");
+        if (!tool) return -1;
+        const fs::path errFile = dir / "stderr.txt";
+        const std::string cmd = std::string("'") + tool + "' " + args + " 2>'" + errFile.string() + "'";
+        const int status = std::system(cmd.c_str());
+        if (err) *err = read(errFile);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+TEST(RenderTool, WritesEveryOutputAndRepeatsItselfByteForByte) {
+    if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
+    Tool t;
+    const std::string plain = "--keys 'wait 20 shot " + (t.dir / "mid.pgm").string() + " wait 10'";
+    auto full = [&](const std::string& tag) {
+        return plain + " --png '" + (t.dir / (tag + ".png")).string() + "' --indices '" +
+               (t.dir / (tag + ".pgm")).string() + "' --tones '" + (t.dir / (tag + ".tones")).string() +
+               "' --texts '" + (t.dir / (tag + ".texts")).string() + "' --tail 5";
+    };
+    ASSERT_EQ(t.run(full("a")), 0);
+    ASSERT_EQ(t.run(full("b")), 0);
+    for (const char* ext : {".png", ".pgm", ".texts", ".tones"})
+        EXPECT_EQ(Tool::read(t.dir / (std::string("a") + ext)), Tool::read(t.dir / (std::string("b") + ext))) << ext;
+    const std::string pgm = Tool::read(t.dir / "a.pgm");
+    ASSERT_EQ(pgm.size(), std::string("P5\n640 480\n15\n").size() + 640u * 480);
+    EXPECT_EQ(pgm.substr(0, 14), "P5\n640 480\n15\n");
+    EXPECT_EQ(Tool::read(t.dir / "a.png").substr(1, 3), "PNG");
+    EXPECT_EQ(Tool::read(t.dir / "mid.pgm").size(), pgm.size());
+    EXPECT_FALSE(Tool::read(t.dir / "a.texts").empty());
+}
+
+TEST(RenderTool, BadUsageAndUnwritableOutputs) {
+    if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
+    Tool t;
+    struct Case {
+        std::string args;
+        int exit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", 2, "exactly one of --keys and --script"},
+        {"--keys 'a' --script x", 2, "exactly one of --keys and --script"},
+        {"--keys 'a BOGUS'", 2, "unknown token 'BOGUS' at line 1, column 3"},
+        {"--keys a --png", 2, "--png needs a value"},
+        {"--keys a --tail x", 2, "--tail needs a number"},
+        {"--frobnicate", 2, "unknown argument '--frobnicate'"},
+        {"--script /nonexistent/script.txt", 2, "cannot read script /nonexistent/script.txt"},
+        {"--keys 'wait 1' --png /nonexistent/dir/x.png", 1, "cannot write /nonexistent/dir/x.png: No such file"},
+        {"--keys 'wait 1' --texts /nonexistent/t.txt", 1, "cannot write /nonexistent/t.txt"},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        EXPECT_EQ(t.run(c.args, &err), c.exit) << c.args;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.args << " -> " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n') <= 2, true) << err;
+    }
+}
+
+}  // namespace
+}  // namespace lumiroka
