@@ -1,23 +1,14 @@
 #include "app/program.h"
 
+#include "app/menu.h"
+
 namespace lumiroka {
 
-void runProgram(Platform& p) {
+void runProgram(Platform& platform) {
+    App app(platform);
     try {
-        p.initGraphics();
-        p.setColours(8, 63);
-        p.fillBox(0, 0, 639, 16, 15);
-        p.drawBox(0, 0, 639, 479, 8);
-        p.drawText(2, 70, 8, FontId::F31, 1, " >>>>>        Darstellung von fortlaufenden und stehenden Wellen          <<<<< ");
-        for (;;) {
-            p.locateCursor(10, 76);
-            p.printText("?", true);
-            p.delay(0.2);
-            p.locateCursor(10, 76);
-            p.printText("¿", true);
-            p.delay(0.2);
-            if (p.pollKey() == "\r") p.endProgram();
-        }
+        StartUp(app);
+        MainMenu(app);
     } catch (const ProgramEnd&) {
     }
 }

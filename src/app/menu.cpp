@@ -1,0 +1,239 @@
+#include "app/menu.h"
+
+#include <cmath>
+#include <span>
+#include <string_view>
+
+#include "app/text_items.h"
+#include "scenes/scenes.h"
+
+namespace lumiroka {
+
+namespace {
+
+// Every text of the menu page is ordinary text in font 31, spacing 1.
+constexpr TextItem MenuText(int y, int x, std::string_view text) {
+    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1, .text = text};
+}
+
+// The title comes first: it is drawn before the maker line and the frame,
+// the rest after them. The blanks inside the texts are the page's layout.
+// clang-format off
+constexpr TextItem kMenuPage[] = {
+    MenuText(  2,  70, " >>>>>        Darstellung von fortlaufenden und stehenden Wellen          <<<<< "),
+    MenuText( 30,  30, "* Fortlaufende Wellen                                          "),
+    MenuText( 42,  30, "                      -  ohne Dämpfung"),
+    MenuText( 54,  30, "                      -  mit Dämpfung "),
+    MenuText( 78,  30, "* Stehende Wellen                                  "),
+    MenuText(102,  30, "  - Spannungswelle bei offenem Leitungsende                   "),
+    MenuText(114,  30, "  - Stromwelle bei offenem Leitungsende                       "),
+    MenuText(138,  30, "  - Spannungswelle bei kurzgeschlossenem Leitungsende         "),
+    MenuText(150,  30, "  - Stromwelle bei kurzgeschlossenem Leitungsende             "),
+    MenuText(174,  30, "  - Spannungs- und Stromwellen bei offenem Leitungsende       "),
+    MenuText(186,  30, "  - Spannungs- und Stromwellen bei kurzgeschloss. Leitungsende"),
+    MenuText(209,  30, "  - Spannungswellen bei Fehlanpassung und Berechnungen dazu   "),
+    MenuText( 30, 500, "= 1"),
+    MenuText( 42, 300, "= o"),
+    MenuText( 54, 300, "= m"),
+    MenuText(102, 500, "= 2"),
+    MenuText(114, 500, "= 3"),
+    MenuText(138, 500, "= 4"),
+    MenuText(150, 500, "= 5"),
+    MenuText(174, 500, "= 6"),
+    MenuText(186, 500, "= 7"),
+    MenuText(209, 500, "= 8"),
+    MenuText(250,  30, "* Allgemeines:"),
+    MenuText(250, 270, "  Farbauswahl          "),
+    MenuText(262, 270, "  Hinweise zum Programm"),
+    MenuText(274, 270, "  Hinweise zum Drucken "),
+    MenuText(286, 270, "  Programmende         "),
+    MenuText(250, 500, "= f"),
+    MenuText(262, 500, "= F1"),
+    MenuText(274, 500, "= F2"),
+    MenuText(286, 500, "= <─┘"),
+};
+// clang-format on
+
+enum class MenuAction { Scene, ColourPage, Redraw, Quit };
+
+struct MenuChoice {
+    std::string_view menuKey;
+    std::string_view secondKey;  // empty for every key but "1"
+    MenuAction action;
+    SceneId scene = SceneId::S1o;
+};
+
+// Keys are compared exactly: "O", "M" and "F" select nothing.
+// clang-format off
+constexpr MenuChoice kMenuChoices[] = {
+    {.menuKey = "f",  .secondKey = "",  .action = MenuAction::ColourPage},
+    {.menuKey = "1",  .secondKey = "o", .action = MenuAction::Scene, .scene = SceneId::S1o},
+    {.menuKey = "1",  .secondKey = "m", .action = MenuAction::Scene, .scene = SceneId::S1m},
+    {.menuKey = "2",  .secondKey = "",  .action = MenuAction::Scene, .scene = SceneId::S2},
+    {.menuKey = "3",  .secondKey = "",  .action = MenuAction::Scene, .scene = SceneId::S3},
+    {.menuKey = "4",  .secondKey = "",  .action = MenuAction::Scene, .scene = SceneId::S4},
+    {.menuKey = "5",  .secondKey = "",  .action = MenuAction::Scene, .scene = SceneId::S5},
+    {.menuKey = "6",  .secondKey = "",  .action = MenuAction::Scene, .scene = SceneId::S6},
+    {.menuKey = "7",  .secondKey = "",  .action = MenuAction::Scene, .scene = SceneId::S7},
+    {.menuKey = "8",  .secondKey = "",  .action = MenuAction::Scene, .scene = SceneId::S8},
+    {.menuKey = "9",  .secondKey = "",  .action = MenuAction::Redraw},
+    {.menuKey = "\r", .secondKey = "",  .action = MenuAction::Quit},
+};
+// clang-format on
+
+// The menu's prompt in a text cell, blinking "?" and "¿" every 0.2 s. The key
+// is read at the start of a cycle and echoed in the cell when the cycle ends,
+// so a key pressed during a cycle is acted on at the end of the next one.
+std::string ReadKeyAtCell(App& app, int row, int column) {
+    Platform& p = app.pf;
+    for (;;) {
+        std::string key = p.pollKey();
+        p.delay(0.2);
+        p.locateCursor(row, column);
+        p.printText("?", true);
+        p.delay(0.2);
+        p.locateCursor(row, column);
+        p.printText("¿", true);
+        if (!key.empty()) {
+            p.locateCursor(row, column);
+            p.printText(key, true);
+            return key;
+        }
+    }
+}
+
+// From the menu entry point to the blinking prompt: the whole page from a
+// cleared screen, in the scheme in force.
+void DrawMenuPage(App& app) {
+    Platform& p = app.pf;
+    const ColourRoles& c = app.c;
+    p.trapOn(kTrapF1);
+    p.trapOn(kTrapF2);
+    p.clearScreen();
+    app.secondKey.clear();
+    p.setColours(c.cText, c.cBg);
+    p.fillBox(0, 0, 639, 16, c.cBar);
+    p.fillBox(0, 463, 639, 479, c.cBar);
+    const std::span<const TextItem> page(kMenuPage);
+    DrawTextItems(app, page.first(1));
+    DrawMakerLine(app);
+    p.drawBox(0, 0, 639, 479);
+    p.drawBox(0, 16, 639, 16);
+    p.drawLine(0, 341, 639, 341);
+    p.drawLine(0, 463, 639, 463);
+    DrawTextItems(app, page.subspan(1));
+    p.setForeground(c.cHigh);
+    p.setTrapHandler(kTrapF1, [&app] { ShowProgramNotes(app); });
+    p.setTrapHandler(kTrapF2, [&app] { ShowPrintingNotes(app); });
+}
+
+void ReadMenuKey(App& app) {
+    app.pf.locateCursor(9, 73);
+    app.pf.printText("Auswahl", true);
+    app.menuKey = ReadKeyAtCell(app, 10, 76);
+    if (app.menuKey == "1") ReadSecondKey(app);
+    // The scenes' diagrams draw their ticks in the foreground left here.
+    app.pf.setForeground(app.c.cAxis);
+}
+
+const MenuChoice* FindMenuChoice(const App& app) {
+    for (const MenuChoice& choice : kMenuChoices)
+        if (choice.menuKey == app.menuKey && choice.secondKey == app.secondKey) return &choice;
+    return nullptr;
+}
+
+// Acts on the keys taken; returning means the menu is drawn again.
+void DispatchMenuKey(App& app) {
+    const MenuChoice* choice = FindMenuChoice(app);
+    if (!choice) {
+        // A key that selects nothing draws the page anew, which also removes
+        // the echo and the second prompt of a "1" with a wrong second key.
+        app.pf.setForeground(app.c.cText);
+        return;
+    }
+    switch (choice->action) {
+    case MenuAction::Scene:
+        app.scene = choice->scene;
+        EnterScene(app);
+        break;
+    case MenuAction::ColourPage: ColourSelectionPage(app); break;
+    case MenuAction::Redraw: break;
+    case MenuAction::Quit: QuitQuestion(app); break;
+    }
+}
+
+}  // namespace
+
+int NoteHz(const App& app, int entry) {
+    return static_cast<int>(std::nearbyint(app.noteTable[static_cast<std::size_t>(entry)]));
+}
+
+void StartUp(App& app) {
+    app.noteTable = kNoteTable;
+    app.pi = 3.1415927f;
+    ApplyColourScheme(app, 5);
+    app.pf.registerFont(FontId::F31);
+    app.pf.registerFont(FontId::F32);
+    app.pf.registerFont(FontId::F35);
+    app.pf.initGraphics();
+}
+
+void MainMenu(App& app) {
+    // One pass is one visit from the menu entry point; a jump back to it from
+    // deep inside a page or scene unwinds to here, so visits never pile up on
+    // the stack.
+    for (;;) {
+        try {
+            DrawMenuPage(app);
+            ReadMenuKey(app);
+            DispatchMenuKey(app);
+        } catch (const BackToMenu&) {
+        }
+    }
+}
+
+void ReadSecondKey(App& app) {
+    app.pf.locateCursor(4, 52);
+    app.pf.printText("Auswahl", true);
+    app.secondKey = ReadKeyAtCell(app, 4, 61);
+}
+
+std::string ReadKeyWithBlinkingMark(App& app, int y, int x, int ColourRoles::*markRole,
+                                    int ColourRoles::*altRole) {
+    Platform& p = app.pf;
+    const ColourRoles& c = app.c;
+    for (;;) {
+        std::string key = p.pollKey();
+        p.drawText(y, x, c.*markRole, FontId::F31, 0, "?");
+        p.delay(0.2);
+        p.drawText(y, x, c.cBg, FontId::F31, 0, "?");
+        p.drawText(y, x, c.*altRole, FontId::F31, 0, "¿");
+        p.delay(0.2);
+        p.drawText(y, x, c.cBg, FontId::F31, 0, "¿");
+        if (!key.empty()) return key;
+    }
+}
+
+void DrawMakerLine(App& app) {
+    // Character 13 of font 31 is the R in a circle.
+    app.pf.drawText(466, 222, app.c.cText, FontId::F31, 1, "ein »velmorastik" "\x0d" "« -Programm");
+}
+
+void PlayEndJingle(App& app) {
+    for (const int entry : {2, 6, 2, 4}) app.pf.playTone(NoteHz(app, entry), 5);
+}
+
+void EndOfSceneSequence(App& app) {
+    Platform& p = app.pf;
+    DrawMakerLine(app);
+    PlayEndJingle(app);
+    while (!p.keyWaiting()) {
+    }
+    // The key that ended the wait and any typed after it must not reach the
+    // menu.
+    while (!p.pollKey().empty()) {
+    }
+    p.trapOff(kTrapCursorDown);
+}
+
+}  // namespace lumiroka
