@@ -131,4 +131,169 @@ constexpr CellShape parseCell(const CellPicture& picture) {
     return shape;
 }
 
+// ---------------------------------------------------------------------------
+// Block graphics of code page 437: the shades 0xB0-0xB2, the box-drawing
+// characters 0xB3-0xDA and the blocks 0xDB-0xDF. They are generated from the
+// arms of each character, so that lines always meet the glyph edges at the
+// same place and join their neighbours.
+
+// Line weight of each arm: 0 none, 1 single, 2 double.
+struct BoxArms {
+    std::uint8_t code;
+    std::uint8_t up, down, left, right;
+};
+
+constexpr std::array<BoxArms, 40> kBoxArms = {{
+    {0xB3, 1, 1, 0, 0},  // │
+    {0xB4, 1, 1, 1, 0},  // ┤
+    {0xB5, 1, 1, 2, 0},  // ╡
+    {0xB6, 2, 2, 1, 0},  // ╢
+    {0xB7, 0, 2, 1, 0},  // ╖
+    {0xB8, 0, 1, 2, 0},  // ╕
+    {0xB9, 2, 2, 2, 0},  // ╣
+    {0xBA, 2, 2, 0, 0},  // ║
+    {0xBB, 0, 2, 2, 0},  // ╗
+    {0xBC, 2, 0, 2, 0},  // ╝
+    {0xBD, 2, 0, 1, 0},  // ╜
+    {0xBE, 1, 0, 2, 0},  // ╛
+    {0xBF, 0, 1, 1, 0},  // ┐
+    {0xC0, 1, 0, 0, 1},  // └
+    {0xC1, 1, 0, 1, 1},  // ┴
+    {0xC2, 0, 1, 1, 1},  // ┬
+    {0xC3, 1, 1, 0, 1},  // ├
+    {0xC4, 0, 0, 1, 1},  // ─
+    {0xC5, 1, 1, 1, 1},  // ┼
+    {0xC6, 1, 1, 0, 2},  // ╞
+    {0xC7, 2, 2, 0, 1},  // ╟
+    {0xC8, 2, 0, 0, 2},  // ╚
+    {0xC9, 0, 2, 0, 2},  // ╔
+    {0xCA, 2, 0, 2, 2},  // ╩
+    {0xCB, 0, 2, 2, 2},  // ╦
+    {0xCC, 2, 2, 0, 2},  // ╠
+    {0xCD, 0, 0, 2, 2},  // ═
+    {0xCE, 2, 2, 2, 2},  // ╬
+    {0xCF, 1, 0, 2, 2},  // ╧
+    {0xD0, 2, 0, 1, 1},  // ╨
+    {0xD1, 0, 1, 2, 2},  // ╤
+    {0xD2, 0, 2, 1, 1},  // ╥
+    {0xD3, 2, 0, 0, 1},  // ╙
+    {0xD4, 1, 0, 0, 2},  // ╘
+    {0xD5, 0, 1, 0, 2},  // ╒
+    {0xD6, 0, 2, 0, 1},  // ╓
+    {0xD7, 2, 2, 1, 1},  // ╫
+    {0xD8, 1, 1, 2, 2},  // ╪
+    {0xD9, 1, 0, 1, 0},  // ┘
+    {0xDA, 0, 1, 0, 1},  // ┌
+}};
+
+// Size of the glyph box and the column and row where single lines run;
+// double lines run one pixel to either side of them.
+struct BlockGeometry {
+    int width, height, cx, cy;
+};
+
+constexpr int distance(int a, int b) { return a > b ? a - b : b - a; }
+
+// A double line is drawn as the outline of a three pixel wide road: the road
+// without its middle line. Where double arms meet, their roads merge into the
+// centre square, which gives the inner and outer corners. A single line ends
+// at the centre, or at the nearer double line when a double line passes
+// straight across it.
+constexpr bool boxPixel(const BoxArms& arms, int x, int y, const BlockGeometry& g) {
+    const bool verticalDouble = arms.up == 2 || arms.down == 2;
+    const bool horizontalDouble = arms.left == 2 || arms.right == 2;
+    const bool verticalAcross = arms.up == 2 && arms.down == 2;
+    const bool horizontalAcross = arms.left == 2 && arms.right == 2;
+    bool road = false, middle = false, single = false;
+
+    const int leftEnd = arms.left == 2 ? (verticalDouble ? g.cx + 1 : g.cx)
+                                       : (verticalAcross ? g.cx - 1 : g.cx);
+    const int rightStart = arms.right == 2 ? (verticalDouble ? g.cx - 1 : g.cx)
+                                           : (verticalAcross ? g.cx + 1 : g.cx);
+    const int upEnd = arms.up == 2 ? (horizontalDouble ? g.cy + 1 : g.cy)
+                                   : (horizontalAcross ? g.cy - 1 : g.cy);
+    const int downStart = arms.down == 2 ? (horizontalDouble ? g.cy - 1 : g.cy)
+                                         : (horizontalAcross ? g.cy + 1 : g.cy);
+
+    if (arms.left != 0 && x <= leftEnd) {
+        if (arms.left == 2) {
+            road = road || distance(y, g.cy) <= 1;
+            middle = middle || (y == g.cy && x <= g.cx);
+        } else {
+            single = single || y == g.cy;
+        }
+    }
+    if (arms.right != 0 && x >= rightStart) {
+        if (arms.right == 2) {
+            road = road || distance(y, g.cy) <= 1;
+            middle = middle || (y == g.cy && x >= g.cx);
+        } else {
+            single = single || y == g.cy;
+        }
+    }
+    if (arms.up != 0 && y <= upEnd) {
+        if (arms.up == 2) {
+            road = road || distance(x, g.cx) <= 1;
+            middle = middle || (x == g.cx && y <= g.cy);
+        } else {
+            single = single || x == g.cx;
+        }
+    }
+    if (arms.down != 0 && y >= downStart) {
+        if (arms.down == 2) {
+            road = road || distance(x, g.cx) <= 1;
+            middle = middle || (x == g.cx && y >= g.cy);
+        } else {
+            single = single || x == g.cx;
+        }
+    }
+    return (road && !middle) || single;
+}
+
+constexpr bool isBlockGraphic(std::uint8_t code) { return code >= 0xB0 && code <= 0xDF; }
+
+// Whether pixel (x, y) of block graphic `code` is set.
+constexpr bool blockPixel(std::uint8_t code, int x, int y, const BlockGeometry& g) {
+    switch (code) {
+        case 0xB0: return y % 2 == 0 ? x % 4 == 0 : x % 4 == 2;  // ░
+        case 0xB1: return (x + y) % 2 == 0;                       // ▒
+        case 0xB2: return !(y % 2 == 0 ? x % 4 == 0 : x % 4 == 2);  // ▓
+        case 0xDB: return true;                                   // █
+        case 0xDC: return y >= g.height / 2;                      // ▄
+        case 0xDD: return x < g.width / 2;                        // ▌
+        case 0xDE: return x >= g.width / 2;                       // ▐
+        case 0xDF: return y < g.height / 2;                       // ▀
+        default: break;
+    }
+    for (const BoxArms& arms : kBoxArms) {
+        if (arms.code == code) return boxPixel(arms, x, y, g);
+    }
+    return false;
+}
+
+// Fills the block graphics of a proportional font; they fill the whole glyph
+// box so that they join their neighbours at spacing 0.
+constexpr FontTable withBlockGraphics(FontTable font, const BlockGeometry& g) {
+    for (int code = 0xB0; code <= 0xDF; ++code) {
+        if (font[code].width != 0) throw "block graphic given twice";
+        Glyph glyph{};
+        glyph.width = static_cast<std::uint8_t>(g.width);
+        glyph.height = static_cast<std::uint8_t>(g.height);
+        for (int y = 0; y < g.height; ++y) {
+            for (int x = 0; x < g.width; ++x) {
+                if (blockPixel(static_cast<std::uint8_t>(code), x, y, g)) {
+                    glyph.rows[y] = static_cast<std::uint16_t>(glyph.rows[y] | (1u << x));
+                }
+            }
+        }
+        font[code] = glyph;
+    }
+    return font;
+}
+
+// The tables of the three fonts (one per source file).
+const FontTable& font31Table();
+const FontTable& font32Table();
+const FontTable& font35Table();
+
 }  // namespace lumiroka::glyph_art
