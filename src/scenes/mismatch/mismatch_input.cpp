@@ -1,0 +1,318 @@
+// Scene 8, first half: the page with its formula frame, the dialogue that
+// takes Z and Ra, and the characteristic values of the mismatched line.
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <span>
+#include <string_view>
+
+#include "app/text_items.h"
+#include "scenes/framework/line_diagram.h"
+#include "scenes/framework/scene_loop.h"
+#include "scenes/mismatch/mismatch.h"
+
+namespace lumiroka {
+namespace {
+
+// Every text of the page is drawn with one pixel between the glyphs.
+constexpr int kSpacing = 1;
+
+constexpr TextItem FrameText(int y, int x, FontId font, std::string_view text) {
+    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = font, .spacing = kSpacing, .text = text};
+}
+
+// The blanks inside the formula lines leave room for the values the dialogue
+// writes into them.
+// clang-format off
+constexpr TextItem kMismatchPage[] = {
+    FrameText(  2,  10, FontId::F31, "      >>>>>    Welligkeit der Spannung entlang einer fehlabgeschlossenen Leitung     <<<<<       "),
+    FrameText( 18,  35, FontId::F35, "Nach Eingabe der Werte werden die hinlaufende und die rücklaufende Spannungswelle dargestellt."),
+    FrameText(346,   4, FontId::F32, "Für die fehlabgeschlossene Leitung werden alle Kennwerte berechnet und dann die sich auf der Leitung "),
+    FrameText(358,   4, FontId::F32, "ausbildende Welligkeit dargestellt."),
+    FrameText(374,   4, FontId::F32, "   geg.: Uhin = 10V,  Wellenwiderstand der Leitung Z =          , Abschlusswiderstand Ra = "),
+    FrameText(386,   4, FontId::F32, "   ges.: Reflexionsfaktor r, Stehwellenverhältnis SWR = Welligkeit s, Urück, Umax, Umin"),
+    FrameText(399,   4, FontId::F32, "Lösung:      Ra-Z"),
+    FrameText(406,   4, FontId::F32, "          r =        =                     ="),
+    FrameText(413,   4, FontId::F32, "               Ra+Z "),
+    FrameText(426,   4, FontId::F32, "                  1+│r│                            Umax"),
+    FrameText(433,   4, FontId::F32, "          SWR =         =              =        =       = s"),
+    FrameText(439,   4, FontId::F32, "                  1-│r│                            Umin"),
+    FrameText(452,   4, FontId::F32, "          Urück = Uhin ∙│r│=                 ="),
+    FrameText(399, 330, FontId::F32, "Umax = Uhin + Urück ="),
+    FrameText(413, 330, FontId::F32, "Umin = Uhin - Urück ="),
+};
+// clang-format on
+
+// A rule or fraction bar of the frame, drawn right after the page text
+// `afterText` (an index into kMismatchPage).
+struct FrameRule {
+    int afterText;
+    int x1, y1, x2, y2;
+};
+
+// clang-format off
+constexpr FrameRule kFrameRules[] = {
+    { 3,  48, 374,  48, 463},  // separates "geg.:", "ges.:", "Lösung:" from the formulas
+    { 8,  74, 409, 105, 409},  // r: under "Ra-Z"
+    { 8, 121, 409, 216, 409},  // r: under the numeric fraction
+    {11,  90, 436, 125, 436},  // SWR: under "1+│r│"
+    {11, 140, 436, 203, 436},  // SWR: under the numeric fraction
+    {11, 265, 436, 293, 436},  // SWR: under "Umax" / "Umin"
+    {12, 320, 398, 320, 463},  // in front of the Umax and Umin formulas
+};
+// clang-format on
+
+constexpr std::string_view kPromptZ =
+    "Wählen Sie den Wellenwiderstand Z der Leitung,  -> z.B. 50Ω/75Ω/100Ω/600Ω oder andere";
+constexpr std::string_view kPromptRa = "Wählen Sie den Abschlusswiderstand Ra ->von 0.1Ω bis ∞Ω(1E8Ω) möglich.";
+constexpr std::string_view kPhaseAngleLine = "Phasenwinkel Hinlauf und Rücklauf am Leitungsende =";
+
+// The unit prefix of Ra by its magnitude, first matching row. A negative Ra
+// takes its magnitude's row with one more digit position for the sign, so
+// that its text is a formatted number like every other value of the frame.
+struct LoadRaRange {
+    float below;
+    float divisor;
+    std::string_view picture;
+    std::string_view negativePicture;
+};
+
+// clang-format off
+constexpr LoadRaRange kLoadRaRanges[] = {
+    {.below = 1000,    .divisor = 1,       .picture = "###.#", .negativePicture = "####.#"},
+    {.below = 10000,   .divisor = 1000,    .picture = "#.#k",  .negativePicture = "##.#k"},
+    {.below = 1000000, .divisor = 1000,    .picture = "###k",  .negativePicture = "####k"},
+    {.below = std::numeric_limits<float>::infinity(),
+                       .divisor = 1000000, .picture = "###M",  .negativePicture = "####M"},
+};
+// clang-format on
+
+// The picture of SWR by its value, first matching row; beyond the last row
+// (and for an infinite SWR) the frame shows kSwrBeyond.
+struct SwrRange {
+    float below;
+    std::string_view picture;
+};
+
+// clang-format off
+constexpr SwrRange kSwrRanges[] = {
+    {.below = 10,    .picture = "#.##"},
+    {.below = 100,   .picture = "##.#"},
+    {.below = 10000, .picture = "####"},
+};
+// clang-format on
+constexpr std::string_view kSwrBeyond = "oo";
+
+// A piece of a result text: one of the formatted values, or a literal.
+struct ResultPart {
+    std::string MismatchValues::*value = nullptr;
+    std::string_view literal;
+};
+constexpr ResultPart V(std::string MismatchValues::*value) { return {.value = value, .literal = {}}; }
+constexpr ResultPart L(std::string_view literal) { return {.value = nullptr, .literal = literal}; }
+
+// A result written into the frame: its pieces joined without further blanks.
+struct ResultText {
+    int y;
+    int x;
+    std::array<ResultPart, 6> parts;
+};
+
+using MV = MismatchValues;
+// clang-format off
+constexpr ResultText kResultTexts[] = {
+    {399, 123, {V(&MV::loadRaText), L("Ω - "), V(&MV::lineZText), L("Ω")}},   // numerator of r
+    {413, 123, {V(&MV::loadRaText), L("Ω + "), V(&MV::lineZText), L("Ω")}},   // denominator of r
+    {406, 235, {V(&MV::reflRText)}},                                          // r
+    {426, 143, {L("1 + "), V(&MV::reflAbsText)}},                             // numerator of SWR
+    {439, 143, {L("1 - "), V(&MV::reflAbsText)}},                             // denominator of SWR
+    {433, 222, {V(&MV::swrText)}},                                            // SWR
+    {452, 170, {V(&MV::uHinText), L("V ∙ "), V(&MV::reflAbsText)}},           // product for Urück
+    {452, 258, {V(&MV::uRueckText), L("V")}},                                 // Urück
+    {399, 465, {V(&MV::uHinText), L("V +"), V(&MV::uRueckText), L("V = "), V(&MV::uMaxText), L("V")}},
+    {413, 465, {V(&MV::uHinText), L("V -"), V(&MV::uRueckText), L("V = "), V(&MV::uMinText), L("V")}},
+};
+// clang-format on
+
+// The cells where Z and Ra are typed (the blanks behind "Z =" and "Ra =" of
+// the "geg.:" line), the boxes that remove their echo and the places where
+// the formatted values go instead.
+struct ValueField {
+    int row, column;
+    int eraseLeft, eraseRight;
+    int x;
+};
+constexpr ValueField kFieldZ{.row = 24, .column = 41, .eraseLeft = 320, .eraseRight = 361, .x = 321};
+constexpr ValueField kFieldRa{.row = 24, .column = 67, .eraseLeft = 528, .eraseRight = 630, .x = 532};
+constexpr int kFieldTextY = 374;
+
+// The page texts in table order, each rule right after the text it follows.
+void DrawPageTexts(App& app) {
+    const std::span<const TextItem> page(kMismatchPage);
+    std::size_t drawn = 0;
+    for (const FrameRule& r : kFrameRules) {
+        const auto upTo = static_cast<std::size_t>(r.afterText) + 1;
+        if (upTo > drawn) {
+            DrawTextItems(app, page.subspan(drawn, upTo - drawn));
+            drawn = upTo;
+        }
+        app.pf.drawLine(r.x1, r.y1, r.x2, r.y2, app.c.cText);
+    }
+    DrawTextItems(app, page.subspan(drawn));
+}
+
+void SetMismatchStart(AnimationState& a) {
+    a.phaseDeg = 15;
+    a.fwdMarkX = 185;
+    a.reflMarkX = 515;
+    a.fwdEndAngle = 180 - a.phaseDeg;
+    a.reflMarkMin = 155;
+    a.reflMarkReset = 515;
+}
+
+void ResetMismatchValues(App& app) {
+    MismatchValues& v = app.mismatch;
+    v.loadRa = 0;
+    v.lineZ = 0;
+    app.anim.phaseStep = 0;
+    v.reflR = 0;
+    v.uHin = 10;
+    v.uRueck = 0;
+    v.uMax = 0;
+    v.uMin = 0;
+}
+
+void ClearPromptField(App& app) { app.pf.fillBox(1, 464, 550, 478, app.c.cBg); }
+
+void ShowInputPrompt(App& app, std::string_view prompt) {
+    ClearPromptField(app);
+    app.pf.drawText(468, 4, app.c.cPrompt, FontId::F32, kSpacing, prompt);
+}
+
+// The typed echo gives way to the formatted value with its unit.
+void ShowFieldValue(App& app, const ValueField& field, const std::string& text) {
+    app.pf.fillBox(field.eraseLeft, 369, field.eraseRight, 384, app.c.cBg);
+    app.pf.drawText(kFieldTextY, field.x, app.c.cHigh, FontId::F32, kSpacing, text + "Ω");
+}
+
+void BeepTwice(App& app) {
+    app.pf.beep();
+    app.pf.beep();
+}
+
+std::string JoinResult(const MismatchValues& v, const ResultText& r) {
+    std::string text;
+    for (const ResultPart& part : r.parts) text += part.value ? v.*part.value : std::string(part.literal);
+    return text;
+}
+
+void DrawMismatchResults(App& app) {
+    for (const ResultText& r : kResultTexts)
+        app.pf.drawText(r.y, r.x, app.c.cHigh, FontId::F32, kSpacing, JoinResult(app.mismatch, r));
+}
+
+// The end angle in the readout cell that the frames update.
+void DrawPhaseAngleLine(App& app) {
+    Platform& pf = app.pf;
+    pf.drawText(32, 250, app.c.cHigh, FontId::F35, kSpacing, kPhaseAngleLine);
+    pf.locateCursor(3, 72);
+    pf.printUsing("###", app.anim.fwdEndAngle, true);
+    pf.locateCursor(3, 75);
+    pf.printText("°─\x1a", true);
+}
+
+}  // namespace
+
+void MismatchText(App& app) {
+    DrawPageTexts(app);
+    SetMismatchStart(app.anim);
+}
+
+std::string FormatLoadRa(float loadRa) {
+    if (loadRa == 0) return formatUsing("#", 0);
+    const float magnitude = std::fabs(loadRa);
+    // The last row has no upper limit.
+    const LoadRaRange* range = &kLoadRaRanges[std::size(kLoadRaRanges) - 1];
+    for (const LoadRaRange& r : kLoadRaRanges) {
+        if (magnitude < r.below) {
+            range = &r;
+            break;
+        }
+    }
+    return formatUsing(loadRa < 0 ? range->negativePicture : range->picture, loadRa / range->divisor);
+}
+
+std::string FormatSwr(float swr) {
+    for (const SwrRange& r : kSwrRanges)
+        if (swr < r.below) return formatUsing(r.picture, swr);
+    return std::string(kSwrBeyond);
+}
+
+void CalculateMismatch(MismatchValues& v) {
+    float numerator = v.loadRa - v.lineZ;
+    float denominator = v.lineZ + v.loadRa;
+    // Values near the largest single-precision number overflow the sum or
+    // the difference; halving both first keeps the ratio, and halving is
+    // exact there.
+    if (!std::isfinite(numerator) || !std::isfinite(denominator)) {
+        numerator = v.loadRa / 2 - v.lineZ / 2;
+        denominator = v.lineZ / 2 + v.loadRa / 2;
+    }
+    v.reflR = numerator / denominator;
+    v.reflAbs = std::fabs(v.reflR);
+    v.swr = v.reflAbs == 1 ? std::numeric_limits<float>::infinity() : (v.reflAbs + 1) / (1 - v.reflAbs);
+    v.uRueck = v.reflAbs * v.uHin;
+    v.uMax = v.uRueck + v.uHin;
+    v.uMin = v.uHin - v.uRueck;
+}
+
+void FormatMismatchResults(MismatchValues& v) {
+    v.reflRText = formatUsing("##.##", v.reflR);
+    v.reflAbsText = formatUsing("##.##", v.reflAbs);
+    v.swrText = FormatSwr(v.swr);
+    v.uRueckText = formatUsing("###.#", v.uRueck);
+    v.uHinText = formatUsing("##.#", v.uHin);
+    v.uMaxText = formatUsing("##.#", v.uMax);
+    v.uMinText = formatUsing("##.#", v.uMin);
+}
+
+MismatchOutcome MismatchInput(App& app) {
+    Platform& pf = app.pf;
+    MismatchValues& v = app.mismatch;
+    ArmStopKey(app);
+    pf.setForeground(app.c.cHigh);
+    ResetMismatchValues(app);
+
+    ShowInputPrompt(app, kPromptZ);
+    pf.locateCursor(kFieldZ.row, kFieldZ.column);
+    v.lineZ = pf.inputNumber("? ");
+    if (v.lineZ == 0) return MismatchOutcome::Leave;
+    v.lineZText = formatUsing("###.#", v.lineZ);
+    ShowFieldValue(app, kFieldZ, v.lineZText);
+
+    ShowInputPrompt(app, kPromptRa);
+    pf.locateCursor(kFieldRa.row, kFieldRa.column);
+    v.loadRaText = parseTextField(pf.inputLine("? "));
+    if (!v.loadRaText.empty()) v.loadRa = parseNumber(v.loadRaText);
+    // An empty Ra is refused, and so is Ra = -Z: the denominator of r is 0
+    // there and the line has no reflection factor to show.
+    if (v.loadRaText.empty() || v.lineZ + v.loadRa == 0) {
+        BeepTwice(app);
+        pf.setForeground(app.c.cAxis);
+        return MismatchOutcome::Restart;
+    }
+    v.loadRaText = FormatLoadRa(v.loadRa);
+    ShowFieldValue(app, kFieldRa, v.loadRaText);
+
+    CalculateMismatch(v);
+    FormatMismatchResults(v);
+    DrawMismatchResults(app);
+    DrawPhaseAngleLine(app);
+    ClearPromptField(app);
+    DrawControlPrompt(app);
+    pf.setForeground(app.c.cAxis);
+    return MismatchOutcome::Computed;
+}
+
+}  // namespace lumiroka

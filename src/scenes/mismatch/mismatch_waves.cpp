@@ -1,0 +1,227 @@
+// Scene 8, second half: the forward wave and the reflected wave scaled by r on
+// the upper diagram, their sums collecting into the waviness band on the
+// lower one, and the overlay that names the voltage maxima and minima.
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "scenes/framework/line_diagram.h"
+#include "scenes/framework/scene_loop.h"
+#include "scenes/mismatch/mismatch.h"
+
+namespace lumiroka {
+namespace {
+
+constexpr int kSpacing = 1;
+// The forward wave's amplitude in pixels: Uhin = 10 V.
+constexpr float kAmplitude = 36;
+
+// Degrees to radians in single precision, with the program's pi.
+float Radians(const App& app, float degrees) { return degrees * 2.0f * app.pi / 360.0f; }
+
+void PrintEndAngle(App& app, const char* picture) {
+    app.pf.locateCursor(3, 72);
+    app.pf.printUsing(picture, app.anim.fwdEndAngle, true);
+}
+
+// The line the first picture writes over the dialogue's "Nach Eingabe ...".
+void DrawDescriptionLine(App& app) {
+    app.pf.fillBox(30, 18, 610, 29, app.c.cBg);
+    app.pf.drawText(18, 75, app.c.cText, FontId::F35, kSpacing,
+                    "Dargestellt sind die hinlaufende und die reflektierte, rücklaufende Spannungswelle.");
+}
+
+// Column by column: erase the previous frame's component points, draw the
+// current ones (the reflected point last, so it shows where both meet) and
+// add the sum point, which is never erased.
+void DrawMismatchWaves(App& app) {
+    Platform& pf = app.pf;
+    const AnimationState& a = app.anim;
+    const float r = app.mismatch.reflR;
+    const int bg = app.c.cBg;
+    const int fwdColour = app.c.cUfwd;
+    const int reflColour = app.c.cUref;
+    const int sumColour = app.c.cUsum;
+    for (int d = 1; d <= 599; ++d) {
+        const float fd = static_cast<float>(d);
+        const float fwdPrevY = 90 - kAmplitude * std::sin(Radians(app, a.phaseDeg + fd - a.phaseStep));
+        const float fwdY = 90 - kAmplitude * std::sin(Radians(app, a.phaseDeg + fd));
+        const float reflPrevY = 90 - r * kAmplitude * std::sin(Radians(app, a.phaseDeg - fd - a.phaseStep));
+        const float reflY = 90 - r * kAmplitude * std::sin(Radians(app, a.phaseDeg - fd));
+        const float sumY = reflY + fwdY;
+        const int sx = 620 - d;
+        pf.setPixel(sx, fwdPrevY, bg);
+        pf.setPixel(sx, reflPrevY, bg);
+        pf.setPixel(sx, fwdY, fwdColour);
+        pf.setPixel(sx, reflY, reflColour);
+        pf.setPixel(sx, 70 + sumY, sumColour);
+    }
+}
+
+// The erasing cuts the upper axis and its ticks wherever a wave crossed them.
+void RepairUpperAxis(App& app) {
+    app.pf.drawLine(22, 90, 618, 90, app.c.cAxis);
+    for (int t = 50; t <= 590; t += 30) app.pf.drawLine(t, 88, t, 92, app.c.cAxis);
+}
+
+// Above the crest of the forward wave: a dotted stem and a right arrow.
+void DrawForwardMarker(App& app, float x, int colour) {
+    app.pf.drawLine(x, 54, x, 46, colour, kDotted);
+    app.pf.drawText(47, x + 1, colour, FontId::F31, kSpacing, "\x17");
+}
+
+// Just below the reflected wave's lowest point for r > 0, below its highest
+// point for r < 0: the stem starts one pixel under y 90 + 36 r.
+void DrawReflectedMarker(App& app, float x, int colour) {
+    const float y0 = 90 + kAmplitude * app.mismatch.reflR;
+    app.pf.drawLine(x, y0 + 1, x, y0 + 8, colour, kDotted);
+    app.pf.drawText(y0 + 2, x - 7, colour, FontId::F31, kSpacing, "\x18");
+}
+
+void DrawMismatchMarkers(App& app) {
+    const AnimationState& a = app.anim;
+    // Until the scene's first phase advance there is no previous position.
+    const bool moved = HasPreviousFrame(app);
+    DrawForwardMarker(app, a.fwdMarkX, app.c.cUfwd);
+    if (moved) DrawForwardMarker(app, a.fwdMarkPrevX, app.c.cBg);
+    DrawReflectedMarker(app, a.reflMarkX, app.c.cUref);
+    if (moved) DrawReflectedMarker(app, a.reflMarkPrevX, app.c.cBg);
+}
+
+// The frame without its readout: the loop draws this for the standing
+// picture, when the foreground may still be the diagram's.
+void MismatchPicture(App& app) {
+    DrawDescriptionLine(app);
+    DrawMismatchWaves(app);
+    RepairUpperAxis(app);
+    DrawMismatchMarkers(app);
+}
+
+void MismatchLoopExtras(App& app) { PrintEndAngle(app, "###°"); }
+
+constexpr SceneHooks kMismatchHooks{
+    .frame = MismatchFrame,
+    .loopExtras = MismatchLoopExtras,
+    .finish = MismatchFinish,
+};
+
+// A label of the overlay and its two pointer lines, placed for r >= 0. The
+// pointers end one pixel above the envelope: at a maximum (side -1) or at a
+// minimum (side +1), y = 213 + side * 36 |r|.
+struct ExtremeLabel {
+    int x;
+    std::string_view text;
+    int side;
+    struct {
+        int x1, y1, x2;
+    } pointers[2];
+};
+
+// clang-format off
+constexpr ExtremeLabel kExtremeLabels[] = {
+    {.x = 482, .text = "Spannungsmaxima", .side = -1, .pointers = {{476, 168, 442}, {587, 168, 619}}},
+    {.x = 211, .text = "Spannungsminima", .side = +1, .pointers = {{312, 169, 349}, {208, 169, 171}}},
+};
+// clang-format on
+
+// For r < 0 the maxima and minima change places: the labels move 90 pixels
+// (a quarter wavelength) to the left.
+constexpr float kNegativeLabelShift = 90;
+
+// The columns of the share brackets and their pointers, which move with the
+// maxima and minima when r changes sign.
+struct ShareBracket {
+    float bracketEnd;
+    float bracketX;
+    float pointerX;
+};
+
+constexpr ShareBracket kNegativeShare{.bracketEnd = 110, .bracketX = 80, .pointerX = 250};
+constexpr ShareBracket kPositiveShare{.bracketEnd = 190, .bracketX = 110, .pointerX = 180};
+
+void DrawExtremeLabels(App& app) {
+    const float r = app.mismatch.reflR;
+    const float labelShift = r >= 0 ? 0 : kNegativeLabelShift;
+    // The magnitude comes from r itself, as the pointers are placed on the
+    // envelope the waves drew.
+    const float reach = kAmplitude * std::fabs(r);
+    for (const ExtremeLabel& label : kExtremeLabels) {
+        app.pf.drawText(162, label.x - labelShift, app.c.cUsum, FontId::F35, kSpacing, label.text);
+        const float pointerY = 213 + static_cast<float>(label.side) * reach;
+        for (const auto& p : label.pointers)
+            app.pf.drawLine(p.x1 - labelShift, p.y1, p.x2 - labelShift, pointerY, app.c.cText);
+    }
+}
+
+// Below the axis at the minima x 530 and 350, with the distances between
+// them and to the line end.
+void DrawLambdaMarks(App& app) {
+    Platform& pf = app.pf;
+    pf.drawLine(530, 310, 530, 335, app.c.cText, kDotted);
+    pf.drawLine(350, 310, 350, 335, app.c.cText, kDotted);
+    pf.drawText(325, 438, app.c.cText, FontId::F32, kSpacing, "/2");
+    DrawLambda(app, 430, 325);
+    pf.drawText(325, 578, app.c.cText, FontId::F32, kSpacing, "/4");
+    DrawLambda(app, 570, 325);
+}
+
+}  // namespace
+
+void MismatchFrame(App& app) {
+    PrintEndAngle(app, "###");
+    MismatchPicture(app);
+}
+
+void MismatchLoop(App& app) {
+    SetSceneHooks(app, kMismatchHooks);
+    try {
+        for (;;) {
+            ArmStopKey(app);
+            MismatchPicture(app);
+            app.pf.setForeground(app.c.cHigh);
+            if (RepeatPrompt(app) == "\r") break;
+            MismatchLoopExtras(app);
+        }
+    } catch (const StopRequested&) {
+        // The stop key ends a run or the wait at the prompt: straight to the
+        // overlay, over whatever the interrupted frame drew.
+    }
+    FinishScene(app, MismatchFinish);
+}
+
+void MismatchFinish(App& app) {
+    const float r = app.mismatch.reflR;
+    DrawExtremeLabels(app);
+    if (r < 0) DrawComponentLabels(app, ReflectionSign::Negative);
+    if (r > 0) DrawComponentLabels(app, ReflectionSign::Positive);
+    DrawLambdaMarks(app);
+    // The outermost columns' erasing may have cut the terminals.
+    app.pf.drawCircle(20, 90, 2, app.c.cAxis);
+    app.pf.drawCircle(620, 90, 2, app.c.cAxis);
+}
+
+void DrawComponentLabels(App& app, ReflectionSign sign) {
+    Platform& pf = app.pf;
+    const MismatchValues& v = app.mismatch;
+    const ShareBracket& b = sign == ReflectionSign::Negative ? kNegativeShare : kPositiveShare;
+    // 3.5 pixels per volt about the lower axis.
+    const float bracketPointerY = 250 + (35 - 35 * v.reflAbs) / 2;
+    const float travellingHalf = 3.5f * v.uMin;
+    const float standingHalf = 3.5f * v.uMax + 1;
+
+    pf.drawText(318, 30, app.c.cHigh, FontId::F32, kSpacing, "fortlaufender");
+    pf.drawText(328, 30, app.c.cHigh, FontId::F32, kSpacing, "Wellenanteil");
+    pf.drawLine(20, 250 - travellingHalf, b.bracketEnd, 250 - travellingHalf, app.c.cText, kDotted);
+    pf.drawLine(20, 250 + travellingHalf, b.bracketEnd, 250 + travellingHalf, app.c.cText, kDotted);
+    pf.drawLine(b.bracketX, 250 - travellingHalf, b.bracketX, 250 + travellingHalf, app.c.cText);
+    pf.drawLine(60, 312, b.bracketX, bracketPointerY, app.c.cHigh, kDotted);
+
+    pf.drawText(318, 240, app.c.cHigh, FontId::F32, kSpacing, "  stehende");
+    pf.drawText(328, 240, app.c.cHigh, FontId::F32, kSpacing, "Wellenanteile");
+    pf.drawLine(170, 250 - standingHalf, 270, 250 - standingHalf, app.c.cText, kDotted);
+    pf.drawLine(170, 250 + standingHalf, 270, 250 + standingHalf, app.c.cText, kDotted);
+    pf.drawLine(270, 312, b.pointerX, 285, app.c.cHigh, kDotted);
+    pf.drawLine(270, 312, b.pointerX, 215, app.c.cHigh, kDotted);
+}
+
+}  // namespace lumiroka
