@@ -8,20 +8,9 @@ namespace lumiroka {
 
 namespace {
 
-// Far enough outside the canvas to draw nothing, small enough that the line
-// arithmetic below stays well inside 64 bits.
-constexpr double kFarCoordinate = 1e8;
-
 constexpr float kTurtlePi = 3.1415927f;
 
 }  // namespace
-
-int roundPixel(double v) {
-    if (std::isnan(v)) return static_cast<int>(-kFarCoordinate);
-    v = std::clamp(v, -kFarCoordinate, kFarCoordinate);
-    // nearbyint follows the default rounding mode: to nearest, halves to even.
-    return static_cast<int>(std::nearbyint(v));
-}
 
 Canvas::Canvas() { initGraphics(); }
 
@@ -38,13 +27,6 @@ void Canvas::initGraphics() {
 void Canvas::clear() {
     pixels_.fill(0);
     pen_ = {320, 240};
-    changed_ = true;
-}
-
-void Canvas::setPixel(int x, int y, int colour) {
-    pen_ = {x, y};
-    if (!inside(x, y)) return;
-    put(x, y, static_cast<std::uint8_t>(colour & 15));
     changed_ = true;
 }
 

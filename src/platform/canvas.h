@@ -18,7 +18,17 @@ constexpr std::uint16_t kDotted = 0xAAAA;
 // A real coordinate rounded to the nearest pixel, halves to the even
 // neighbour. Values far outside the canvas (or NaN) become a coordinate far
 // outside it, so that nothing is drawn there and nothing overflows.
-int roundPixel(double v);
+inline int roundPixel(double v) {
+    constexpr double kFar = 1e8;
+    // Adding and removing 1.5 x 2^52 rounds to a whole number in the default
+    // rounding mode (to nearest, halves to even), far cheaper than a call.
+    constexpr double kShift = 6755399441055744.0;
+    if (v > -kFar && v < kFar) {
+        // Without -ffast-math the compiler keeps both additions.
+        return static_cast<int>((v + kShift) - kShift);
+    }
+    return v >= kFar ? static_cast<int>(kFar) : static_cast<int>(-kFar);  // NaN: far left
+}
 
 struct Point {
     int x = 0;
@@ -40,7 +50,12 @@ public:
     void setForeground(int colour) { foreground_ = colour & 15; }
     int foreground() const { return foreground_; }
 
-    void setPixel(int x, int y, int colour);
+    void setPixel(int x, int y, int colour) {
+        pen_ = {x, y};
+        if (!inside(x, y)) return;
+        put(x, y, static_cast<std::uint8_t>(colour & 15));
+        changed_ = true;
+    }
     int pixel(int x, int y) const;  // -1 outside the canvas
     void drawLine(int x1, int y1, int x2, int y2, int colour, std::uint16_t style = kSolid);
     void drawBox(int x1, int y1, int x2, int y2, int colour);

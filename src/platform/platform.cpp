@@ -116,6 +116,7 @@ std::string Platform::inputLine(std::string_view prompt) {
             takeArrivedKeys();
             if (!keys_.empty()) break;
             backend_.waitUntil(std::floor(backend_.nowTicks()) + 1);
+            pumpCountdown_ = 0;
         }
         console_.invertCursorCell();
         const KeyEvent key = keys_.front();
@@ -148,7 +149,7 @@ std::string Platform::inputLine(std::string_view prompt) {
     console_.newline();
     inLineInput_ = false;
     // Traps pressed while the line was typed are serviced now.
-    service();
+    serviceNow();
     return line;
 }
 
@@ -166,6 +167,7 @@ void Platform::drawText(double y, double x, int colour, FontId font, int spacing
 // --- keys and traps -----------------------------------------------------
 
 void Platform::takeArrivedKeys() {
+    pumpCountdown_ = kPumpInterval;
     backend_.pumpEvents();
     while (auto key = backend_.nextKey()) acceptKey(*key);
 }
@@ -234,10 +236,11 @@ void Platform::setTrapHandler(int key, std::function<void()> handler) {
 }
 
 std::string Platform::pollKey() {
-    service();
+    serviceNow();
     present();
     if (keys_.empty()) {
         backend_.idlePoll();
+        pumpCountdown_ = 0;
         return {};
     }
     const KeyEvent key = keys_.front();
@@ -247,10 +250,11 @@ std::string Platform::pollKey() {
 }
 
 bool Platform::keyWaiting() {
-    service();
+    serviceNow();
     present();
     if (keys_.empty()) {
         backend_.idlePoll();
+        pumpCountdown_ = 0;
         return false;
     }
     return true;
@@ -265,6 +269,7 @@ void Platform::present() {
 void Platform::waitTick(double untilTick) {
     present();
     backend_.waitUntil(untilTick);
+    pumpCountdown_ = 0;
 }
 
 void Platform::delay(double seconds) {
@@ -272,7 +277,7 @@ void Platform::delay(double seconds) {
     const double n = std::nearbyint(std::max(0.0, std::min(seconds, 1e6)) * kTicksPerSecond);
     const double target = std::floor(backend_.nowTicks()) + n;
     for (;;) {
-        service();
+        serviceNow();
         const double now = backend_.nowTicks();
         if (now >= target) break;
         waitTick(std::min(target, std::floor(now) + 1));
@@ -290,7 +295,7 @@ void Platform::playTone(int hz, double ticks) {
     retireTones(backend_.nowTicks());
     while (toneEnds_.size() >= kToneQueueSize) {
         waitTick(toneEnds_.front());
-        service();
+        serviceNow();
         retireTones(backend_.nowTicks());
     }
     const double start = std::max(backend_.nowTicks(), lastToneEnd_);
@@ -303,7 +308,7 @@ void Platform::beep() {
     playTone(800, 4.5);
     const double until = backend_.nowTicks() + 8;
     for (;;) {
-        service();
+        serviceNow();
         if (backend_.nowTicks() >= until) break;
         waitTick(std::min(until, std::floor(backend_.nowTicks()) + 1));
     }
@@ -311,7 +316,7 @@ void Platform::beep() {
 
 void Platform::endProgram() {
     for (;;) {
-        service();
+        serviceNow();
         if (backend_.nowTicks() >= lastToneEnd_) break;
         waitTick(lastToneEnd_);
     }

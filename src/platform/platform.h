@@ -104,10 +104,20 @@ public:
     // Waits until the tone queue has played, then throws ProgramEnd.
     [[noreturn]] void endProgram();
 
-    // Services pending traps; called at the start of every operation.
+    // Services pending traps; called at the start of every operation. Keys
+    // are gathered from the backend at the first operation after a wait (in
+    // a headless run keys only arrive while the program waits) and every
+    // kPumpInterval operations in between, which keeps the thousands of
+    // pixel operations of a frame cheap and still stops a run within a
+    // column of the key.
     void service() {
-        takeArrivedKeys();
+        if (--pumpCountdown_ <= 0) takeArrivedKeys();
         if (pendingCount_ > 0 && !inLineInput_) runPendingTraps();
+    }
+    // The same, always gathering keys first: for wait and poll loops.
+    void serviceNow() {
+        pumpCountdown_ = 0;
+        service();
     }
 
     // --- for tests and the render tool --------------------------------
@@ -142,6 +152,8 @@ private:
     Canvas canvas_;
     TextConsole console_{canvas_};
     std::array<Trap, kTrapCount> traps_{};
+    static constexpr int kPumpInterval = 32;
+    int pumpCountdown_ = 0;
     int pendingCount_ = 0;
     bool inLineInput_ = false;
     std::deque<KeyEvent> keys_;
