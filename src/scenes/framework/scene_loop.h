@@ -1,5 +1,27 @@
 // The animation control every scene shares: the prompt, the fast and slow
 // runs of 24 frames, the phase bookkeeping, the stop key and the common close.
+//
+// A scene with a loop of its own (6, 7, 8) keeps the same shape as
+// RunSceneLoop: everything from arming the stop key to the last prompt sits
+// inside one try block that catches StopRequested, and FinishScene follows
+// that block, so RETURN and the stop key reach the same finish:
+//
+//     SetSceneHooks(app, hooks);
+//     try {
+//         for (;;) {
+//             ArmStopKey(app);
+//             ...draw the picture...
+//             app.pf.setForeground(app.c.cHigh);
+//             if (RepeatPrompt(app) == "\r") break;
+//             ...the scene's own step...
+//         }
+//     } catch (const StopRequested&) {
+//         // what the interrupted frame drew stays
+//     }
+//     FinishScene(app, hooks.finish);
+//
+// StopRequested must never escape to the menu: it is thrown only while the
+// stop key is armed, and FinishScene disarms it first.
 #pragma once
 
 #include <string>
@@ -9,13 +31,30 @@
 namespace lumiroka {
 
 // Arms / disarms the stop key (cursor down): pressed while armed, it throws
-// StopRequested at the next service point.
+// StopRequested at the first service point after the platform has gathered
+// the key, in the middle of a frame as well as in the pauses and the prompt.
 void ArmStopKey(App& app);
 void DisarmStopKey(App& app);
 
 // Makes `hooks` the current scene's (DrawSceneFrame draws with its frame).
 void SetSceneHooks(App& app, const SceneHooks& hooks);
 void DrawSceneFrame(App& app);
+
+// True once the scene has advanced at least one frame: only then do the
+// previous label positions (fwdMarkPrevX and the like) hold a place where a
+// label was drawn, so a frame routine erases labels only when this holds.
+inline bool HasPreviousFrame(const App& app) { return app.anim.phaseStep != 0; }
+
+// The phase of the previous frame, phaseDeg - phaseStep, brought into
+// 0 .. 359 as that frame held it. Erasing with it repeats the drawing's
+// single-precision arithmetic exactly; after the wrap 345 -> 0 the unwrapped
+// value (-15 + d instead of 345 + d) rounds a point on a half pixel to the
+// other side now and then and leaves it standing.
+inline float PreviousPhaseDeg(const App& app) {
+    float previous = app.anim.phaseDeg - app.anim.phaseStep;
+    if (previous < 0) previous += 360;
+    return previous;
+}
 
 void AdvancePhase(App& app);
 void RunFast(App& app);
