@@ -107,9 +107,10 @@ public:
     // Services pending traps; called at the start of every operation. Keys
     // are gathered from the backend at the first operation after a wait (in
     // a headless run keys only arrive while the program waits) and every
-    // kPumpInterval operations in between, which keeps the thousands of
-    // pixel operations of a frame cheap and still stops a run within a
-    // column of the key.
+    // kPumpInterval operations in between: a frame column has at least that
+    // many operations, so a run still stops within a column of the moment
+    // the backend has the key, and the thousands of pixel operations of a
+    // frame stay cheap.
     void service() {
         if (--pumpCountdown_ <= 0) takeArrivedKeys();
         if (pendingCount_ > 0 && !inLineInput_) runPendingTraps();
@@ -152,7 +153,7 @@ private:
     Canvas canvas_;
     TextConsole console_{canvas_};
     std::array<Trap, kTrapCount> traps_{};
-    static constexpr int kPumpInterval = 32;
+    static constexpr int kPumpInterval = 4;
     int pumpCountdown_ = 0;
     int pendingCount_ = 0;
     bool inLineInput_ = false;
