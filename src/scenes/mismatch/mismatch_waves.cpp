@@ -42,11 +42,14 @@ void DrawMismatchWaves(App& app) {
     const int fwdColour = app.c.cUfwd;
     const int reflColour = app.c.cUref;
     const int sumColour = app.c.cUsum;
+    // The previous frame's phase as that frame held it, so that the erase
+    // repeats its arithmetic exactly, also across the wrap from 345 to 0.
+    const float prevPhase = PreviousPhaseDeg(app);
     for (int d = 1; d <= 599; ++d) {
         const float fd = static_cast<float>(d);
-        const float fwdPrevY = 90 - kAmplitude * std::sin(Radians(app, a.phaseDeg + fd - a.phaseStep));
+        const float fwdPrevY = 90 - kAmplitude * std::sin(Radians(app, prevPhase + fd));
         const float fwdY = 90 - kAmplitude * std::sin(Radians(app, a.phaseDeg + fd));
-        const float reflPrevY = 90 - r * kAmplitude * std::sin(Radians(app, a.phaseDeg - fd - a.phaseStep));
+        const float reflPrevY = 90 - r * kAmplitude * std::sin(Radians(app, prevPhase - fd));
         const float reflY = 90 - r * kAmplitude * std::sin(Radians(app, a.phaseDeg - fd));
         const float sumY = reflY + fwdY;
         const int sx = 620 - d;

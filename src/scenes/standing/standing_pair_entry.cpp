@@ -1,8 +1,269 @@
+// Scenes 6 and 7: the voltage and the current standing wave of one line
+// together, with the labels Uh, Ih, Ur and Ir travelling with their waves.
+// The two scenes differ only by their row of kPairScenes.
+#include <cassert>
+
+#include "scenes/framework/line_diagram.h"
+#include "scenes/framework/scene_loop.h"
 #include "scenes/scenes.h"
+#include "scenes/standing/standing.h"
 
 namespace lumiroka {
+namespace {
 
-// Not built yet: the menu stays on its page.
-void EnterStandingPairScene(App&) {}
+// The lines of the two pages that are the same in both scenes.
+constexpr const char* kLineOrtsphase =
+    "* In den stehenden Wellen sind U und I örtlich um 90° =   /4 phasenverschoben. Während des Laufs der";
+constexpr const char* kLineZeitphase =
+    "  Wellen kann man erkennen, dass bei den stehenden Wellen U und I auch zeitlich um 90° verschoben sind.  ";
+constexpr const char* kLineAntenne = "* Ist die Leitung nicht abgeschirmt, so wirkt sie wie eine Antenne: ";
+constexpr const char* kLineKreise = "  magnetische Felder als konzentrische Kreise aus.";
+constexpr const char* kLineAbstrahlung =
+    "* Die HF-Energie strahlt sich als Wirkleistung in Form von elektromagnetischen Wellen ab. ";
+
+// Current marks stand below the current envelope at its antinodes, the
+// shorter voltage marks below the voltage envelope at its antinodes.
+constexpr int kCurrentMark = 292;
+constexpr int kVoltageMark = 322;
+
+struct StandingPairScene {
+    char sceneKey;
+    float uReflSign;
+    float iReflSign;
+    float startPhase;
+    const char* readoutPicture;  // of the first readout, in the text step
+    float fwdMarkStart;
+    float reflMarkStart;
+    float refl2MarkStart;
+    float reflMarkMin;
+    float reflMarkReset;
+    float refl2MarkMin;
+    float refl2MarkReset;
+    int titleX;
+    const char* title;
+    bool openEnd;  // the page shows Ra = ∞
+    DottedMark marks[4];
+    FinishLabel voltageLabel;
+    FinishLabel currentLabel;
+    const char* page[10];
+};
+
+// clang-format off
+constexpr StandingPairScene kPairScenes[] = {
+    {   // 6: open end
+        .sceneKey = '6', .uReflSign = +1, .iReflSign = -1, .startPhase = 15, .readoutPicture = "###",
+        .fwdMarkStart = 185, .reflMarkStart = 515, .refl2MarkStart = 332,
+        .reflMarkMin = 155, .reflMarkReset = 515, .refl2MarkMin = 35, .refl2MarkReset = 395,
+        .titleX = 10,
+        .title = "   >>>>>  Stehende Spannungs- und Stromwellen auf einer am Ende offenen Leitung   <<<<< ",
+        .openEnd = true,
+        .marks = {{530, kCurrentMark}, {350, kCurrentMark}, {260, kVoltageMark}, {80, kVoltageMark}},
+        .voltageLabel = {94, "Stehende Spannungswellen", {{80, 179, 91, 167}, {260, 179, 250, 168}}},
+        .currentLabel = {380, "Stehende Stromwellen", {{350, 209, 377, 168}, {530, 209, 504, 168}}},
+        .page = {
+            "* Das Leitungsende ist hier offen, d.h. Ra =    Ω.  Am offenen Leitungsende kann sich die Spannung ",
+            "  maximal ausbilden, weil sie nicht belastet wird. Der Strom ist jedoch immer Null.",
+            "* Somit ergeben sich am offenen Leitungsende ein Spannungsbauch und ein Stromknoten.               ",
+            kLineOrtsphase,
+            kLineZeitphase,
+            "* Auf der Leitung pendelt also Blindleistung.  Es geschieht kein Energietransport.  ",
+            kLineAntenne,
+            "  Zwischen den Spannungsknoten entstehen elektrische Felder und um die Strombäuche bilden sich ",
+            kLineKreise,
+            kLineAbstrahlung,
+        },
+    },
+    {   // 7: short-circuited end
+        .sceneKey = '7', .uReflSign = -1, .iReflSign = +1, .startPhase = -15, .readoutPicture = "###°",
+        .fwdMarkStart = 155, .reflMarkStart = 365, .refl2MarkStart = 540,
+        .reflMarkMin = 20, .reflMarkReset = 380, .refl2MarkMin = 50, .refl2MarkReset = 405,
+        .titleX = 5,
+        .title = " >>> Stehende Spannungs- und Stromwellen auf einer am Ende kurzgeschlossenen Leitung <<< ",
+        .openEnd = false,
+        .marks = {{530, kVoltageMark}, {350, kVoltageMark}, {260, kCurrentMark}, {80, kCurrentMark}},
+        .voltageLabel = {364, "Stehende Spannungswellen", {{350, 179, 361, 168}, {530, 179, 519, 168}}},
+        .currentLabel = {110, "Stehende Stromwellen", {{80, 209, 107, 168}, {260, 209, 234, 168}}},
+        .page = {
+            "* Das Leitungsende ist hier kurzgeschlossen Ra = 0Ω.  Am kurzgeschlossenen Leitungsende ist die",
+            "  die Spannung immer Null, der Strom ist jedoch maximal.",
+            "* Somit ergeben sich am kurzgeschlossenen Leitungsende ein Spannungsknoten und ein Strombauch.",
+            kLineOrtsphase,
+            kLineZeitphase,
+            "* Auf der Leitung pendelt also Blindleistung. Es geschieht kein Energietransport.  ",
+            kLineAntenne,
+            "  Zwischen den Spannungsknoten entstehen elektrische Felder und um die Strombäuche bilden sich",
+            kLineKreise,
+            kLineAbstrahlung,
+        },
+    },
+};
+// clang-format on
+
+const StandingPairScene& PairSceneOf(SceneId scene) {
+    const int row = static_cast<int>(scene) - static_cast<int>(SceneId::S6);
+    assert(row == 0 || row == 1);
+    return kPairScenes[row];
+}
+
+void PrintPairReadout(App& app, const char* picture) {
+    app.pf.locateCursor(3, 72);
+    app.pf.printUsing(picture, app.anim.fwdEndAngle, true);
+}
+
+void DrawPairPage(App& app, const StandingPairScene& s) {
+    Platform& pf = app.pf;
+    pf.drawText(2, s.titleX, app.c.cText, FontId::F31, 1, s.title);
+    pf.drawText(20, 75, app.c.cText, FontId::F35, 1,
+                "Dargestellt sind die hinlaufenden Wellen Uh/Ih und die rücklaufende Wellen Ur/Ir.");
+    pf.drawText(32, 330, app.c.cHigh, FontId::F35, 1, "Phasenwinkel Hinlauf am Leitungsende =");
+    pf.setForeground(app.c.cHigh);
+    pf.locateCursor(3, 75);
+    pf.printText("°─\x1a", true);
+    for (int i = 0; i < 10; ++i) {
+        pf.drawText(346 + 12 * i, 4, app.c.cText, FontId::F32, 1, s.page[i]);
+        // The ∞ sign fills the four blanks after "Ra =" of the first line.
+        if (i == 0 && s.openEnd) {
+            pf.drawCircle(270, 349, 2, app.c.cText);
+            pf.drawCircle(274, 349, 2, app.c.cText);
+        }
+    }
+    DrawLambda(app, 335, 382);  // into "90° =   /4"
+}
+
+void SetPairStart(App& app, const StandingPairScene& s) {
+    AnimationState& a = app.anim;
+    a.phaseStep = 0;
+    a.phaseDeg = s.startPhase;
+    a.fwdEndAngle = 180 - a.phaseDeg;
+    a.fwdMarkX = s.fwdMarkStart;
+    a.reflMarkX = s.reflMarkStart;
+    a.refl2MarkX = s.refl2MarkStart;
+    a.reflMarkMin = s.reflMarkMin;
+    a.reflMarkReset = s.reflMarkReset;
+    a.refl2MarkMin = s.refl2MarkMin;
+    a.refl2MarkReset = s.refl2MarkReset;
+}
+
+// Ten points per column in a fixed order: the current's erasing comes after
+// the new reflected voltage point, so it can take that point away again.
+void DrawPairWaves(App& app, const StandingPairScene& s) {
+    Platform& pf = app.pf;
+    const AnimationState& a = app.anim;
+    const ColourRoles& c = app.c;
+    for (int d = 1; d <= 599; ++d) {
+        const float fd = static_cast<float>(d);
+        // Voltage and current share their four phase angles; the sines are
+        // the same for both.
+        const float sinFwdPrev = WaveSin(app, a.phaseDeg + fd - a.phaseStep);
+        const float sinFwd = WaveSin(app, a.phaseDeg + fd);
+        const float sinReflPrev = WaveSin(app, a.phaseDeg - fd - a.phaseStep);
+        const float sinRefl = WaveSin(app, a.phaseDeg - fd);
+        const float uFwdPrevY = 90 - 35 * sinFwdPrev;
+        const float uFwdY = 90 - 35 * sinFwd;
+        const float uReflPrevY = 90 - s.uReflSign * 35 * sinReflPrev;
+        const float uReflY = 90 - s.uReflSign * 35 * sinRefl;
+        const float uSumY = uReflY + uFwdY;
+        const float iFwdPrevY = 90 - 20 * sinFwdPrev;
+        const float iFwdY = 90 - 20 * sinFwd;
+        const float iReflPrevY = 90 - s.iReflSign * 20 * sinReflPrev;
+        const float iReflY = 90 - s.iReflSign * 20 * sinRefl;
+        const float iSumY = iReflY + iFwdY;
+        const int sx = 620 - d;
+        pf.setPixel(sx, uFwdPrevY, c.cBg);
+        pf.setPixel(sx, uReflPrevY, c.cBg);
+        pf.setPixel(sx, uReflY, c.cUref);
+        pf.setPixel(sx, iFwdPrevY, c.cBg);
+        pf.setPixel(sx, iReflPrevY, c.cBg);
+        pf.setPixel(sx, iReflY, c.cIref);
+        pf.setPixel(sx, uFwdY, c.cUfwd);
+        pf.setPixel(sx, iFwdY, c.cIfwd);
+        pf.setPixel(sx, 70 + uSumY, c.cUsum);
+        pf.setPixel(sx, 70 + iSumY, c.cIsum);
+    }
+}
+
+void DrawForwardLabels(App& app, float x, int voltageColour, int currentColour) {
+    app.pf.drawText(47, x - 3, voltageColour, FontId::F32, 1, "Uh");
+    app.pf.drawText(62, x - 3, currentColour, FontId::F32, 1, "Ih");
+}
+
+void DrawReflectedLabels(App& app, float voltageX, float currentX, int voltageColour, int currentColour) {
+    app.pf.drawText(127, voltageX - 3, voltageColour, FontId::F32, 1, "Ur");
+    app.pf.drawText(112, currentX, currentColour, FontId::F32, 1, "Ir");
+}
+
+void DrawPairLabels(App& app) {
+    const AnimationState& a = app.anim;
+    const ColourRoles& c = app.c;
+    // Until the scene's first phase advance there are no previous positions.
+    const bool moved = a.phaseStep != 0;
+    DrawForwardLabels(app, a.fwdMarkX, c.cUsum, c.cIfwd);
+    if (moved) DrawForwardLabels(app, a.fwdMarkPrevX, c.cBg, c.cBg);
+    DrawReflectedLabels(app, a.reflMarkX, a.refl2MarkX, c.cUref, c.cIref);
+    if (moved) DrawReflectedLabels(app, a.reflMarkPrevX, a.refl2MarkPrevX, c.cBg, c.cBg);
+}
+
+// The picture of the current state without the readout, which is current.
+void DrawPairPicture(App& app, const StandingPairScene& s) {
+    DrawPairWaves(app, s);
+    DrawPairLabels(app);
+}
+
+constexpr SceneHooks kPairHooks{
+    .frame = [](App& app) { StandingPairFrame(app, app.scene); },
+    .loopExtras = nullptr,
+    .finish = [](App& app) { StandingPairFinish(app, app.scene); },
+};
+
+}  // namespace
+
+void StandingPairText(App& app, SceneId scene) {
+    const StandingPairScene& s = PairSceneOf(scene);
+    DrawPairPage(app, s);
+    SetPairStart(app, s);
+    PrintPairReadout(app, s.readoutPicture);
+}
+
+void StandingPairFrame(App& app, SceneId scene) {
+    PrintPairReadout(app, "###");
+    DrawPairPicture(app, PairSceneOf(scene));
+}
+
+void StandingPairLoop(App& app, SceneId scene) {
+    const StandingPairScene& s = PairSceneOf(scene);
+    SetSceneHooks(app, kPairHooks);
+    try {
+        for (;;) {
+            ArmStopKey(app);
+            DrawPairPicture(app, s);
+            app.pf.setForeground(app.c.cHigh);
+            if (RepeatPrompt(app) == "\r") break;
+            PrintPairReadout(app, "###°");
+        }
+    } catch (const StopRequested&) {
+        // The stop key leads to the finish like RETURN; what the interrupted
+        // frame drew stays.
+    }
+    FinishScene(app, kPairHooks.finish);
+}
+
+void StandingPairFinish(App& app, SceneId scene) {
+    const StandingPairScene& s = PairSceneOf(scene);
+    DrawDottedMarks(app, s.marks);
+    DrawLambdaDistances(app);
+    DrawFinishLabel(app, s.voltageLabel, app.c.cUsum);
+    DrawFinishLabel(app, s.currentLabel, app.c.cIsum);
+    // The outermost columns' erasing may have cut the terminals.
+    app.pf.setForeground(app.c.cAxis);
+    app.pf.drawCircle(20, 90, 2, app.c.cAxis);
+    app.pf.drawCircle(620, 90, 2, app.c.cAxis);
+}
+
+void EnterStandingPairScene(App& app) {
+    DrawLineDiagram(app, PairSceneOf(app.scene).sceneKey);
+    DrawControlPrompt(app);
+    StandingPairText(app, app.scene);
+    StandingPairLoop(app, app.scene);
+}
 
 }  // namespace lumiroka

@@ -1,0 +1,36 @@
+// Drawing steps both standing-wave families share.
+#include "scenes/framework/line_diagram.h"
+#include "scenes/standing/standing.h"
+
+namespace lumiroka {
+
+void DrawLambdaDistances(App& app) {
+    // Each fraction leaves a blank cell in front of it for the lambda.
+    struct Distance {
+        int x;
+        int lambdaX;
+        const char* fraction;
+    };
+    // clang-format off
+    static constexpr Distance kDistances[] = {
+        {170, 162, "/2"},  // between the marks at 80 and 260
+        {438, 430, "/2"},  // between the marks at 350 and 530
+        {578, 570, "/4"},  // between the mark at 530 and the line end
+    };
+    // clang-format on
+    for (const Distance& d : kDistances) {
+        app.pf.drawText(325, d.x, app.c.cText, FontId::F32, 1, d.fraction);
+        DrawLambda(app, d.lambdaX, 325);
+    }
+}
+
+void DrawDottedMarks(App& app, std::span<const DottedMark> marks) {
+    for (const DottedMark& m : marks) app.pf.drawLine(m.x, m.top, m.x, 335, app.c.cText, kDotted);
+}
+
+void DrawFinishLabel(App& app, const FinishLabel& label, int colour) {
+    app.pf.drawText(162, label.x, colour, FontId::F35, 1, label.text);
+    for (const PointerLine& p : label.pointers) app.pf.drawLine(p.x1, p.y1, p.x2, p.y2, app.c.cText);
+}
+
+}  // namespace lumiroka
