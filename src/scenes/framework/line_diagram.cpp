@@ -136,4 +136,14 @@ void DrawLambda(App& app, int x, int y) {
     app.pf.drawMacro(kLambdaCommands);
 }
 
+void RepairUpperAxis(App& app) {
+    app.pf.drawLine(22, 90, 618, 90, app.c.cAxis);
+    for (int x = 50; x <= 590; x += 30) app.pf.drawLine(x, 88, x, 92, app.c.cAxis);
+}
+
+void DrawForwardMarker(App& app, float x, int colour) {
+    app.pf.drawLine(x, 54, x, 46, colour, kDotted);
+    app.pf.drawText(47, x + 1, colour, FontId::F31, 1, "\x17");
+}
+
 }  // namespace lumiroka

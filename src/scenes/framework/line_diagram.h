@@ -18,6 +18,12 @@ void DrawResistorSymbol(App& app);
 void DrawOpenEndSymbol(App& app);
 void DrawShortSymbol(App& app);
 
+// Redraws the upper axis and its ticks, which erasing wave points cuts.
+void RepairUpperAxis(App& app);
+// The marker riding above the forward wave's crest: a dotted stem and a right
+// arrow at x (drawn in cBg to remove it).
+void DrawForwardMarker(App& app, float x, int colour);
+
 // The letter lambda with the top-left end of its hook at (x, y), in cText.
 void DrawLambda(App& app, int x, int y);
 

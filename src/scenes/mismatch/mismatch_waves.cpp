@@ -61,17 +61,6 @@ void DrawMismatchWaves(App& app) {
     }
 }
 
-// The erasing cuts the upper axis and its ticks wherever a wave crossed them.
-void RepairUpperAxis(App& app) {
-    app.pf.drawLine(22, 90, 618, 90, app.c.cAxis);
-    for (int t = 50; t <= 590; t += 30) app.pf.drawLine(t, 88, t, 92, app.c.cAxis);
-}
-
-// Above the crest of the forward wave: a dotted stem and a right arrow.
-void DrawForwardMarker(App& app, float x, int colour) {
-    app.pf.drawLine(x, 54, x, 46, colour, kDotted);
-    app.pf.drawText(47, x + 1, colour, FontId::F31, kSpacing, "\x17");
-}
 
 // Just below the reflected wave's lowest point for r > 0, below its highest
 // point for r < 0: the stem starts one pixel under y 90 + 36 r.

@@ -166,17 +166,6 @@ void DrawStandingWaves(App& app, const StandingScene& s) {
     }
 }
 
-// The erasing cuts the upper axis and its ticks wherever a wave crossed them.
-void RepairUpperAxis(App& app) {
-    app.pf.drawLine(22, 90, 618, 90, app.c.cAxis);
-    for (int t = 50; t <= 590; t += 30) app.pf.drawLine(t, 88, t, 92, app.c.cAxis);
-}
-
-// Above the crest of the forward wave: a dotted stem and a right arrow.
-void DrawForwardMarker(App& app, float x, int colour) {
-    app.pf.drawLine(x, 54, x, 46, colour, kDotted);
-    app.pf.drawText(47, x + 1, colour, FontId::F31, 1, "\x17");
-}
 
 // Below the trough of the reflected wave: a dotted stem and a left arrow.
 void DrawReflectedMarker(App& app, float x, int colour) {

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "app/text_items.h"
+#include "scenes/framework/line_diagram.h"
 #include "scenes/framework/scene_loop.h"
 #include "scenes/travelling/travelling.h"
 
@@ -163,9 +164,7 @@ void TravellingFrame(App& app, const TravellingScene& s) {
         p.setPixel(sx, yI + kLowerOffset, c.cIsum);
         damping += s.dampingStep;
     }
-    // The erasing cuts the axis and its ticks wherever a wave crosses them.
-    p.drawLine(22, 90, 618, 90, c.cAxis);
-    for (int x = 50; x <= 590; x += 30) p.drawLine(x, 88, x, 92, c.cAxis);
+    RepairUpperAxis(app);
     DrawRidingLabels(app, a.fwdMarkX, c.cUsum, c.cIsum, s.labelY);
     if (HasPreviousFrame(app)) DrawRidingLabels(app, a.fwdMarkPrevX, c.cBg, c.cBg, s.labelY);
 }
