@@ -46,8 +46,12 @@ inline float Radians(const App& app, float degrees) { return degrees * 2.0f * ap
 // where the drawing had 345, and in single precision the two can round to
 // neighbouring pixels, leaving stray points behind.
 inline float WaveSin(const App& app, float degrees) {
-    while (degrees >= 360) degrees -= 360;
-    while (degrees < 0) degrees += 360;
+    // The frames' angles, phase plus or minus a distance, lie in -600 .. 960;
+    // fixed steps keep this cheap and bounded.
+    if (degrees >= 720) degrees -= 720;
+    if (degrees >= 360) degrees -= 360;
+    if (degrees < -360) degrees += 720;
+    if (degrees < 0) degrees += 360;
     return std::sin(Radians(app, degrees));
 }
 
