@@ -5,12 +5,12 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libpng-dev
+  libsdl2-dev libpng-dev libx11-dev libxtst-dev
   libgtest-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then
   # The desktop end-to-end tests drive a real window under a virtual display.
-  packages+=(xvfb xauth xdotool x11-apps imagemagick libx11-dev)
+  packages+=(xvfb xdotool openbox libgl1-mesa-dri)
 fi
 
 missing=()

@@ -1,0 +1,200 @@
+// The desktop backend's four figures: presenting a changed canvas, the length
+// of a fast run's 24 one-tick waits, the CPU a waiting program uses, and the
+// time from a key press to pollKey returning it. They need a display (run
+// bench/desktop_measure.sh, which brings its own Xvfb) and skip without one.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop/sdl_backend.h"
+#include "platform/platform.h"
+
+#ifdef LUMIROKA_BENCH_XTEST
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#endif
+
+namespace {
+
+using namespace lumiroka;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::unique_ptr<desktop::SdlBackend> OpenOrSkip(benchmark::State& state) {
+    std::string error, warning;
+    auto backend = desktop::SdlBackend::open("Lumiroka measurement", error, warning);
+    if (!backend) state.SkipWithError(error.c_str());
+    return backend;
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Lets window events (a resize) arrive.
+void Settle(desktop::SdlBackend& b) {
+    b.waitUntil(b.nowTicks() + 6);
+}
+
+// One present of a canvas that changed, at the scale given by the argument
+// (the window is sized to it).
+void BM_DesktopPresent(benchmark::State& state) {
+    auto backend = OpenOrSkip(state);
+    if (!backend) return;
+    const int scale = static_cast<int>(state.range(0));
+    SDL_SetWindowSize(backend->window(), kScreenWidth * scale, kScreenHeight * scale);
+    Settle(*backend);
+    std::vector<std::uint8_t> a(kScreenWidth * kScreenHeight), b(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        a[i] = static_cast<std::uint8_t>(i % 16);
+        b[i] = static_cast<std::uint8_t>((i / 7) % 16);
+    }
+    bool flip = false;
+    for (auto _ : state) {
+        backend->present(FrameView{(flip ? a : b).data(), flip ? 63 : 0});
+        flip = !flip;
+    }
+    state.SetLabel(std::string(backend->presenterName()) + ", scale " + std::to_string(scale));
+}
+BENCHMARK(BM_DesktopPresent)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A fast run: a frame, then delay 0.05 s, 24 times. Reports how far the 24
+// waits are from 24 ticks.
+void BM_DesktopTickWaits(benchmark::State& state) {
+    auto backend = OpenOrSkip(state);
+    if (!backend) return;
+    Platform p(*backend);
+    const double ticks24Ms = 24 * 1000 / kTicksPerSecond;
+    double worst = 0, sum = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        p.delay(0.05);  // onto a tick boundary
+        const auto start = Clock::now();
+        for (int i = 0; i < 24; ++i) {
+            p.setPixel(i, 0, i % 16);
+            p.delay(0.05);
+        }
+        const double error = Ms(Clock::now() - start) - ticks24Ms;
+        worst = std::max(worst, std::abs(error));
+        sum += error;
+        ++runs;
+    }
+    state.counters["mean_error_ms"] = sum / runs;
+    state.counters["worst_error_ms"] = worst;
+}
+BENCHMARK(BM_DesktopTickWaits)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The CPU the program uses while it waits for a key: in a bare key-poll loop
+// (argument 0, as the help pages wait) or at a blinking prompt (argument 1:
+// a poll, then "?" and "¿" each for 0.2 s, as the menu waits).
+void BM_DesktopWaitingCpu(benchmark::State& state) {
+    auto backend = OpenOrSkip(state);
+    if (!backend) return;
+    Platform p(*backend);
+    p.initGraphics();
+    const bool blinking = state.range(0) == 1;
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const double cpu0 = CpuSeconds();
+        const auto start = Clock::now();
+        while (Clock::now() - start < 5s) {
+            p.pollKey();
+            if (blinking) {
+                p.delay(0.2);
+                p.locateCursor(10, 76);
+                p.printText("?", true);
+                p.delay(0.2);
+                p.locateCursor(10, 76);
+                p.printText("¿", true);
+            }
+        }
+        cpu += CpuSeconds() - cpu0;
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["cpu_percent_of_a_core"] = 100 * cpu / wall;
+    state.SetLabel(blinking ? "blinking prompt" : "key-poll loop");
+}
+BENCHMARK(BM_DesktopWaitingCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+#ifdef LUMIROKA_BENCH_XTEST
+// Keys pressed through the X server's test extension at random moments while
+// the program sits in a key-poll loop; the latency is from the press being
+// sent to pollKey returning the key.
+void BM_DesktopKeyLatency(benchmark::State& state) {
+    auto backend = OpenOrSkip(state);
+    if (!backend) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(backend->window(), &info) || info.subsystem != SDL_SYSWM_X11) {
+        state.SkipWithError("needs an X11 window");
+        return;
+    }
+    Display* keyboard = XOpenDisplay(nullptr);
+    int ev, err, major, minor;
+    if (!keyboard || !XTestQueryExtension(keyboard, &ev, &err, &major, &minor)) {
+        state.SkipWithError("needs the XTEST extension");
+        return;
+    }
+    Platform p(*backend);
+    Settle(*backend);
+    XSetInputFocus(keyboard, info.info.x11.window, RevertToParent, CurrentTime);
+    XSync(keyboard, False);
+    const KeyCode a = XKeysymToKeycode(keyboard, XK_a);
+    constexpr int kPresses = 200;
+    std::atomic<std::int64_t> sentAt{0};  // steady-clock nanoseconds; 0: nothing in flight
+    std::atomic<bool> stop{false};
+    std::thread typist([&] {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> pauseMs(5, 40);
+        for (int i = 0; i < kPresses && !stop; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(random)));
+            while (sentAt.load() != 0 && !stop) std::this_thread::sleep_for(1ms);
+            sentAt = Clock::now().time_since_epoch().count();
+            XTestFakeKeyEvent(keyboard, a, True, CurrentTime);
+            XTestFakeKeyEvent(keyboard, a, False, CurrentTime);
+            XFlush(keyboard);
+        }
+    });
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        const auto giveUp = Clock::now() + 30s;
+        while (static_cast<int>(latencies.size()) < kPresses && Clock::now() < giveUp) {
+            if (p.pollKey().empty()) continue;
+            const auto now = Clock::now().time_since_epoch().count();
+            latencies.push_back((now - sentAt.load()) / 1e6);
+            sentAt = 0;
+        }
+    }
+    stop = true;
+    typist.join();
+    XCloseDisplay(keyboard);
+    if (latencies.empty()) {
+        state.SkipWithError("no key arrived");
+        return;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["keys"] = static_cast<double>(latencies.size());
+    state.counters["median_ms"] = latencies[latencies.size() / 2];
+    state.counters["p90_ms"] = latencies[latencies.size() * 9 / 10];
+    state.counters["max_ms"] = latencies.back();
+}
+BENCHMARK(BM_DesktopKeyLatency)->Iterations(1)->Unit(benchmark::kSecond);
+#endif
+
+}  // namespace

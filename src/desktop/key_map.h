@@ -1,0 +1,36 @@
+// How the keys of a desktop keyboard become the program's keys: characters
+// from text input (any layout, mapped to code page 437), the control keys and
+// the keys without a character from key-down events.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace lumiroka::desktop {
+
+// What one key-down event means.
+struct KeyDownAction {
+    enum class Kind {
+        Ignore,            // no key for the program (its character comes as text input, or it has no meaning)
+        Key,               // `key` goes into the key buffer
+        ToggleFullScreen,  // Alt+Enter or F11: handled by the window, never seen by the program
+    };
+    Kind kind = Kind::Ignore;
+    KeyEvent key{};
+    friend bool operator==(const KeyDownAction&, const KeyDownAction&) = default;
+};
+
+// The meaning of a key-down of `sym` with the modifier state `mod`.
+KeyDownAction mapKeyDown(SDL_Keycode sym, std::uint16_t mod);
+
+// The keys of one text-input event (UTF-8): one per character, as its code
+// page 437 code. Characters the code page lacks, control characters and
+// malformed bytes give no key.
+std::vector<KeyEvent> mapTextInput(std::string_view utf8);
+
+}  // namespace lumiroka::desktop

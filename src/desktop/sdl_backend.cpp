@@ -1,0 +1,365 @@
+#include "desktop/sdl_backend.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "desktop/key_map.h"
+#include "platform/platform.h"
+
+namespace lumiroka::desktop {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Room left for the window's title bar and frame when the scale is chosen.
+constexpr int kDecorationAllowancePx = 48;
+constexpr std::size_t kMaxArrivedKeys = 256;
+constexpr int kAudioBufferSamples = 1024;
+// The longest sleep of a key-poll loop between two looks at the keyboard. A
+// key or a window event ends the sleep at once, so only the CPU a waiting
+// program costs depends on it: 10 ms measured about twice the 20 ms figure.
+constexpr int kIdleSleepMaxMs = 20;
+
+// Libraries probed while SDL looks for a display, a GPU and a sound device
+// print their own complaints (ALSA, libwayland, Mesa); the program says what
+// matters in one line instead, so their stderr is muted meanwhile.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// True when the renderer draws through OpenGL on a software rasteriser (as
+// under Xvfb): drawing into the window's own pixels is several times faster
+// there.
+bool drawsWithSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+int chooseScale() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    const int byWidth = usable.w / kScreenWidth;
+    const int byHeight = (usable.h - kDecorationAllowancePx) / kScreenHeight;
+    return std::max(1, std::min(byWidth, byHeight));
+}
+
+std::string sdlError() {
+    const char* e = SDL_GetError();
+    return e && *e ? e : "unknown reason";
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::string& error, std::string& warning) {
+#ifdef __linux__
+    // Tick waits end on time to a few microseconds instead of the default 50.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+    SDL_SetMainReady();
+    // Without a display SDL would fall back to an invisible off-screen
+    // driver; these two are the ones a person can see. An SDL_VIDEODRIVER set
+    // by the user still wins over this hint.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // The window's own pixels go straight to the display server, not
+    // through a renderer of SDL's.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Lumiroka");
+    bool videoUp = false;
+    {
+        QuietStderr quiet;
+        videoUp = SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
+    if (!videoUp) {
+        error = "lumiroka: no display found (" + sdlError() +
+                "); start it on an X11 or Wayland desktop, or make pictures without a display with lumiroka-render";
+        SDL_Quit();
+        return nullptr;
+    }
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    if (!backend->openWindow(title, error)) return nullptr;
+    backend->openAudio(warning);
+    backend->start_ = Clock::now();
+    return backend;
+}
+
+bool SdlBackend::openWindow(const std::string& title, std::string& error) {
+    scale_ = chooseScale();
+    auto makeWindow = [&] {
+        return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale_,
+                                kScreenHeight * scale_, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    };
+    {
+        QuietStderr quiet;
+        window_ = makeWindow();
+        if (window_ && std::getenv("SDL_RENDER_DRIVER")) {
+            // The user's choice of renderer.
+            if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, 0)) presenter_ = makeRendererPresenter(window_, r);
+        } else if (window_) {
+            // A GPU where there is one; no vsync, which would make every
+            // wait point cost a display frame.
+            if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED)) {
+                if (!drawsWithSoftwareGl(r)) {
+                    presenter_ = makeRendererPresenter(window_, r);
+                } else {
+                    // The window gave itself to OpenGL: a fresh one for the CPU path.
+                    SDL_DestroyRenderer(r);
+                    SDL_DestroyWindow(window_);
+                    window_ = makeWindow();
+                }
+            }
+            if (!presenter_ && window_) presenter_ = makeSurfacePresenter(window_);
+            if (!presenter_ && window_)
+                if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE))
+                    presenter_ = makeRendererPresenter(window_, r);
+        }
+    }
+    if (!window_ || !presenter_) {
+        error = "lumiroka: cannot open the window (" + sdlError() + ")";
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP})
+        SDL_EventState(type, SDL_IGNORE);
+    SDL_ShowWindow(window_);
+    SDL_StartTextInput();
+    presenter_->reshow();
+    return true;
+}
+
+void SdlBackend::openAudio(std::string& warning) {
+    SDL_AudioSpec want{};
+    want.freq = SquareWaveSynth::kSampleRateHz;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kAudioBufferSamples;
+    want.callback = &SdlBackend::audioCallback;
+    want.userdata = this;
+    bool initialised = false;
+    {
+        QuietStderr quiet;
+        initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        // SDL converts to whatever the device wants; the callback always
+        // gets this format.
+        if (initialised) audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    }
+    if (audio_ == 0) {
+        warning = "lumiroka: no sound device (" + sdlError() + "); the program runs without sound";
+        return;
+    }
+    SDL_PauseAudioDevice(audio_, 0);
+}
+
+SdlBackend::~SdlBackend() {
+    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    presenter_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void SdlBackend::audioCallback(void* self, Uint8* stream, int bytes) {
+    auto* b = static_cast<SdlBackend*>(self);
+    std::lock_guard lock(b->synthMutex_);
+    b->synth_.render(reinterpret_cast<std::int16_t*>(stream), bytes / 2);
+}
+
+// --- time -----------------------------------------------------------------
+
+double SdlBackend::nowTicks() {
+    return std::chrono::duration<double>(Clock::now() - start_).count() * kTicksPerSecond;
+}
+
+SdlBackend::Clock::time_point SdlBackend::timeOfTick(double tick) const {
+    // A day is far beyond any wait of the program and keeps the conversion
+    // in range.
+    const double seconds = std::clamp(tick / kTicksPerSecond, 0.0, 86400.0);
+    return start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+void SdlBackend::waitUntil(double untilTick) {
+    idleStreak_ = 0;
+    const auto deadline = timeOfTick(untilTick);
+    for (;;) {
+        drainEvents(true);
+        throwIfClosed();
+        if (!keys_.empty()) return;
+        const auto now = Clock::now();
+        if (now >= deadline) return;
+        const auto left = deadline - now;
+        if (left > 2ms) {
+            // SDL waits in whole milliseconds and may wake up to one early:
+            // the last millisecond is slept on the steady clock.
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left - 1ms).count();
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) == 1) handle(event);
+        } else {
+            std::this_thread::sleep_until(deadline);
+        }
+    }
+}
+
+void SdlBackend::idlePoll() {
+    const auto now = Clock::now();
+    // Polls that follow each other within 2 ms are a poll loop: it sleeps
+    // 1 ms, then 2, ... up to kIdleSleepMaxMs per poll while nothing happens.
+    idleStreak_ = now - lastIdleEnd_ < 2ms ? std::min(idleStreak_ + 1, kIdleSleepMaxMs) : 0;
+    if (idleStreak_ == 0 || !keys_.empty()) {
+        drainEvents(true);
+    } else {
+        // The wait gathers new events itself.
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, idleStreak_) == 1) {
+            handle(event);
+            idleStreak_ = 0;
+            drainEvents(true);
+        }
+    }
+    throwIfClosed();
+    if (!keys_.empty()) idleStreak_ = 0;
+    lastIdleEnd_ = Clock::now();
+}
+
+// --- events -----------------------------------------------------------------
+
+void SdlBackend::pumpEvents() {
+    // Called before every drawing operation, thousands of times a frame:
+    // asking the display server that often would cost more than the drawing.
+    const auto now = Clock::now();
+    if (now < nextPump_) return;
+    drainEvents(true);
+}
+
+void SdlBackend::drainEvents(bool pump) {
+    if (pump) {
+        SDL_PumpEvents();
+        nextPump_ = Clock::now() + 1ms;
+    }
+    SDL_Event events[16];
+    for (;;) {
+        const int n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (n <= 0) return;
+        for (int i = 0; i < n; ++i) handle(events[i]);
+    }
+}
+
+void SdlBackend::handle(const SDL_Event& event) {
+    auto arrive = [this](KeyEvent key) {
+        if (keys_.size() < kMaxArrivedKeys) keys_.push_back(key);
+    };
+    switch (event.type) {
+    case SDL_QUIT:
+        closed_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            presenter_->reshow();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN: {
+        const KeyDownAction action = mapKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+        if (action.kind == KeyDownAction::Kind::ToggleFullScreen) {
+            if (!event.key.repeat) toggleFullScreen();
+        } else if (action.kind == KeyDownAction::Kind::Key) {
+            arrive(action.key);
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        for (const KeyEvent& key : mapTextInput(event.text.text)) arrive(key);
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<KeyEvent> SdlBackend::nextKey() {
+    if (keys_.empty()) return std::nullopt;
+    const KeyEvent key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void SdlBackend::toggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    presenter_->reshow();
+}
+
+// --- presentation -------------------------------------------------------------
+
+void SdlBackend::present(const FrameView& frame) { presenter_->show(frame); }
+
+// --- sound ------------------------------------------------------------------
+
+void SdlBackend::queueTone(int hz, double /*startTick*/, double ticks) {
+    // The program starts each tone when the one before ends (or at once when
+    // none plays), so the synthesizer simply plays them back to back.
+    if (audio_ == 0) return;
+    const auto thirtySeconds = static_cast<std::int64_t>(std::llround(ticks * 32.0));
+    std::lock_guard lock(synthMutex_);
+    synth_.append(hz, thirtySeconds);
+}
+
+void SdlBackend::finish() {
+    if (audio_ == 0 || closed_) return;
+    // The program has waited for its tones on the steady clock; the device
+    // may lag behind that a little. A closed window stops the wait.
+    const auto giveUp = Clock::now() + 2s;
+    for (;;) {
+        {
+            std::lock_guard lock(synthMutex_);
+            if (synth_.idle()) break;
+        }
+        drainEvents(true);
+        if (closed_ || Clock::now() > giveUp) return;
+        std::this_thread::sleep_for(2ms);
+    }
+    // What the synthesizer rendered last is still in the device's buffers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kAudioBufferSamples * 1000 / SquareWaveSynth::kSampleRateHz + 20));
+}
+
+}  // namespace lumiroka::desktop
