@@ -71,6 +71,10 @@ struct SceneHooks {
     void (*frame)(App&) = nullptr;       // draws one frame from the current state
     void (*loopExtras)(App&) = nullptr;  // after a prompt key other than RETURN
     void (*finish)(App&) = nullptr;      // the closing drawing, before the common close
+    // What the loop draws before each prompt; the frame routine when unset.
+    // Scenes 6 to 8 draw their picture there without the readout, which
+    // their loop extras keep current.
+    void (*picture)(App&) = nullptr;
 };
 
 struct App {

@@ -108,7 +108,10 @@ void RunSceneLoop(App& app, const SceneHooks& hooks) {
         for (;;) {
             ArmStopKey(app);
             // On entry the first picture; after a run the last frame again.
-            DrawSceneFrame(app);
+            if (hooks.picture)
+                hooks.picture(app);
+            else
+                DrawSceneFrame(app);
             // The loop extras print in it.
             app.pf.setForeground(app.c.cHigh);
             if (RepeatPrompt(app) == "\r") break;

@@ -1,27 +1,13 @@
 // The animation control every scene shares: the prompt, the fast and slow
 // runs of 24 frames, the phase bookkeeping, the stop key and the common close.
 //
-// A scene with a loop of its own (6, 7, 8) keeps the same shape as
-// RunSceneLoop: everything from arming the stop key to the last prompt sits
-// inside one try block that catches StopRequested, and FinishScene follows
-// that block, so RETURN and the stop key reach the same finish:
-//
-//     SetSceneHooks(app, hooks);
-//     try {
-//         for (;;) {
-//             ArmStopKey(app);
-//             ...draw the picture...
-//             app.pf.setForeground(app.c.cHigh);
-//             if (RepeatPrompt(app) == "\r") break;
-//             ...the scene's own step...
-//         }
-//     } catch (const StopRequested&) {
-//         // what the interrupted frame drew stays
-//     }
-//     FinishScene(app, hooks.finish);
+// Every scene runs RunSceneLoop. Scenes 6, 7 and 8 differ only in what the
+// loop draws before each prompt (their `picture` hook: the picture without
+// the readout) and in their loop extras (the readout with its degree sign).
 //
 // StopRequested must never escape to the menu: it is thrown only while the
-// stop key is armed, and FinishScene disarms it first.
+// stop key is armed, RunSceneLoop catches it around everything from arming
+// to the last prompt, and FinishScene disarms the key first.
 #pragma once
 
 #include <string>

@@ -95,6 +95,7 @@ constexpr SceneHooks kMismatchHooks{
     .frame = MismatchFrame,
     .loopExtras = MismatchLoopExtras,
     .finish = MismatchFinish,
+    .picture = MismatchPicture,
 };
 
 // A label of the overlay and its two pointer lines, placed for r >= 0. The
@@ -164,22 +165,7 @@ void MismatchFrame(App& app) {
     MismatchPicture(app);
 }
 
-void MismatchLoop(App& app) {
-    SetSceneHooks(app, kMismatchHooks);
-    try {
-        for (;;) {
-            ArmStopKey(app);
-            MismatchPicture(app);
-            app.pf.setForeground(app.c.cHigh);
-            if (RepeatPrompt(app) == "\r") break;
-            MismatchLoopExtras(app);
-        }
-    } catch (const StopRequested&) {
-        // The stop key ends a run or the wait at the prompt: straight to the
-        // overlay, over whatever the interrupted frame drew.
-    }
-    FinishScene(app, MismatchFinish);
-}
+void MismatchLoop(App& app) { RunSceneLoop(app, kMismatchHooks); }
 
 void MismatchFinish(App& app) {
     const float r = app.mismatch.reflR;

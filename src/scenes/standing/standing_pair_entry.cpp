@@ -211,8 +211,9 @@ void DrawPairPicture(App& app, const StandingPairScene& s) {
 
 constexpr SceneHooks kPairHooks{
     .frame = [](App& app) { StandingPairFrame(app, app.scene); },
-    .loopExtras = nullptr,
+    .loopExtras = [](App& app) { PrintPairReadout(app, "###°"); },
     .finish = [](App& app) { StandingPairFinish(app, app.scene); },
+    .picture = [](App& app) { DrawPairPicture(app, PairSceneOf(app.scene)); },
 };
 
 }  // namespace
@@ -230,21 +231,8 @@ void StandingPairFrame(App& app, SceneId scene) {
 }
 
 void StandingPairLoop(App& app, SceneId scene) {
-    const StandingPairScene& s = PairSceneOf(scene);
-    SetSceneHooks(app, kPairHooks);
-    try {
-        for (;;) {
-            ArmStopKey(app);
-            DrawPairPicture(app, s);
-            app.pf.setForeground(app.c.cHigh);
-            if (RepeatPrompt(app) == "\r") break;
-            PrintPairReadout(app, "###°");
-        }
-    } catch (const StopRequested&) {
-        // The stop key leads to the finish like RETURN; what the interrupted
-        // frame drew stays.
-    }
-    FinishScene(app, kPairHooks.finish);
+    app.scene = scene;
+    RunSceneLoop(app, kPairHooks);
 }
 
 void StandingPairFinish(App& app, SceneId scene) {
