@@ -73,8 +73,9 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             errno = 0;
             tail = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || errno != 0 || !(tail >= 0) || tail > 6e8)
-                return usageError("--tail needs a number of ticks, not '" + v + "'");
+            if (v.empty() || *end != '\0' || errno != 0 || !(tail >= 0) || tail > kMaxScriptTicks)
+                return usageError("--tail needs a number of ticks from 0 to " +
+                                  std::to_string(static_cast<long>(kMaxScriptTicks)) + ", not '" + v + "'");
         }
     }
     if (haveKeys == haveScript) return usageError("give exactly one of --keys and --script");

@@ -33,9 +33,11 @@ constexpr NamedKey kNamedKeys[] = {
 };
 // clang-format on
 
+std::string formatLimit() { return std::to_string(static_cast<long>(kMaxScriptTicks)); }
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// A tick count: a non-negative decimal number, at most a year of ticks.
+// A tick count: a non-negative decimal number.
 std::optional<double> parseTicks(std::string_view s) {
     if (s.empty()) return std::nullopt;
     bool point = false, digit = false;
@@ -46,7 +48,7 @@ std::optional<double> parseTicks(std::string_view s) {
     }
     if (!digit) return std::nullopt;
     const double v = std::strtod(std::string(s).c_str(), nullptr);
-    if (!std::isfinite(v) || v > 6e8) return std::nullopt;
+    if (!std::isfinite(v) || v > kMaxScriptTicks) return std::nullopt;
     return v;
 }
 
@@ -114,6 +116,11 @@ std::optional<Script> parseScript(std::string_view text, std::string& error) {
                     return std::nullopt;
                 }
                 tick += *n;
+                if (tick > kMaxScriptTicks) {
+                    error = "'wait " + std::string(arg) + "' at " + where(l, c) + " takes the script past " +
+                            formatLimit() + " ticks";
+                    return std::nullopt;
+                }
             } else {
                 script.events.push_back({ScriptEvent::Kind::Shot, tick, {}, std::string(arg)});
             }

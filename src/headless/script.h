@@ -21,6 +21,10 @@ struct ScriptEvent {
     std::string path;  // for Shot
 };
 
+// The longest time line a script may span (about 15 hours of program time;
+// a headless run covers it in seconds).
+constexpr double kMaxScriptTicks = 1000000;
+
 struct Script {
     std::vector<ScriptEvent> events;  // in script order
     double endTick = 0;               // the time when the script ends

@@ -43,6 +43,7 @@ TEST(Script, BadTokensAreNamedWithTheirPlace) {
         {"wait", "'wait' at line 1, column 1 needs a number of ticks"},
         {"a\n wait -3", "bad tick count '-3' after 'wait' at line 2, column 7"},
         {"wait 1e5", "bad tick count '1e5'"},
+        {"wait 600000 a wait 400001", "'wait 400001' at line 1, column 15 takes the script past 1000000 ticks"},
         {"shot", "needs a file name"},
         {"€", "unknown token '€'"},  // no such character in the code page
         {"\x01", "unknown token"},
@@ -121,6 +122,7 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
         {"--keys 'a BOGUS'", 2, "unknown token 'BOGUS' at line 1, column 3"},
         {"--keys a --png", 2, "--png needs a value"},
         {"--keys a --tail x", 2, "--tail needs a number"},
+        {"--keys a --tail 2000000", 2, "--tail needs a number of ticks from 0 to 1000000"},
         {"--frobnicate", 2, "unknown argument '--frobnicate'"},
         {"--script /nonexistent/script.txt", 2, "cannot read script /nonexistent/script.txt"},
         {"--keys 'wait 1' --png /nonexistent/dir/x.png", 1, "cannot write /nonexistent/dir/x.png: No such file"},
