@@ -35,7 +35,10 @@ inline bool HasPreviousFrame(const App& app) { return app.anim.phaseStep != 0; }
 // 0 .. 359 as that frame held it. Erasing with it repeats the drawing's
 // single-precision arithmetic exactly; after the wrap 345 -> 0 the unwrapped
 // value (-15 + d instead of 345 + d) rounds a point on a half pixel to the
-// other side now and then and leaves it standing.
+// other side now and then and leaves it standing. It relies on the previous
+// frame having drawn with a phase in 0 .. 359, which AdvancePhase keeps;
+// scenes whose start phase lies below 0 (3 and 4 start at -15) bring every
+// angle into 0 .. 360 instead, on both the drawing and the erasing side.
 inline float PreviousPhaseDeg(const App& app) {
     float previous = app.anim.phaseDeg - app.anim.phaseStep;
     if (previous < 0) previous += 360;
