@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "app/menu.h"
 #include "headless/headless_backend.h"
 #include "platform/platform.h"
 #include "scenes/framework/scene_loop.h"
@@ -22,8 +23,7 @@ struct TravellingBench {
     explicit TravellingBench(SceneId scene) {
         app.pi = 3.1415927f;
         app.scene = scene;
-        app.c = ColourRoles{.cText = 8, .cBg = 63, .cBar = 63, .cHigh = 6, .cAxis = 8, .cUfwd = 9, .cUref = 3,
-                            .cUsum = 1, .cIfwd = 12, .cIref = 5, .cIsum = 4, .cPrompt = 4, .cBlinkAlt = 10};
+        ApplyColourScheme(app, 5);
         platform->initGraphics();
         platform->setColours(app.c.cText, app.c.cBg);
         app.anim.fwdMarkX = 63;

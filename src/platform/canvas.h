@@ -79,7 +79,6 @@ public:
     void invertBox(int x1, int y1, int x2, int y2);
 
     const std::uint8_t* indices() const { return pixels_.data(); }
-    std::uint8_t* mutableIndices() { changed_ = true; return pixels_.data(); }
     FrameView frame() const { return {pixels_.data(), background_}; }
 
     // True when something was drawn since the last takeChanged().

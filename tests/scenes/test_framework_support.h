@@ -9,19 +9,18 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/menu.h"
 #include "headless/headless_backend.h"
 #include "headless/render_run.h"
 
 namespace lumiroka::framework_test {
 
-// Colour scheme 5 (white background, colours).
-constexpr ColourRoles kSchemeFive{.cText = 8, .cBg = 63, .cBar = 63, .cHigh = 6, .cAxis = 8, .cUfwd = 9, .cUref = 3,
-                                  .cUsum = 1, .cIfwd = 12, .cIref = 5, .cIsum = 4, .cPrompt = 4, .cBlinkAlt = 10};
+// Colour scheme 5 (white background, colours), in force after start-up.
+inline constexpr const ColourRoles& kSchemeFive = kColourSchemes[4];
 // Scheme 1 (grey background): its roles differ from scheme 5 in cText,
 // cBg, cBar, cHigh and cPrompt, so a picture drawn in it tells the roles
 // apart.
-constexpr ColourRoles kSchemeOne{.cText = 15, .cBg = 7, .cBar = 1, .cHigh = 14, .cAxis = 8, .cUfwd = 9, .cUref = 11,
-                                 .cUsum = 1, .cIfwd = 12, .cIref = 5, .cIsum = 4, .cPrompt = 14, .cBlinkAlt = 10};
+inline constexpr const ColourRoles& kSchemeOne = kColourSchemes[0];
 
 // The canvas index a colour role paints.
 constexpr int IndexOf(int role) { return role & 15; }

@@ -8,28 +8,13 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/menu.h"
 #include "headless/render_run.h"
 
 namespace lumiroka::standing_test {
 
-// Colour scheme 5 (white background, colours).
-inline ColourRoles SchemeFive() {
-    ColourRoles c;
-    c.cText = 8;
-    c.cBg = 63;
-    c.cBar = 63;
-    c.cHigh = 6;
-    c.cAxis = 8;
-    c.cUfwd = 9;
-    c.cUref = 3;
-    c.cUsum = 1;
-    c.cIfwd = 12;
-    c.cIref = 5;
-    c.cIsum = 4;
-    c.cPrompt = 4;
-    c.cBlinkAlt = 10;
-    return c;
-}
+// Colour scheme 5 (white background, colours), in force after start-up.
+inline ColourRoles SchemeFive() { return kColourSchemes[4]; }
 
 // The canvas index a colour role paints.
 inline int IndexOf(int role) { return role & 15; }
