@@ -4,9 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,14 +28,14 @@ int usageError(const std::string& message) {
 bool writeText(const std::string& path, const std::string& content) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
-        std::cerr << "lumiroka-render: cannot write " << path << ": " << std::strerror(errno) << "\n";
+        std::cerr << "lumiroka-render: cannot write " << quoteInput(path) << ": " << std::strerror(errno) << "\n";
         return false;
     }
     const bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
     const int err = errno;
     const bool closed = std::fclose(f) == 0;
     if (!ok || !closed) {
-        std::cerr << "lumiroka-render: cannot write " << path << ": " << std::strerror(ok ? errno : err) << "\n";
+        std::cerr << "lumiroka-render: cannot write " << quoteInput(path) << ": " << std::strerror(ok ? errno : err) << "\n";
         return false;
     }
     return true;
@@ -61,7 +59,7 @@ int main(int argc, char** argv) {
             arg == "--texts" || arg == "--tail") {
             if (!value(v)) return usageError(arg + " needs a value");
         } else {
-            return usageError("unknown argument '" + arg + "'");
+            return usageError("unknown argument '" + quoteInput(arg) + "'");
         }
         if (arg == "--keys") { keys = v; haveKeys = true; }
         else if (arg == "--script") { scriptFile = v; haveScript = true; }
@@ -75,25 +73,15 @@ int main(int argc, char** argv) {
             tail = std::strtod(v.c_str(), &end);
             if (v.empty() || *end != '\0' || errno != 0 || !(tail >= 0) || tail > kMaxScriptTicks)
                 return usageError("--tail needs a number of ticks from 0 to " +
-                                  std::to_string(static_cast<long>(kMaxScriptTicks)) + ", not '" + v + "'");
+                                  std::to_string(static_cast<long>(kMaxScriptTicks)) + ", not '" + quoteInput(v) + "'");
         }
     }
     if (haveKeys == haveScript) return usageError("give exactly one of --keys and --script");
-    if (haveScript) {
-        std::ifstream in(scriptFile, std::ios::binary);
-        if (!in) {
-            std::cerr << "lumiroka-render: cannot read script " << scriptFile << ": " << std::strerror(errno) << "\n";
-            return 2;
-        }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        if (in.bad()) {
-            std::cerr << "lumiroka-render: cannot read script " << scriptFile << "\n";
-            return 2;
-        }
-        keys = ss.str();
-    }
     std::string error;
+    if (haveScript && !readScriptFile(scriptFile, keys, error)) {
+        std::cerr << "lumiroka-render: " << error << "\n";
+        return 2;
+    }
     const auto script = parseScript(keys, error);
     if (!script) {
         std::cerr << "lumiroka-render: " << error << "\n";
@@ -111,7 +99,7 @@ int main(int argc, char** argv) {
         if (path.empty()) return;
         const std::string err = write(path, result.frame());
         if (!err.empty()) {
-            std::cerr << "lumiroka-render: cannot write " << path << ": " << err << "\n";
+            std::cerr << "lumiroka-render: cannot write " << quoteInput(path) << ": " << err << "\n";
             ok = false;
         }
     };

@@ -50,7 +50,7 @@ RenderResult renderRun(const Script& script, double tailTicks, const ProgramBody
         } else {
             backend.addSnapshot(e.tick, [&result, &p, path = e.path](const FrameView&) {
                 const std::string err = writeSnapshot(path, p.canvas().frame());
-                if (!err.empty()) result.shotErrors.push_back(path + ": " + err);
+                if (!err.empty()) result.shotErrors.push_back(quoteInput(path) + ": " + err);
             });
         }
     }

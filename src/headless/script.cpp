@@ -1,7 +1,10 @@
 #include "headless/script.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/platform.h"
@@ -52,7 +55,86 @@ std::optional<double> parseTicks(std::string_view s) {
     return v;
 }
 
+// The length of the well-formed UTF-8 sequence at the start of `s`, 0 when
+// it does not start with one (stray continuation bytes, overlong forms,
+// surrogates, code points past U+10FFFF, cut-off sequences).
+std::size_t utf8SequenceLength(std::string_view s) {
+    const auto byte = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    const auto cont = [&](std::size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) {
+        return byte(k) >= lo && byte(k) <= hi;
+    };
+    const unsigned lead = byte(0);
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return cont(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80, hi = lead == 0xED ? 0x9F : 0xBF;
+        return cont(1, lo, hi) && cont(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned lo = lead == 0xF0 ? 0x90 : 0x80, hi = lead == 0xF4 ? 0x8F : 0xBF;
+        return cont(1, lo, hi) && cont(2) && cont(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// A control character: C0, DEL, or C1 (U+0080 to U+009F, in UTF-8 C2 80 to
+// C2 9F).
+bool isControl(std::string_view sequence) {
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    if (sequence.size() == 1) return lead < 0x20 || lead == 0x7F;
+    return sequence.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(sequence[1]) <= 0x9F;
+}
+
+void appendEscaped(std::string& out, std::string_view bytes) {
+    for (const char b : bytes) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned char>(b));
+        out += buf;
+    }
+}
+
 }  // namespace
+
+std::string quoteInput(std::string_view input) {
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t chars = 0; pos < input.size(); ++chars) {
+        if (chars == kMaxQuotedChars) return out + "...";
+        const std::size_t len = utf8SequenceLength(input.substr(pos));
+        // A byte that starts no well-formed sequence counts as one character.
+        const std::string_view sequence = input.substr(pos, len == 0 ? 1 : len);
+        if (len == 0 || isControl(sequence))
+            appendEscaped(out, sequence);
+        else
+            out += sequence;
+        pos += sequence.size();
+    }
+    return out;
+}
+
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+    const auto fail = [&](const std::string& reason) {
+        error = "cannot read script " + quoteInput(path) + ": " + reason;
+        return false;
+    };
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return fail(std::strerror(errno));
+    text.clear();
+    char buf[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (text.size() + n > kMaxScriptFileBytes) {
+            std::fclose(f);
+            return fail("larger than " + std::to_string(kMaxScriptFileBytes >> 20) + " MiB");
+        }
+        text.append(buf, n);
+    }
+    const bool readError = std::ferror(f) != 0;
+    const int err = errno;
+    std::fclose(f);
+    if (readError) return fail(std::strerror(err));
+    return true;
+}
 
 std::optional<KeyEvent> keyOfToken(std::string_view token) {
     for (const auto& k : kNamedKeys)
@@ -104,20 +186,20 @@ std::optional<Script> parseScript(std::string_view text, std::string& error) {
             std::size_t ac = 0;
             const std::string_view arg = next(al, ac);
             if (arg.empty()) {
-                error = "'" + std::string(tok) + "' at " + where(l, c) + " needs " +
+                error = "'" + quoteInput(tok) + "' at " + where(l, c) + " needs " +
                         (tok == "wait" ? "a number of ticks" : "a file name");
                 return std::nullopt;
             }
             if (tok == "wait") {
                 const auto n = parseTicks(arg);
                 if (!n) {
-                    error = "bad tick count '" + std::string(arg) + "' after 'wait' at " + where(al, ac) +
+                    error = "bad tick count '" + quoteInput(arg) + "' after 'wait' at " + where(al, ac) +
                             " (expected a number such as 4 or 2.5)";
                     return std::nullopt;
                 }
                 tick += *n;
                 if (tick > kMaxScriptTicks) {
-                    error = "'wait " + std::string(arg) + "' at " + where(l, c) + " takes the script past " +
+                    error = "'wait " + quoteInput(arg) + "' at " + where(l, c) + " takes the script past " +
                             formatLimit() + " ticks";
                     return std::nullopt;
                 }
@@ -128,7 +210,7 @@ std::optional<Script> parseScript(std::string_view text, std::string& error) {
         }
         const auto key = keyOfToken(tok);
         if (!key) {
-            error = "unknown token '" + std::string(tok) + "' at " + where(l, c);
+            error = "unknown token '" + quoteInput(tok) + "' at " + where(l, c);
             return std::nullopt;
         }
         script.events.push_back({ScriptEvent::Kind::Key, tick, *key, {}});

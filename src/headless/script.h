@@ -4,6 +4,7 @@
 // those keys; "wait N" moves on by N ticks; "shot FILE" takes a picture.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,25 @@ struct Script {
 
 // The key a token names, if it names one.
 std::optional<KeyEvent> keyOfToken(std::string_view token);
+
+// User input as a message quotes it: C0 and C1 control characters, DEL and
+// bytes that are not valid UTF-8 are shown as \xNN (one per byte), and a text
+// longer than kMaxQuotedChars characters is cut to its first kMaxQuotedChars
+// and "...". Every message that echoes what the user gave (tokens, option
+// values, file names) goes through here, so no input can move the terminal's
+// cursor, retitle its window or fill it with a 10 MB line.
+constexpr std::size_t kMaxQuotedChars = 40;
+std::string quoteInput(std::string_view input);
+
+// The largest script file the tools read: some forty million keys. A file
+// past it (or an endless one such as /dev/zero) is refused rather than read
+// until memory runs out.
+constexpr std::size_t kMaxScriptFileBytes = std::size_t{256} << 20;
+
+// Reads the script file `path` into `text`. On failure returns false and sets
+// `error` to "cannot read script FILE: reason"; a file that opens but cannot
+// be read (a directory, /proc/self/mem) fails too.
+bool readScriptFile(const std::string& path, std::string& text, std::string& error);
 
 // Parses a script. On a bad token returns nothing and sets `error` to a
 // one-line message that names the token and its place.

@@ -55,6 +55,48 @@ TEST(Script, BadTokensAreNamedWithTheirPlace) {
     }
 }
 
+// What a message shows of user input: nothing that steers a terminal, and
+// never more than 40 characters.
+TEST(QuoteInput, EscapesControlsAndBadUtf8AndCutsLongInput) {
+    const std::string forty(40, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {"RETURN", "RETURN"},
+        {"ä°€\\", "ä°€\\"},                                    // printable UTF-8 and backslashes stay
+        {std::string("a\0b", 3), "a\\x00b"},                    // NUL
+        {"\x1b]0;pwned\x07", "\\x1b]0;pwned\\x07"},          // an OSC title sequence
+        {"\x7f\x1f", "\\x7f\\x1f"},                           // DEL and the last C0 control
+        {"\xc2\x9b" "31m\xc2\xa0", "\\xc2\\x9b31m\xc2\xa0"},   // C1 CSI escaped, U+00A0 kept
+        {"\xff\xfe", "\\xff\\xfe"},                           // bytes that are never UTF-8
+        {"\xc3", "\\xc3"},                                      // a sequence cut off
+        {"\xc0\xaf", "\\xc0\\xaf"},                           // overlong "/"
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                // a surrogate
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},      // past U+10FFFF
+        {forty, forty},
+        {forty + "y", forty + "..."},
+        {std::string(20, '\x1b') + std::string(30, 'z'), [] {
+             std::string s;
+             for (int i = 0; i < 20; ++i) s += "\\x1b";
+             return s + std::string(20, 'z') + "...";
+         }()},
+        {std::string(45, '\xff'), [] {    // an invalid byte counts as one character
+             std::string s;
+             for (int i = 0; i < 40; ++i) s += "\\xff";
+             return s + "...";
+         }()},
+        {"ä" + std::string(39, 'x') + "ö", "ä" + std::string(39, 'x') + "..."},  // characters, not bytes
+    };
+    for (const auto& [input, shown] : cases) EXPECT_EQ(quoteInput(input), shown) << input;
+}
+
+TEST(Script, MessagesQuoteTheTokenByTheMessageRule) {
+    std::string error;
+    EXPECT_FALSE(parseScript("a \x1b]0;title\x07", error));
+    EXPECT_EQ(error, "unknown token '\\x1b]0;title\\x07' at line 1, column 3");
+    EXPECT_FALSE(parseScript("wait " + std::string(10'000'000, '9'), error));
+    EXPECT_EQ(error, "bad tick count '" + std::string(40, '9') + "...' after 'wait' at line 1, column 6 "
+                     "(expected a number such as 4 or 2.5)");
+}
+
 TEST(TextLog, EscapesControlCodesAndBackslashes) {
     TextRecord r{12.5, false, 145, 21, 8, 31, 1, "\x18 Leitungs\\anfang"};
     EXPECT_EQ(formatTextRecord(r), "12.5\tdrawText\t145\t21\t8\t31\t1\t\\x18 Leitungs\\\\anfang");
@@ -114,7 +156,7 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
     struct Case {
         std::string args;
         int exit;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"", 2, "exactly one of --keys and --script"},
@@ -124,7 +166,11 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
         {"--keys a --tail x", 2, "--tail needs a number"},
         {"--keys a --tail 2000000", 2, "--tail needs a number of ticks from 0 to 1000000"},
         {"--frobnicate", 2, "unknown argument '--frobnicate'"},
-        {"--script /nonexistent/script.txt", 2, "cannot read script /nonexistent/script.txt"},
+        {"--script /nonexistent/script.txt", 2, "cannot read script /nonexistent/script.txt: No such file"},
+        // Files that open but cannot be read.
+        {"--script " + t.dir.string(), 2, "cannot read script " + t.dir.string() + ": Is a directory"},
+        {"--script /proc/self/mem", 2, "cannot read script /proc/self/mem: Input/output error"},
+        {"--keys a --frobnicate-$(printf '\\033]0;x\\007')", 2, "unknown argument '--frobnicate-\\x1b]0;x\\x07'"},
         {"--keys 'wait 1' --png /nonexistent/dir/x.png", 1, "cannot write /nonexistent/dir/x.png: No such file"},
         {"--keys 'wait 1' --texts /nonexistent/t.txt", 1, "cannot write /nonexistent/t.txt"},
     };
