@@ -183,8 +183,10 @@ float parseNumber(std::string_view s) {
         std::string exp = "e";
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
         if (isDigit(j)) {
-            // Long exponents are capped: anything past a few hundred
-            // already over- or underflows.
+            // Leading zeros say nothing; of the other digits a few are
+            // enough, since anything past a few hundred already over- or
+            // underflows.
+            while (isDigit(j + 1) && s[j] == '0') ++j;
             std::string expDigits;
             while (isDigit(j)) {
                 if (expDigits.size() < 6) expDigits += s[j];
@@ -193,9 +195,11 @@ float parseNumber(std::string_view s) {
             num += exp + expDigits;
         }
     }
-    const double v = std::strtod(num.c_str(), nullptr);
+    // Straight to single precision: going through double first would round
+    // twice and can miss the nearest single-precision value.
+    const float v = std::strtof(num.c_str(), nullptr);
     if (std::isnan(v)) return 0.0f;
-    return static_cast<float>(std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+    return std::clamp(v, -FLT_MAX, FLT_MAX);
 }
 
 std::string parseTextField(std::string_view line) {

@@ -75,6 +75,13 @@ TEST(ParseNumber, TheNumberAtTheStartOfTheLine) {
         {"1E99999999", std::numeric_limits<float>::max()},
         {"-1E400", -std::numeric_limits<float>::max()},
         {"1E-99999", 0},
+        // Leading zeros of the exponent do not count toward its digits.
+        {"1E0000002", 100},  {"1E-0000002", 0.01f}, {"1E0000", 1},   {"1E00000000000000000000000001", 10},
+        {"1E0000039", std::numeric_limits<float>::max()},
+        // Just above the midpoint between 1 and the next single-precision
+        // value: rounding through double would land on the midpoint and
+        // then on 1.
+        {"1.00000005960464477539062501", std::nextafter(1.0f, 2.0f)},
     };
     for (auto [text, expected] : cases) EXPECT_EQ(parseNumber(text), expected) << '"' << text << '"';
 }

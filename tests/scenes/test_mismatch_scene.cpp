@@ -8,6 +8,8 @@
 
 #include "app/menu.h"
 #include "headless/render_run.h"
+#include "platform/text.h"
+#include "scenes/mismatch/mismatch.h"
 #include "scenes/scenes.h"
 
 namespace lumiroka {
@@ -132,8 +134,9 @@ const DialogueCase kDialogueCases[] = {
     {"decimal comma",     "1,5","1,5",  "  1.0Ω", "  1.0Ω", " 0.00", "1.00", "  0.0V", "10.0V +  0.0V = 10.0V", "10.0V -  0.0V = 10.0V"},
     {"Ra not a number",   "50", "abc",  " 50.0Ω", "0Ω",     "-1.00", "oo",   " 10.0V", "10.0V + 10.0V = 20.0V", "10.0V - 10.0V =  0.0V"},
     {"Ra in quotes",      "50", "\"100,5\"", " 50.0Ω", "100.0Ω", " 0.33", "2.00", "  3.3V", "10.0V +  3.3V = 13.3V", "10.0V -  3.3V =  6.7V"},
+    {"exponent with leading zeros", "50", "1E0000002", " 50.0Ω", "100.0Ω", " 0.33", "2.00", "  3.3V", "10.0V +  3.3V = 13.3V", "10.0V -  3.3V =  6.7V"},
     {"leading blanks",    "  50", "  100", " 50.0Ω", "100.0Ω", " 0.33", "2.00", "  3.3V", "10.0V +  3.3V = 13.3V", "10.0V -  3.3V =  6.7V"},
-    {"negative Ra, text after it", "50", "-20abc", " 50.0Ω", " -20.0Ω", "-2.33", "%-2.50", " 23.3V", "10.0V + 23.3V = 33.3V", "10.0V - 23.3V = %-13.3V"},
+    {"negative Ra, text after it", "50", "-20abc", " 50.0Ω", "-20abcΩ", "-2.33", "%-2.50", " 23.3V", "10.0V + 23.3V = 33.3V", "10.0V - 23.3V = %-13.3V"},
 };
 // clang-format on
 
@@ -214,7 +217,7 @@ TEST(MismatchDialogue, AbsurdInputGivesOnlyNumbersOrTheOverflowForm) {
         {"255 characters and more", "50", std::string(300, '7')},
         {"tiny values", "1E-40", "1E-44"},
         {"negative Z", "-50", "100"},
-        {"huge negative Ra", "50", "-1E99"},
+        {"huge negative Ra, too long to keep as typed", "50", "-1" + std::string(60, '0')},
         {"near the largest value", "3E38", "-2.9999998E38"},
     };
     constexpr std::string_view kAllowed = "0123456789 .-%+=oVkM";
@@ -233,6 +236,39 @@ TEST(MismatchDialogue, AbsurdInputGivesOnlyNumbersOrTheOverflowForm) {
             EXPECT_EQ(text.find("inf"), std::string::npos);
         }
     }
+}
+
+// A negative Ra keeps the text as typed while the fraction of r ends left of
+// the rule at x 320 and the field value stays on the screen; a longer text
+// gives way to the formatted value, so nothing of it runs across the frame.
+TEST(MismatchDialogue, NegativeRaKeepsItsTypedTextWhereItFits) {
+    const RenderResult issueCase = RunScene(Dialogue("50", "-25")).result;
+    EXPECT_EQ(TextAt(issueCase, kRaField), "-25Ω");
+    EXPECT_EQ(DrawnTexts(issueCase, "-25Ω -  50.0Ω").size(), 1u);
+    EXPECT_EQ(DrawnTexts(issueCase, "-25Ω +  50.0Ω").size(), 1u);
+
+    bool keptShort = false, formattedLong = false, switched = false;
+    for (int digits = 1; digits <= 24; ++digits) {
+        const std::string typed = "-" + std::string(static_cast<std::size_t>(digits), '1');
+        SCOPED_TRACE(typed);
+        const RenderResult r = RunScene(Dialogue("50", typed)).result;
+        const std::string field = TextAt(r, kRaField);
+        const bool kept = field == typed + "Ω";
+        if (!kept) {
+            EXPECT_EQ(field, FormatLoadRa(parseNumber(typed)) + "Ω");
+        }
+        // Once too long, every longer text is too.
+        EXPECT_FALSE(kept && switched);
+        switched |= !kept;
+        keptShort |= kept && digits == 1;
+        formattedLong |= !kept && digits == 24;
+        // Between the rule and the "Umax" / "Umin" labels nothing is drawn
+        // in the colour of the values.
+        for (int y = 399; y < 421; ++y)
+            for (int x = 321; x < 330; ++x) ASSERT_NE(r.pixel(x, y), Index(kRoles.cHigh)) << x << ", " << y;
+    }
+    EXPECT_TRUE(keptShort);
+    EXPECT_TRUE(formattedLong);
 }
 
 // --- the three ways out --------------------------------------------------

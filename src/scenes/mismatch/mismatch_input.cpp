@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/text_items.h"
+#include "platform/text.h"
 #include "scenes/framework/line_diagram.h"
 #include "scenes/framework/scene_loop.h"
 #include "scenes/mismatch/mismatch.h"
@@ -69,8 +70,8 @@ constexpr std::string_view kPromptRa = "Wählen Sie den Abschlusswiderstand Ra -
 constexpr std::string_view kPhaseAngleLine = "Phasenwinkel Hinlauf und Rücklauf am Leitungsende =";
 
 // The unit prefix of Ra by its magnitude, first matching row. A negative Ra
-// takes its magnitude's row with one more digit position for the sign, so
-// that its text is a formatted number like every other value of the frame.
+// whose typed text is too long for the frame takes its magnitude's row with
+// one more digit position for the sign.
 struct LoadRaRange {
     float below;
     float divisor;
@@ -147,6 +148,10 @@ constexpr ValueField kFieldZ{.row = 24, .column = 41, .eraseLeft = 320, .eraseRi
 constexpr ValueField kFieldRa{.row = 24, .column = 67, .eraseLeft = 528, .eraseRight = 630, .x = 532};
 constexpr int kFieldTextY = 374;
 
+// The vertical rule in front of the Umax and Umin formulas: the fraction of r
+// has to end left of it.
+constexpr int kFormulaRuleX = 320;
+
 // The page texts in table order, each rule right after the text it follows.
 void DrawPageTexts(App& app) {
     const std::span<const TextItem> page(kMismatchPage);
@@ -205,6 +210,22 @@ std::string JoinResult(const MismatchValues& v, const ResultText& r) {
     std::string text;
     for (const ResultPart& part : r.parts) text += part.value ? v.*part.value : std::string(part.literal);
     return text;
+}
+
+bool UsesLoadRaText(const ResultText& r) {
+    for (const ResultPart& part : r.parts)
+        if (part.value == &MV::loadRaText) return true;
+    return false;
+}
+
+// A negative Ra keeps its typed text where that fits: the fraction of r ends
+// left of the rule and the field value stays on the screen. A longer text
+// would run across the frame, so it gives way to the formatted value.
+bool TypedLoadRaFits(const MismatchValues& v) {
+    for (const ResultText& r : kResultTexts)
+        if (UsesLoadRaText(r) && r.x + textWidth(FontId::F32, kSpacing, JoinResult(v, r)) > kFormulaRuleX)
+            return false;
+    return kFieldRa.x + textWidth(FontId::F32, kSpacing, v.loadRaText + "Ω") <= kScreenWidth;
 }
 
 void DrawMismatchResults(App& app) {
@@ -302,7 +323,7 @@ MismatchOutcome MismatchInput(App& app) {
         pf.setForeground(app.c.cAxis);
         return MismatchOutcome::Restart;
     }
-    v.loadRaText = FormatLoadRa(v.loadRa);
+    if (v.loadRa >= 0 || !TypedLoadRaFits(v)) v.loadRaText = FormatLoadRa(v.loadRa);
     ShowFieldValue(app, kFieldRa, v.loadRaText);
 
     CalculateMismatch(v);
