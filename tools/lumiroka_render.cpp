@@ -24,22 +24,46 @@ int usageError(const std::string& message) {
     return 2;
 }
 
-// Writes `content` to `path`; on failure says why and returns false.
-bool writeText(const std::string& path, const std::string& content) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::cerr << "lumiroka-render: cannot write " << quoteInput(path) << ": " << std::strerror(errno) << "\n";
+// A text output written line by line while the program runs, so that a long
+// run never holds its log. A file that cannot be opened or written is
+// reported when the run is over, with the other outputs.
+class LogFile {
+public:
+    explicit LogFile(const std::string& path) : path_(path) {
+        if (path_.empty()) return;
+        file_ = std::fopen(path_.c_str(), "wb");
+        if (!file_) error_ = errno;
+    }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+    ~LogFile() {
+        if (file_) std::fclose(file_);
+    }
+
+    bool wanted() const { return file_ != nullptr; }
+    void line(const std::string& text) {
+        if (error_ != 0) return;
+        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fputc('\n', file_) == EOF)
+            error_ = errno;
+    }
+    // Closes the file; on failure says why and returns false.
+    bool finish() {
+        if (path_.empty()) return true;
+        if (file_) {
+            const bool closed = std::fclose(file_) == 0;
+            file_ = nullptr;
+            if (!closed && error_ == 0) error_ = errno;
+        }
+        if (error_ == 0) return true;
+        std::cerr << "lumiroka-render: cannot write " << quoteInput(path_) << ": " << std::strerror(error_) << "\n";
         return false;
     }
-    const bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    const int err = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed) {
-        std::cerr << "lumiroka-render: cannot write " << quoteInput(path) << ": " << std::strerror(ok ? errno : err) << "\n";
-        return false;
-    }
-    return true;
-}
+
+private:
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    int error_ = 0;
+};
 
 }  // namespace
 
@@ -82,13 +106,20 @@ int main(int argc, char** argv) {
         std::cerr << "lumiroka-render: " << error << "\n";
         return 2;
     }
-    const auto script = parseScript(keys, error);
-    if (!script) {
+    const auto endTick = checkScript(keys, error);
+    if (!endTick) {
         std::cerr << "lumiroka-render: " << error << "\n";
         return 2;
     }
 
-    const RenderResult result = renderRun(*script, tail);
+    LogFile toneLog(tones), textLog(texts);
+    RenderSinks sinks;
+    if (toneLog.wanted())
+        sinks.tone = [&toneLog](const ToneRecord& t) {
+            toneLog.line(formatTicks(t.startTick) + '\t' + std::to_string(t.hz) + '\t' + formatTicks(t.ticks));
+        };
+    if (textLog.wanted()) sinks.text = [&textLog](const TextRecord& r) { textLog.line(formatTextRecord(r)); };
+    const RenderResult result = renderScriptText(keys, *endTick, tail, sinks);
 
     bool ok = true;
     for (const auto& e : result.shotErrors) {
@@ -105,16 +136,7 @@ int main(int argc, char** argv) {
     };
     image(png, writePng);
     image(indices, writeIndexPgm);
-    if (!tones.empty()) {
-        std::string out;
-        for (const auto& t : result.tones)
-            out += formatTicks(t.startTick) + '\t' + std::to_string(t.hz) + '\t' + formatTicks(t.ticks) + '\n';
-        ok = writeText(tones, out) && ok;
-    }
-    if (!texts.empty()) {
-        std::string out;
-        for (const auto& r : result.texts) out += formatTextRecord(r) + '\n';
-        ok = writeText(texts, out) && ok;
-    }
+    ok = toneLog.finish() && ok;
+    ok = textLog.finish() && ok;
     return ok ? 0 : 1;
 }

@@ -16,6 +16,33 @@ void HeadlessBackend::addSnapshot(double tick, std::function<void(const FrameVie
     snapshots_.insert(at, Snapshot{tick, std::move(take)});
 }
 
+void HeadlessBackend::setEventFeed(EventFeed feed) {
+    feed_ = std::move(feed);
+    havePeek_ = false;
+    pullFeed(now_);
+}
+
+void HeadlessBackend::pullFeed(double tick, bool toFirstKey) {
+    while (feed_) {
+        if (!havePeek_) {
+            if (!feed_(peeked_)) {
+                feed_ = nullptr;
+                return;
+            }
+            havePeek_ = true;
+        }
+        if (peeked_.tick > tick) return;
+        havePeek_ = false;
+        if (peeked_.take) {
+            addSnapshot(peeked_.tick, std::move(peeked_.take));
+            peeked_.take = nullptr;
+        } else {
+            addKey(peeked_.tick, peeked_.key);
+            if (toFirstKey) return;
+        }
+    }
+}
+
 void HeadlessBackend::takeShotsBefore(double tick, bool inclusive) {
     while (!snapshots_.empty() && (snapshots_.front().tick < tick || (inclusive && snapshots_.front().tick <= tick))) {
         auto shot = std::move(snapshots_.front());
@@ -24,7 +51,21 @@ void HeadlessBackend::takeShotsBefore(double tick, bool inclusive) {
     }
 }
 
-void HeadlessBackend::flushSnapshots() { takeShotsBefore(1e300, true); }
+void HeadlessBackend::flushSnapshots() {
+    takeShotsBefore(1e300, true);
+    // The rest of the feed: its shots see the last canvas, its keys come too
+    // late for the program.
+    for (ScriptedEvent e; feed_;) {
+        if (havePeek_) {
+            e = std::move(peeked_);
+            havePeek_ = false;
+        } else if (!feed_(e)) {
+            feed_ = nullptr;
+            break;
+        }
+        if (e.take) e.take(frame_);
+    }
+}
 
 void HeadlessBackend::deliverDueKeys() {
     while (!script_.empty() && script_.front().tick <= now_) {
@@ -36,11 +77,13 @@ void HeadlessBackend::deliverDueKeys() {
 void HeadlessBackend::advanceTo(double target) {
     if (target <= now_) return;
     if (target > endTick_) {
+        pullFeed(endTick_);
         // Everything the program drew up to the end tick is on the canvas.
         takeShotsBefore(endTick_, true);
         now_ = std::max(now_, endTick_);
         throw RunFinished{};
     }
+    pullFeed(target);
     // A snapshot due before the new time sees the canvas as it is now:
     // nothing is drawn while the program waits.
     takeShotsBefore(target, false);
@@ -51,6 +94,7 @@ void HeadlessBackend::advanceTo(double target) {
 void HeadlessBackend::waitUntil(double untilTick) {
     deliverDueKeys();
     if (!arrived_.empty()) return;
+    pullFeed(untilTick, true);
     double target = untilTick;
     if (!script_.empty()) target = std::min(target, script_.front().tick);
     advanceTo(target);
@@ -75,7 +119,11 @@ void HeadlessBackend::present(const FrameView& frame) {
 }
 
 void HeadlessBackend::queueTone(int hz, double startTick, double ticks) {
-    tones_.push_back(ToneRecord{startTick, hz, ticks});
+    const ToneRecord tone{startTick, hz, ticks};
+    if (toneSink_)
+        toneSink_(tone);
+    else
+        tones_.push_back(tone);
 }
 
 }  // namespace lumiroka

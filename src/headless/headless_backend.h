@@ -24,6 +24,17 @@ struct ToneRecord {
     double ticks = 0;
 };
 
+// A scripted event for the backend's feed: a key, or a snapshot when `take`
+// is set.
+struct ScriptedEvent {
+    double tick = 0;
+    KeyEvent key{};
+    std::function<void(const FrameView&)> take;
+};
+
+// Hands out the next scripted event in tick order; false when there is none.
+using EventFeed = std::function<bool(ScriptedEvent&)>;
+
 class HeadlessBackend : public Backend {
 public:
     // Virtual time an empty key poll costs.
@@ -34,6 +45,13 @@ public:
     // `take` is called with the canvas as it stands when virtual time moves
     // past `tick` (or when the run ends before).
     void addSnapshot(double tick, std::function<void(const FrameView&)> take);
+    // Keys and snapshots pulled from `feed` only as virtual time reaches
+    // them, so a long script is never held as events all at once. They mix
+    // with those added one by one as if added up front.
+    void setEventFeed(EventFeed feed);
+    // Tones go to `sink` as they are queued instead of being kept for
+    // tones().
+    void setToneSink(std::function<void(const ToneRecord&)> sink) { toneSink_ = std::move(sink); }
     // The run stops (RunFinished) when virtual time would pass `tick`.
     void setEndTick(double tick) { endTick_ = tick; }
     // Writes any snapshot still due with the last presented canvas.
@@ -64,6 +82,9 @@ private:
     void advanceTo(double target);
     void deliverDueKeys();
     void takeShotsBefore(double tick, bool inclusive);
+    // Moves the feed's events up to `tick` into the queues; with
+    // `toFirstKey` it stops after the first key.
+    void pullFeed(double tick, bool toFirstKey = false);
 
     double now_ = 0;
     double endTick_ = 1e6;  // a run that never ends by itself stops here
@@ -71,6 +92,10 @@ private:
     std::deque<KeyEvent> arrived_;    // keys arrived, not yet taken
     std::deque<Snapshot> snapshots_;  // by tick
     std::vector<ToneRecord> tones_;
+    std::function<void(const ToneRecord&)> toneSink_;
+    EventFeed feed_;
+    ScriptedEvent peeked_;  // the feed's next event, when havePeek_
+    bool havePeek_ = false;
     FrameView frame_{};
     int presents_ = 0;
 };

@@ -38,23 +38,26 @@ std::string formatTextRecord(const TextRecord& r) {
            (r.font == 0 ? std::string("cell") : std::to_string(r.font)) + '\t' + std::to_string(r.spacing) + '\t' + text;
 }
 
-RenderResult renderRun(const Script& script, double tailTicks, const ProgramBody& body) {
+namespace {
+
+// A shot of the script: the canvas written to its file, a failure noted.
+std::function<void(const FrameView&)> ShotTaker(RenderResult& result, Platform& p, std::string path) {
+    return [&result, &p, path = std::move(path)](const FrameView&) {
+        const std::string err = writeSnapshot(path, p.canvas().frame());
+        if (!err.empty()) result.shotErrors.push_back(quoteInput(path) + ": " + err);
+    };
+}
+
+// Runs `body` (default: the program) until it ends or the backend's end tick
+// passes; `wire` connects the script and the records first.
+RenderResult RunOnBackend(double endTick, const ProgramBody& body,
+                          const std::function<void(HeadlessBackend&, Platform&, RenderResult&)>& wire) {
     RenderResult result;
     HeadlessBackend backend;
     auto platform = std::make_unique<Platform>(backend);
     Platform& p = *platform;
-    p.setTextLog([&result](const TextRecord& r) { result.texts.push_back(r); });
-    for (const auto& e : script.events) {
-        if (e.kind == ScriptEvent::Kind::Key) {
-            backend.addKey(e.tick, e.key);
-        } else {
-            backend.addSnapshot(e.tick, [&result, &p, path = e.path](const FrameView&) {
-                const std::string err = writeSnapshot(path, p.canvas().frame());
-                if (!err.empty()) result.shotErrors.push_back(quoteInput(path) + ": " + err);
-            });
-        }
-    }
-    backend.setEndTick(script.endTick + tailTicks);
+    wire(backend, p, result);
+    backend.setEndTick(endTick);
     try {
         if (body)
             body(p);
@@ -72,6 +75,40 @@ RenderResult renderRun(const Script& script, double tailTicks, const ProgramBody
     result.background = f.background;
     result.tones = backend.tones();
     return result;
+}
+
+}  // namespace
+
+RenderResult renderRun(const Script& script, double tailTicks, const ProgramBody& body) {
+    return RunOnBackend(script.endTick + tailTicks, body, [&script](HeadlessBackend& backend, Platform& p,
+                                                                    RenderResult& result) {
+        p.setTextLog([&result](const TextRecord& r) { result.texts.push_back(r); });
+        for (const auto& e : script.events) {
+            if (e.kind == ScriptEvent::Kind::Key)
+                backend.addKey(e.tick, e.key);
+            else
+                backend.addSnapshot(e.tick, ShotTaker(result, p, e.path));
+        }
+    });
+}
+
+RenderResult renderScriptText(std::string_view scriptText, double endTick, double tailTicks,
+                              const RenderSinks& sinks) {
+    return RunOnBackend(endTick + tailTicks, {}, [&](HeadlessBackend& backend, Platform& p, RenderResult& result) {
+        if (sinks.text) p.setTextLog(sinks.text);
+        if (sinks.tone)
+            backend.setToneSink(sinks.tone);
+        else
+            backend.setToneSink([](const ToneRecord&) {});
+        backend.setEventFeed([reader = ScriptReader(scriptText), &result, &p](ScriptedEvent& out) mutable {
+            const auto e = reader.next();
+            if (!e) return false;
+            out.tick = e->tick;
+            out.key = e->key;
+            out.take = e->kind == ScriptEvent::Kind::Shot ? ShotTaker(result, p, e->path) : nullptr;
+            return true;
+        });
+    });
 }
 
 RenderResult renderKeys(const std::string& keys, double tailTicks, const ProgramBody& body) {

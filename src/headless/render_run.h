@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "headless/headless_backend.h"
@@ -34,6 +35,19 @@ using ProgramBody = std::function<void(Platform&)>;
 // program ends or virtual time passes the script's end plus `tailTicks`.
 // Shots of the script are written to their files as they fall due.
 RenderResult renderRun(const Script& script, double tailTicks, const ProgramBody& body = {});
+
+// Where the records of a streamed run go as the program makes them; a sink
+// left empty drops them.
+struct RenderSinks {
+    std::function<void(const TextRecord&)> text;
+    std::function<void(const ToneRecord&)> tone;
+};
+
+// The render tool's run: like renderRun, but the keys and shots are read from
+// `scriptText` (which must have passed checkScript) as virtual time reaches
+// them, and texts and tones go to `sinks` instead of the result. Its memory
+// does not grow with the length of the run.
+RenderResult renderScriptText(std::string_view scriptText, double endTick, double tailTicks, const RenderSinks& sinks);
 
 // Convenience for tests: parses `keys` (which must be valid) and runs.
 RenderResult renderKeys(const std::string& keys, double tailTicks = 0, const ProgramBody& body = {});

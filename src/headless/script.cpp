@@ -152,71 +152,74 @@ std::optional<KeyEvent> keyOfToken(std::string_view token) {
     return KeyEvent{code, 0};
 }
 
-std::optional<Script> parseScript(std::string_view text, std::string& error) {
-    Script script;
-    double tick = 0;
-    std::size_t i = 0;
-    int line = 1;
-    std::size_t lineStart = 0;
-    // The next token with its line and column, or an empty view at the end.
-    auto next = [&](int& tokLine, std::size_t& tokColumn) {
-        while (i < text.size() && isBlank(text[i])) {
-            if (text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-            ++i;
+ScriptReader::Token ScriptReader::nextToken() {
+    while (pos_ < text_.size() && isBlank(text_[pos_])) {
+        if (text_[pos_] == '\n') {
+            ++line_;
+            lineStart_ = pos_ + 1;
         }
-        const std::size_t start = i;
-        while (i < text.size() && !isBlank(text[i])) ++i;
-        tokLine = line;
-        tokColumn = start - lineStart + 1;
-        return text.substr(start, i - start);
-    };
-    auto where = [](int l, std::size_t c) {
-        return "line " + std::to_string(l) + ", column " + std::to_string(c);
+        ++pos_;
+    }
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !isBlank(text_[pos_])) ++pos_;
+    return {text_.substr(start, pos_ - start), line_, start - lineStart_ + 1};
+}
+
+std::optional<ScriptEvent> ScriptReader::fail(std::string message) {
+    error_ = std::move(message);
+    pos_ = text_.size();
+    return std::nullopt;
+}
+
+std::optional<ScriptEvent> ScriptReader::next() {
+    const auto where = [](const Token& t) {
+        return "line " + std::to_string(t.line) + ", column " + std::to_string(t.column);
     };
     for (;;) {
-        int l = 0;
-        std::size_t c = 0;
-        const std::string_view tok = next(l, c);
-        if (tok.empty()) break;
-        if (tok == "wait" || tok == "shot") {
-            int al = 0;
-            std::size_t ac = 0;
-            const std::string_view arg = next(al, ac);
-            if (arg.empty()) {
-                error = "'" + quoteInput(tok) + "' at " + where(l, c) + " needs " +
-                        (tok == "wait" ? "a number of ticks" : "a file name");
-                return std::nullopt;
-            }
-            if (tok == "wait") {
-                const auto n = parseTicks(arg);
-                if (!n) {
-                    error = "bad tick count '" + quoteInput(arg) + "' after 'wait' at " + where(al, ac) +
-                            " (expected a number such as 4 or 2.5)";
-                    return std::nullopt;
-                }
-                tick += *n;
-                if (tick > kMaxScriptTicks) {
-                    error = "'wait " + quoteInput(arg) + "' at " + where(l, c) + " takes the script past " +
-                            formatLimit() + " ticks";
-                    return std::nullopt;
-                }
-            } else {
-                script.events.push_back({ScriptEvent::Kind::Shot, tick, {}, std::string(arg)});
-            }
-            continue;
+        const Token tok = nextToken();
+        if (tok.text.empty()) return std::nullopt;
+        if (tok.text != "wait" && tok.text != "shot") {
+            const auto key = keyOfToken(tok.text);
+            if (!key) return fail("unknown token '" + quoteInput(tok.text) + "' at " + where(tok));
+            return ScriptEvent{ScriptEvent::Kind::Key, tick_, *key, {}};
         }
-        const auto key = keyOfToken(tok);
-        if (!key) {
-            error = "unknown token '" + quoteInput(tok) + "' at " + where(l, c);
-            return std::nullopt;
-        }
-        script.events.push_back({ScriptEvent::Kind::Key, tick, *key, {}});
+        const Token arg = nextToken();
+        if (arg.text.empty())
+            return fail("'" + quoteInput(tok.text) + "' at " + where(tok) + " needs " +
+                        (tok.text == "wait" ? "a number of ticks" : "a file name"));
+        if (tok.text == "shot") return ScriptEvent{ScriptEvent::Kind::Shot, tick_, {}, std::string(arg.text)};
+        const auto n = parseTicks(arg.text);
+        if (!n)
+            return fail("bad tick count '" + quoteInput(arg.text) + "' after 'wait' at " + where(arg) +
+                        " (expected a number such as 4 or 2.5)");
+        if (tick_ + *n > kMaxScriptTicks)
+            return fail("'wait " + quoteInput(arg.text) + "' at " + where(tok) + " takes the script past " +
+                        formatLimit() + " ticks");
+        tick_ += *n;
     }
-    script.endTick = tick;
+}
+
+std::optional<Script> parseScript(std::string_view text, std::string& error) {
+    Script script;
+    ScriptReader reader(text);
+    while (auto e = reader.next()) script.events.push_back(std::move(*e));
+    if (!reader.error().empty()) {
+        error = reader.error();
+        return std::nullopt;
+    }
+    script.endTick = reader.tick();
     return script;
+}
+
+std::optional<double> checkScript(std::string_view text, std::string& error) {
+    ScriptReader reader(text);
+    while (reader.next()) {
+    }
+    if (!reader.error().empty()) {
+        error = reader.error();
+        return std::nullopt;
+    }
+    return reader.tick();
 }
 
 }  // namespace lumiroka

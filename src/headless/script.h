@@ -53,6 +53,39 @@ constexpr std::size_t kMaxScriptFileBytes = std::size_t{256} << 20;
 // be read (a directory, /proc/self/mem) fails too.
 bool readScriptFile(const std::string& path, std::string& text, std::string& error);
 
+// Reads a script one event at a time, so a run can take its keys as it goes
+// instead of holding them all.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::string_view text) : text_(text) {}
+    // The next key or shot, or nothing at the end of the script or at a bad
+    // token (then error() says which and where).
+    std::optional<ScriptEvent> next();
+    const std::string& error() const { return error_; }
+    // The script's time after the events read so far.
+    double tick() const { return tick_; }
+
+private:
+    struct Token {
+        std::string_view text;  // empty at the end
+        int line;
+        std::size_t column;
+    };
+    Token nextToken();
+    std::optional<ScriptEvent> fail(std::string message);
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    std::size_t lineStart_ = 0;
+    double tick_ = 0;
+    std::string error_;
+};
+
+// Checks a whole script without keeping its events; returns its end tick.
+// On a bad token returns nothing and sets `error` as parseScript does.
+std::optional<double> checkScript(std::string_view text, std::string& error);
+
 // Parses a script. On a bad token returns nothing and sets `error` to a
 // one-line message that names the token and its place.
 std::optional<Script> parseScript(std::string_view text, std::string& error);

@@ -1,6 +1,8 @@
 // Key scripts and the lumiroka-render command line.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "headless/render_run.h"
 #include "headless/script.h"
@@ -129,6 +132,57 @@ struct Tool {
     }
 };
 
+// The tool streams its script and records; the tests collect them. Both must
+// be the same run: keys, shots, texts, tones and the last picture, also when
+// the program ends by itself before the script does.
+TEST(StreamedRun, MatchesTheCollectedRun) {
+    const fs::path dir = fs::temp_directory_path() / ("lumiroka-stream-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const std::string& tail : {std::string(), " wait 30 RET wait 60 x wait 20 RET wait 20 j wait 100 a wait 5 shot " + (dir / "late.pgm").string()}) {
+        const std::string keys = "2 wait 30 shot " + (dir / "a.pgm").string() +
+                                 " s wait 40 F1 wait 10 x wait 5 DOWN wait 30 RET wait 40 x wait 20 8 wait 40 5 0 "
+                                 "RET wait 10 1 0 0 RET wait 40 shot " + (dir / "b.pgm").string() + tail;
+        SCOPED_TRACE(keys);
+        std::string error;
+        const auto script = parseScript(keys, error);
+        ASSERT_TRUE(script) << error;
+        const RenderResult collected = renderRun(*script, 7);
+        const std::string shotA = Tool::read(dir / "a.pgm"), shotB = Tool::read(dir / "b.pgm");
+        fs::remove(dir / "a.pgm");
+        fs::remove(dir / "b.pgm");
+
+        std::vector<std::string> texts;
+        std::vector<ToneRecord> tones;
+        const RenderResult streamed = renderScriptText(
+            keys, script->endTick, 7,
+            {.text = [&](const TextRecord& r) { texts.push_back(formatTextRecord(r)); },
+             .tone = [&](const ToneRecord& t) { tones.push_back(t); }});
+        EXPECT_EQ(streamed.programEnded, collected.programEnded);
+        EXPECT_EQ(collected.programEnded, !tail.empty());
+        EXPECT_EQ(streamed.endTick, collected.endTick);
+        EXPECT_EQ(streamed.indices, collected.indices);
+        EXPECT_TRUE(streamed.texts.empty());
+        ASSERT_EQ(texts.size(), collected.texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], formatTextRecord(collected.texts[i]));
+        ASSERT_EQ(tones.size(), collected.tones.size());
+        for (std::size_t i = 0; i < tones.size(); ++i) {
+            EXPECT_EQ(tones[i].startTick, collected.tones[i].startTick);
+            EXPECT_EQ(tones[i].hz, collected.tones[i].hz);
+        }
+        EXPECT_EQ(Tool::read(dir / "a.pgm"), shotA);
+        EXPECT_EQ(Tool::read(dir / "b.pgm"), shotB);
+        EXPECT_FALSE(shotA.empty());
+        EXPECT_NE(shotA, shotB);
+        // A shot after the end sees the last picture.
+        if (!tail.empty()) {
+            const std::string late = Tool::read(dir / "late.pgm");
+            EXPECT_TRUE(late.size() > 14 &&
+                        late.substr(14) == std::string(collected.indices.begin(), collected.indices.end()));
+        }
+    }
+    fs::remove_all(dir);
+}
+
 TEST(RenderTool, WritesEveryOutputAndRepeatsItselfByteForByte) {
     if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
     Tool t;
@@ -180,6 +234,52 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
         EXPECT_NE(err.find(c.message), std::string::npos) << c.args << " -> " << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n') <= 2, true) << err;
     }
+}
+
+// The peak resident memory of one run of the tool, in kilobytes, or -1 when
+// it could not run or failed.
+long PeakKilobytes(const std::vector<std::string>& args) {
+    const char* tool = std::getenv("LUMIROKA_RENDER");
+    std::vector<char*> argv{const_cast<char*>(tool)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // Under AddressSanitizer freed memory waits in a quarantine of up to
+    // 256 MB before reuse, which would look like growth; a small one keeps
+    // the figure the program's own.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan ? asan : "") + ":quarantine_size_mb=4";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execv(tool, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+// A run holds what its outputs need, not what it did: ten times the program
+// time at a blinking prompt, with every output and a shot on the way, takes
+// hardly more memory.
+TEST(RenderTool, MemoryDoesNotGrowWithTheLengthOfARun) {
+    if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
+    Tool t;
+    auto peak = [&](int ticks) {
+        const std::string out = (t.dir / "out").string();
+        return PeakKilobytes({"--keys", "2 wait " + std::to_string(ticks / 2) + " shot " + out + ".pgm wait " +
+                                            std::to_string(ticks / 2),
+                              "--png", out + ".png", "--texts", out + ".texts", "--tones", out + ".tones"});
+    };
+    const long shortRun = peak(100'000), longRun = peak(1'000'000);
+    ASSERT_GT(shortRun, 0);
+    ASSERT_GT(longRun, 0);
+    EXPECT_LT(longRun, shortRun * 6 / 5) << shortRun << " kB for 10^5 ticks, " << longRun << " kB for 10^6";
 }
 
 }  // namespace
