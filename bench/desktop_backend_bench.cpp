@@ -16,8 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_state.h"
+#include "app/menu.h"
 #include "desktop/sdl_backend.h"
 #include "platform/platform.h"
+#include "scenes/framework/scene_loop.h"
+#include "scenes/mismatch/mismatch.h"
+#include "scenes/standing/standing.h"
+#include "scenes/travelling/travelling.h"
 
 #ifdef LUMIROKA_BENCH_XTEST
 #include <SDL_syswm.h>
@@ -99,6 +105,61 @@ void BM_DesktopTickWaits(benchmark::State& state) {
     state.counters["worst_error_ms"] = worst;
 }
 BENCHMARK(BM_DesktopTickWaits)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// One animation frame drawn through the desktop backend (its event pump
+// included, no present), as a run draws it: phase advance, then the scene's
+// frame routine. The argument picks the scene; scene 8 has r = 0.5.
+struct DesktopFrameScene {
+    const char* name;
+    SceneId scene;
+    void (*frame)(App&);
+};
+const DesktopFrameScene kDesktopFrameScenes[] = {
+    {"1o", SceneId::S1o, TravellingLosslessFrame},
+    {"1m", SceneId::S1m, TravellingDampedFrame},
+    {"2", SceneId::S2, [](App& app) { DrawStandingFrame(app, SceneId::S2); }},
+    {"3", SceneId::S3, [](App& app) { DrawStandingFrame(app, SceneId::S3); }},
+    {"6", SceneId::S6, [](App& app) { StandingPairFrame(app, SceneId::S6); }},
+    {"8", SceneId::S8, MismatchFrame},
+};
+
+void BM_DesktopFrame(benchmark::State& state) {
+    auto backend = OpenOrSkip(state);
+    if (!backend) return;
+    const DesktopFrameScene& s = kDesktopFrameScenes[state.range(0)];
+    auto platform = std::make_unique<Platform>(*backend);
+    App app{*platform};
+    app.pi = 3.1415927f;
+    app.scene = s.scene;
+    ApplyColourScheme(app, 5);
+    platform->initGraphics();
+    platform->setColours(app.c.cText, app.c.cBg);
+    AnimationState& a = app.anim;
+    a.phaseDeg = 15;
+    a.fwdMarkX = 185;
+    a.reflMarkX = 515;
+    a.reflMarkMin = 155;
+    a.reflMarkReset = 515;
+    a.refl2MarkX = 300;
+    a.refl2MarkMin = 35;
+    a.refl2MarkReset = 395;
+    app.mismatch.reflR = 0.5f;
+    for (auto _ : state) {
+        AdvancePhase(app);
+        s.frame(app);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::string("scene ") + s.name);
+}
+double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+BENCHMARK(BM_DesktopFrame)
+    ->DenseRange(0, 5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Least)
+    ->ComputeStatistics("max", Most)
+    ->Unit(benchmark::kMicrosecond);
 
 // The CPU the program uses while it waits for a key: in a bare key-poll loop
 // (argument 0, as the help pages wait) or at a blinking prompt (argument 1:

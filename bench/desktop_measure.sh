@@ -1,7 +1,12 @@
 #!/bin/sh
-# Measures the desktop backend's figures in a private X server:
+# Measures the desktop figures in a private X server:
 #   bench/desktop_measure.sh [BUILD_DIR]        (default: build)
-# FILTER=REGEX picks benchmarks (default: all BM_Desktop ones). Needs Xvfb
+# First the backend's own figures (lumiroka_bench; FILTER=REGEX picks them,
+# default all BM_Desktop ones), then the whole programs measured from outside
+# (lumiroka_program_bench: waiting CPU and wake-ups per thread, first frame,
+# memory, render-tool wall time; PROGRAM_FILTER=REGEX picks them, default all,
+# "none" skips them). LUMIROKA_DESKTOP and LUMIROKA_RENDER may name the
+# programs of another build to measure them the same way. Needs Xvfb
 # (Debian package xvfb). Prints the benchmark table and the CPU the X server
 # itself used meanwhile. The server runs with -noreset: each benchmark opens
 # and closes its own window, and a server that resets when its last client
@@ -22,5 +27,9 @@ read -r display <"$fifo"
 xticks() { awk '{print $14 + $15}' "/proc/$xvfb/stat"; }
 before=$(xticks)
 DISPLAY=":$display" SDL_AUDIODRIVER=dummy "$bench" --benchmark_filter="${FILTER:-BM_Desktop}" 2>&1 | grep -v '^\*\*\*'
+program_bench="$build/lumiroka_program_bench"
+if [ "${PROGRAM_FILTER:-}" != none ] && [ -x "$program_bench" ]; then
+  DISPLAY=":$display" "$program_bench" --benchmark_filter="${PROGRAM_FILTER:-.}" 2>&1 | grep -v '^\*\*\*'
+fi
 after=$(xticks)
 echo "X server CPU during the run: $(( (after - before) * 1000 / $(getconf CLK_TCK) )) ms"

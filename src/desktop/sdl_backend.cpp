@@ -260,10 +260,13 @@ void SdlBackend::idlePoll() {
 // --- events -----------------------------------------------------------------
 
 void SdlBackend::pumpEvents() {
-    // Called before every drawing operation, thousands of times a frame:
-    // asking the display server that often would cost more than the drawing.
-    const auto now = Clock::now();
-    if (now < nextPump_) return;
+    // Called every few drawing operations, a thousand times a frame: asking
+    // the display server that often would cost more than the drawing, and so
+    // would reading the clock each time. Every kPumpCallsPerClockLook calls
+    // are a microsecond or two of drawing.
+    if (--pumpCallsLeft_ > 0) return;
+    pumpCallsLeft_ = kPumpCallsPerClockLook;
+    if (Clock::now() < nextPump_) return;
     drainEvents(true);
 }
 

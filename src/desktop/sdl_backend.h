@@ -70,6 +70,8 @@ private:
 
     Clock::time_point start_ = Clock::now();
     Clock::time_point nextPump_{};
+    static constexpr int kPumpCallsPerClockLook = 64;
+    int pumpCallsLeft_ = 0;
     // Consecutive empty key polls that came in a tight loop, and when the
     // last one returned.
     int idleStreak_ = 0;

@@ -67,16 +67,29 @@ void Canvas::drawLine(int x1, int y1, int x2, int y2, int colour, std::uint16_t 
         first = std::max(first, majorStart - limit);
         last = std::min(last, majorStart);
     }
+    if (first > last) return;
+    // Step i's minor coordinate is the nearest to the ideal line, halves away
+    // from the start: (2 i minorAbs + major) / (2 major) rounded down. Its
+    // quotient and remainder are carried from step to step (minorAbs is at
+    // most major, so a step adds at most one) instead of dividing each time.
+    const long long twiceMajor = 2 * std::max(major, 1LL);
+    const long long numerator = 2 * first * minorAbs + major;
+    long long offset = numerator / twiceMajor;
+    long long rest = numerator % twiceMajor;
     for (long long i = first; i <= last; ++i) {
-        if (!((style >> (15 - (i & 15))) & 1)) continue;
-        // Nearest minor coordinate to the ideal line, halves away from the start.
-        const long long offset = major == 0 ? 0 : (2 * i * minorAbs + major) / (2 * major);
-        const long long mj = majorStart + majorStep * i;
-        const long long mn = (xMajor ? ay : ax) + minorSign * offset;
-        const long long x = xMajor ? mj : mn;
-        const long long y = xMajor ? mn : mj;
-        if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
-            put(static_cast<int>(x), static_cast<int>(y), index);
+        if ((style >> (15 - (i & 15))) & 1) {
+            const long long mj = majorStart + majorStep * i;
+            const long long mn = (xMajor ? ay : ax) + minorSign * offset;
+            const long long x = xMajor ? mj : mn;
+            const long long y = xMajor ? mn : mj;
+            if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
+                put(static_cast<int>(x), static_cast<int>(y), index);
+        }
+        rest += 2 * minorAbs;
+        if (rest >= twiceMajor) {
+            rest -= twiceMajor;
+            ++offset;
+        }
     }
 }
 

@@ -70,6 +70,35 @@ TEST(CanvasLine, SteepAndShallowLinesAreConnected) {
     }
 }
 
+// Each step of a slanted line lights the pixel nearest to the ideal line,
+// halves away from the start, also where the line enters the canvas from far
+// outside (its first visible step then lies deep into the line).
+TEST(CanvasLine, SlantedStepsTakeTheNearestPixel) {
+    const int ends[][4] = {{0, 0, 30, 7},  {30, 7, 0, 0},        {5, 40, 9, 2},      {639, 0, 0, 479},
+                           {0, 0, 10, 5},  {-1000, -300, 700, 251}, {200, -5000, 260, 3000}};
+    for (const auto& e : ends) {
+        Canvas canvas;
+        canvas.drawLine(e[0], e[1], e[2], e[3], 4);
+        // The drawing order: from the smaller x, a vertical line from its second point.
+        const bool swap = e[0] >= e[2];
+        const long long ax = swap ? e[2] : e[0], ay = swap ? e[3] : e[1];
+        const long long bx = swap ? e[0] : e[2], by = swap ? e[1] : e[3];
+        const bool xMajor = std::llabs(bx - ax) >= std::llabs(by - ay);
+        const long long major = xMajor ? std::llabs(bx - ax) : std::llabs(by - ay);
+        const long long minor = xMajor ? by - ay : bx - ax;
+        Pixels expected;
+        for (long long i = 0; i <= major; ++i) {
+            const long long along = (xMajor ? ax : ay) + (xMajor || by >= ay ? i : -i);
+            const long long off = (2 * i * std::llabs(minor) + major) / (2 * major) * (minor >= 0 ? 1 : -1);
+            const long long x = xMajor ? along : ax + off, y = xMajor ? ay + off : along;
+            if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
+                expected.insert({static_cast<int>(x), static_cast<int>(y)});
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(lit(canvas, 4), expected) << e[0] << "," << e[1] << " - " << e[2] << "," << e[3];
+    }
+}
+
 TEST(CanvasClipping, OutsidePartsAreDroppedAndFarLinesStayCheap) {
     Canvas canvas;
     canvas.setPixel(-1, 5, 3);

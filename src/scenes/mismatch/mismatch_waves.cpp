@@ -7,6 +7,7 @@
 
 #include "scenes/framework/line_diagram.h"
 #include "scenes/framework/scene_loop.h"
+#include "scenes/framework/wave_sine.h"
 #include "scenes/mismatch/mismatch.h"
 
 namespace lumiroka {
@@ -15,9 +16,6 @@ namespace {
 constexpr int kSpacing = 1;
 // The forward wave's amplitude in pixels: Uhin = 10 V.
 constexpr float kAmplitude = 36;
-
-// Degrees to radians in single precision, with the program's pi.
-float Radians(const App& app, float degrees) { return degrees * 2.0f * app.pi / 360.0f; }
 
 void PrintEndAngle(App& app, const char* picture) {
     app.pf.locateCursor(3, 72);
@@ -45,12 +43,13 @@ void DrawMismatchWaves(App& app) {
     // The previous frame's phase as that frame held it, so that the erase
     // repeats its arithmetic exactly, also across the wrap from 345 to 0.
     const float prevPhase = PreviousPhaseDeg(app);
+    const WaveSineTable& sines = WaveSines(app.pi);
     for (int d = 1; d <= 599; ++d) {
         const float fd = static_cast<float>(d);
-        const float fwdPrevY = 90 - kAmplitude * std::sin(Radians(app, prevPhase + fd));
-        const float fwdY = 90 - kAmplitude * std::sin(Radians(app, a.phaseDeg + fd));
-        const float reflPrevY = 90 - r * kAmplitude * std::sin(Radians(app, prevPhase - fd));
-        const float reflY = 90 - r * kAmplitude * std::sin(Radians(app, a.phaseDeg - fd));
+        const float fwdPrevY = 90 - kAmplitude * sines(prevPhase + fd);
+        const float fwdY = 90 - kAmplitude * sines(a.phaseDeg + fd);
+        const float reflPrevY = 90 - r * kAmplitude * sines(prevPhase - fd);
+        const float reflY = 90 - r * kAmplitude * sines(a.phaseDeg - fd);
         const float sumY = reflY + fwdY;
         const int sx = 620 - d;
         pf.setPixel(sx, fwdPrevY, bg);

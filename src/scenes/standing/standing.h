@@ -11,6 +11,7 @@
 #include <span>
 
 #include "app/app_state.h"
+#include "scenes/framework/wave_sine.h"
 
 namespace lumiroka {
 
@@ -36,23 +37,20 @@ struct DottedMark {
     int top = 0;
 };
 
-// Degrees to radians in single precision, with the program's pi.
-inline float Radians(const App& app, float degrees) { return degrees * 2.0f * app.pi / 360.0f; }
-
 // The sine of a wave's phase angle in degrees. The angle is first brought
 // into 0 .. 360 (exactly: the program's angles are whole degrees), because a
 // frame erases its predecessor's points by computing them again from
 // phaseDeg - phaseStep: after the phase wraps from 345 to 0 that gives -15
 // where the drawing had 345, and in single precision the two can round to
 // neighbouring pixels, leaving stray points behind.
-inline float WaveSin(const App& app, float degrees) {
+inline float WaveSin(const WaveSineTable& sines, float degrees) {
     // The frames' angles, phase plus or minus a distance, lie in -600 .. 960;
     // fixed steps keep this cheap and bounded.
     if (degrees >= 720) degrees -= 720;
     if (degrees >= 360) degrees -= 360;
     if (degrees < -360) degrees += 720;
     if (degrees < 0) degrees += 360;
-    return std::sin(Radians(app, degrees));
+    return sines(degrees);
 }
 
 // The finish overlay's distances λ/2, λ/2 and λ/4 between the dotted marks.

@@ -145,12 +145,13 @@ void DrawStandingWaves(App& app, const StandingScene& s) {
     const int fwdColour = app.c.*s.colours.fwd;
     const int reflColour = app.c.*s.colours.refl;
     const int sumColour = app.c.*s.colours.sum;
+    const WaveSineTable& sines = WaveSines(app.pi);
     for (int d = 1; d <= 599; ++d) {
         const float fd = static_cast<float>(d);
-        const float fwdPrevY = 90 - 35 * WaveSin(app, a.phaseDeg + fd - a.phaseStep);
-        const float fwdY = 90 - 35 * WaveSin(app, a.phaseDeg + fd);
-        const float reflPrevY = 90 - s.reflSign * 35 * WaveSin(app, a.phaseDeg - fd - a.phaseStep);
-        const float reflY = 90 - s.reflSign * 35 * WaveSin(app, a.phaseDeg - fd);
+        const float fwdPrevY = 90 - 35 * WaveSin(sines, a.phaseDeg + fd - a.phaseStep);
+        const float fwdY = 90 - 35 * WaveSin(sines, a.phaseDeg + fd);
+        const float reflPrevY = 90 - s.reflSign * 35 * WaveSin(sines, a.phaseDeg - fd - a.phaseStep);
+        const float reflY = 90 - s.reflSign * 35 * WaveSin(sines, a.phaseDeg - fd);
         const float sumY = fwdY + reflY;
         const int sx = 620 - d;
         pf.setPixel(sx, fwdPrevY, bg);

@@ -150,14 +150,15 @@ void DrawPairWaves(App& app, const StandingPairScene& s) {
     Platform& pf = app.pf;
     const AnimationState& a = app.anim;
     const ColourRoles& c = app.c;
+    const WaveSineTable& sines = WaveSines(app.pi);
     for (int d = 1; d <= 599; ++d) {
         const float fd = static_cast<float>(d);
         // Voltage and current share their four phase angles; the sines are
         // the same for both.
-        const float sinFwdPrev = WaveSin(app, a.phaseDeg + fd - a.phaseStep);
-        const float sinFwd = WaveSin(app, a.phaseDeg + fd);
-        const float sinReflPrev = WaveSin(app, a.phaseDeg - fd - a.phaseStep);
-        const float sinRefl = WaveSin(app, a.phaseDeg - fd);
+        const float sinFwdPrev = WaveSin(sines, a.phaseDeg + fd - a.phaseStep);
+        const float sinFwd = WaveSin(sines, a.phaseDeg + fd);
+        const float sinReflPrev = WaveSin(sines, a.phaseDeg - fd - a.phaseStep);
+        const float sinRefl = WaveSin(sines, a.phaseDeg - fd);
         const float uFwdPrevY = 90 - 35 * sinFwdPrev;
         const float uFwdY = 90 - 35 * sinFwd;
         const float uReflPrevY = 90 - s.uReflSign * 35 * sinReflPrev;

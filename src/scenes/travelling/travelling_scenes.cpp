@@ -5,6 +5,7 @@
 #include "app/text_items.h"
 #include "scenes/framework/line_diagram.h"
 #include "scenes/framework/scene_loop.h"
+#include "scenes/framework/wave_sine.h"
 #include "scenes/travelling/travelling.h"
 
 namespace lumiroka {
@@ -141,13 +142,17 @@ void TravellingFrame(App& app, const TravellingScene& s) {
     Platform& p = app.pf;
     const ColourRoles& c = app.c;
     const AnimationState& a = app.anim;
-    const float pi = app.pi;
     const float previousPhase = PreviousPhaseDeg(app);
+    const WaveSineTable& sines = WaveSines(app.pi);
     float damping = s.dampingStart;
     for (int d = 1; d <= kLineLength; ++d) {
         const float fd = static_cast<float>(d);
-        const float sinNow = std::sin((a.phaseDeg + fd) * 4.0f * pi / 360.0f);
-        const float sinPrev = std::sin((previousPhase + fd) * 4.0f * pi / 360.0f);
+        // The wavelength is 180 pixels: the sine of 2 (phase + d) degrees.
+        // Its radians, 2 (phase + d) x 2 x pi / 360, are bit for bit the
+        // (phase + d) x 4 x pi / 360 these waves were drawn with, as both
+        // products by 2 are exact.
+        const float sinNow = sines(2 * (a.phaseDeg + fd));
+        const float sinPrev = sines(2 * (previousPhase + fd));
         const float yPrevU = kUpperAxisY - kVoltageAmplitude * damping * sinPrev;
         const float yU = kUpperAxisY - kVoltageAmplitude * damping * sinNow;
         const float yPrevI = kUpperAxisY - kCurrentAmplitude * damping * sinPrev;
