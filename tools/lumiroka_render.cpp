@@ -10,6 +10,7 @@
 
 #include "headless/image_output.h"
 #include "headless/render_run.h"
+#include "lumiroka_version.h"
 
 namespace {
 
@@ -17,7 +18,31 @@ using namespace lumiroka;
 
 constexpr const char* kUsage =
     "usage: lumiroka-render (--keys SCRIPT | --script FILE) [--png FILE] [--indices FILE] "
-    "[--tones FILE] [--texts FILE] [--tail TICKS]";
+    "[--tones FILE] [--texts FILE] [--tail TICKS] | --help | --version";
+
+constexpr const char* kHelp =
+    "Runs Lumiroka on a virtual clock from a key script and writes what it showed,\n"
+    "played and wrote. The same script always gives the same outputs.\n"
+    "\n"
+    "  --keys SCRIPT     the key script itself\n"
+    "  --script FILE     the key script from a file\n"
+    "  --png FILE        the screen at the end (640 x 480 RGB)\n"
+    "  --indices FILE    the colour index of every pixel (binary PGM, maxval 15)\n"
+    "  --tones FILE      one line per tone: start_tick, hz, ticks\n"
+    "  --texts FILE      one line per text drawn\n"
+    "  --tail TICKS      run on for TICKS after the script (default 0)\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and exit\n"
+    "\n"
+    "A script is whitespace-separated tokens on the program's time line (a tick is\n"
+    "1/18.2065 s): a single character presses that key; RET, ESC, BS, TAB, SPACE,\n"
+    "F1 ... F10, UP, DOWN, LEFT, RIGHT, HOME, END, PGUP, PGDN, INS, DEL press those\n"
+    "keys; wait N moves on by N ticks; shot FILE writes the screen at that moment\n"
+    "(PNG, or an index PGM for .pgm). Example:\n"
+    "  lumiroka-render --keys '2 wait 30 s wait 60' --png scene2.png\n"
+    "\n"
+    "Exit status: 0 on success, 2 for bad usage or a bad script, 1 when an output\n"
+    "cannot be written.\n";
 
 int usageError(const std::string& message) {
     std::cerr << "lumiroka-render: " << message << "\n" << kUsage << "\n";
@@ -78,6 +103,14 @@ int main(int argc, char** argv) {
             out = argv[++i];
             return true;
         };
+        if (arg == "--help") {
+            std::cout << kUsage << "\n" << kHelp;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "lumiroka-render " << kLumirokaVersion << "\n";
+            return 0;
+        }
         std::string v;
         if (arg == "--keys" || arg == "--script" || arg == "--png" || arg == "--indices" || arg == "--tones" ||
             arg == "--texts" || arg == "--tail") {

@@ -3,33 +3,50 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/program.h"
+#include "desktop/command_line.h"
+#include "desktop/key_script_backend.h"
 #include "desktop/sdl_backend.h"
 #include "platform/platform.h"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace lumiroka;
+    std::string error, warning;
+    const auto line = desktop::parseCommandLine({argv + std::min(argc, 1), argv + argc}, error);
+    if (!line) {
+        std::fprintf(stderr, "lumiroka: %s\n", error.c_str());
+        return 2;
+    }
+    if (line->action == desktop::CommandLine::Action::ShowHelp) {
+        std::fputs(desktop::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (line->action == desktop::CommandLine::Action::ShowVersion) {
+        std::fputs(desktop::versionText().c_str(), stdout);
+        return 0;
+    }
     // SDL hands the window title (UTF-8, with its dash) to the window system
     // through the character set of the locale: only a UTF-8 one keeps it.
     // Only the character type is set: numbers are read and written the
     // program's own way.
     std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-    std::string error, warning;
     auto backend = desktop::SdlBackend::open("Lumiroka – Darstellung von fortlaufenden und stehenden Wellen", error,
-                                             warning);
+                                             warning, line->window);
     if (!backend) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+    desktop::KeyScriptBackend typed(*backend, line->keys);
     try {
-        Platform platform(*backend);
+        Platform platform(typed);
         runProgram(platform);
     } catch (const ProgramEnd&) {
         // A window closed before the program's own end handling was reached.

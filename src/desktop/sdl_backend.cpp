@@ -74,12 +74,30 @@ bool drawsWithSoftwareGl(SDL_Renderer* renderer) {
     return false;
 }
 
-int chooseScale() {
+int largestScaleThatFits() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
     const int byWidth = usable.w / kScreenWidth;
     const int byHeight = (usable.h - kDecorationAllowancePx) / kScreenHeight;
     return std::max(1, std::min(byWidth, byHeight));
+}
+
+// The scale asked for, or the largest that fits when none was asked for or
+// the one asked for is larger; `warning` then says so.
+int chooseScale(int requested, std::string& warning) {
+    const int fits = largestScaleThatFits();
+    if (requested == 0) return fits;
+    if (requested <= fits) return requested;
+    warning = "lumiroka: scale " + std::to_string(requested) + " does not fit the screen; using scale " +
+              std::to_string(fits);
+    return fits;
+}
+
+// Warnings go to the user one per line.
+void addLine(std::string& text, const std::string& line) {
+    if (line.empty()) return;
+    if (!text.empty()) text += '\n';
+    text += line;
 }
 
 std::string sdlError() {
@@ -89,7 +107,8 @@ std::string sdlError() {
 
 }  // namespace
 
-std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::string& error, std::string& warning) {
+std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::string& error, std::string& warning,
+                                             const WindowOptions& options) {
 #ifdef __linux__
     // Tick waits end on time to a few microseconds instead of the default 50.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -115,14 +134,17 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
         return nullptr;
     }
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
-    if (!backend->openWindow(title, error)) return nullptr;
-    backend->openAudio(warning);
+    if (!backend->openWindow(title, options, error, warning)) return nullptr;
+    std::string soundWarning;
+    if (!options.mute) backend->openAudio(soundWarning);
+    addLine(warning, soundWarning);
     backend->start_ = Clock::now();
     return backend;
 }
 
-bool SdlBackend::openWindow(const std::string& title, std::string& error) {
-    scale_ = chooseScale();
+bool SdlBackend::openWindow(const std::string& title, const WindowOptions& options, std::string& error,
+                            std::string& warning) {
+    scale_ = chooseScale(options.scale, warning);
     auto makeWindow = [&] {
         return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale_,
                                 kScreenHeight * scale_, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
@@ -162,6 +184,7 @@ bool SdlBackend::openWindow(const std::string& title, std::string& error) {
     SDL_ShowWindow(window_);
     SDL_StartTextInput();
     presenter_->reshow();
+    if (options.fullScreen) toggleFullScreen();
     return true;
 }
 

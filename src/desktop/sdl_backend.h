@@ -14,6 +14,7 @@
 
 #include "desktop/presenter.h"
 #include "desktop/square_wave.h"
+#include "desktop/window_options.h"
 #include "platform/backend.h"
 
 namespace lumiroka::desktop {
@@ -25,8 +26,10 @@ public:
     // Opens the window (hidden until the renderer is chosen, then shown) and
     // the audio device. Returns nothing and sets `error` to one line for the
     // user when there is no display. Without an audio device the program runs
-    // silently; `warning` then says so in one line.
-    static std::unique_ptr<SdlBackend> open(const std::string& title, std::string& error, std::string& warning);
+    // silently; `warning` then says so in one line, and in one more line when
+    // the scale asked for did not fit the screen.
+    static std::unique_ptr<SdlBackend> open(const std::string& title, std::string& error, std::string& warning,
+                                            const WindowOptions& options = {});
 
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
@@ -51,7 +54,8 @@ public:
 
 private:
     SdlBackend() = default;
-    bool openWindow(const std::string& title, std::string& error);
+    bool openWindow(const std::string& title, const WindowOptions& options, std::string& error,
+                    std::string& warning);
     void openAudio(std::string& warning);
     static void audioCallback(void* self, Uint8* stream, int bytes);
 

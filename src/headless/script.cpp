@@ -183,6 +183,8 @@ std::optional<ScriptEvent> ScriptReader::next() {
             if (!key) return fail("unknown token '" + quoteInput(tok.text) + "' at " + where(tok));
             return ScriptEvent{ScriptEvent::Kind::Key, tick_, *key, {}};
         }
+        if (tok.text == "shot" && shots_ == ShotTokens::Refused)
+            return fail("'shot' at " + where(tok) + " cannot be used here: only lumiroka-render takes pictures");
         const Token arg = nextToken();
         if (arg.text.empty())
             return fail("'" + quoteInput(tok.text) + "' at " + where(tok) + " needs " +
@@ -199,9 +201,9 @@ std::optional<ScriptEvent> ScriptReader::next() {
     }
 }
 
-std::optional<Script> parseScript(std::string_view text, std::string& error) {
+std::optional<Script> parseScript(std::string_view text, std::string& error, ShotTokens shots) {
     Script script;
-    ScriptReader reader(text);
+    ScriptReader reader(text, shots);
     while (auto e = reader.next()) script.events.push_back(std::move(*e));
     if (!reader.error().empty()) {
         error = reader.error();

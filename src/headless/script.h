@@ -53,11 +53,15 @@ constexpr std::size_t kMaxScriptFileBytes = std::size_t{256} << 20;
 // be read (a directory, /proc/self/mem) fails too.
 bool readScriptFile(const std::string& path, std::string& text, std::string& error);
 
+// Whether "shot FILE" may appear: only a run that can write pictures takes it.
+enum class ShotTokens { Allowed, Refused };
+
 // Reads a script one event at a time, so a run can take its keys as it goes
 // instead of holding them all.
 class ScriptReader {
 public:
-    explicit ScriptReader(std::string_view text) : text_(text) {}
+    explicit ScriptReader(std::string_view text, ShotTokens shots = ShotTokens::Allowed)
+        : text_(text), shots_(shots) {}
     // The next key or shot, or nothing at the end of the script or at a bad
     // token (then error() says which and where).
     std::optional<ScriptEvent> next();
@@ -75,6 +79,7 @@ private:
     std::optional<ScriptEvent> fail(std::string message);
 
     std::string_view text_;
+    ShotTokens shots_ = ShotTokens::Allowed;
     std::size_t pos_ = 0;
     int line_ = 1;
     std::size_t lineStart_ = 0;
@@ -88,6 +93,7 @@ std::optional<double> checkScript(std::string_view text, std::string& error);
 
 // Parses a script. On a bad token returns nothing and sets `error` to a
 // one-line message that names the token and its place.
-std::optional<Script> parseScript(std::string_view text, std::string& error);
+std::optional<Script> parseScript(std::string_view text, std::string& error,
+                                  ShotTokens shots = ShotTokens::Allowed);
 
 }  // namespace lumiroka

@@ -1,0 +1,119 @@
+// The command line of lumiroka, read before any window opens.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop/command_line.h"
+
+namespace lumiroka::desktop {
+namespace {
+
+using Action = CommandLine::Action;
+
+std::optional<CommandLine> Parse(const std::vector<const char*>& args, std::string& error) {
+    return parseCommandLine(args, error);
+}
+
+TEST(CommandLine, OptionsSetWhatTheyName) {
+    const struct {
+        std::vector<const char*> args;
+        Action action;
+        int scale;
+        bool fullScreen, mute;
+        std::size_t keys;
+    } cases[] = {
+        {{}, Action::Run, 0, false, false, 0},
+        {{"--fullscreen"}, Action::Run, 0, true, false, 0},
+        {{"--mute"}, Action::Run, 0, false, true, 0},
+        {{"--scale", "3"}, Action::Run, 3, false, false, 0},
+        {{"--scale=2"}, Action::Run, 2, false, false, 0},
+        {{"--scale", "007"}, Action::Run, 7, false, false, 0},
+        // Far too large is still a whole number: the window reduces it to what fits.
+        {{"--scale", "99999999999999999999"}, Action::Run, 2147483647, false, false, 0},
+        {{"--scale", "2", "--scale", "4"}, Action::Run, 4, false, false, 0},
+        {{"--keys", "8 wait 40 5 0 RET"}, Action::Run, 0, false, false, 4},
+        {{"--keys="}, Action::Run, 0, false, false, 0},
+        {{"--mute", "--fullscreen", "--scale", "1", "--keys", "f s"}, Action::Run, 1, true, true, 2},
+        {{"--help"}, Action::ShowHelp, 0, false, false, 0},
+        {{"--version"}, Action::ShowVersion, 0, false, false, 0},
+        // --help and --version end the reading where they stand.
+        {{"--mute", "--help", "--scale", "0"}, Action::ShowHelp, 0, false, true, 0},
+        {{"--version", "--bogus"}, Action::ShowVersion, 0, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const char* a : c.args) joined += std::string(a) + " ";
+        SCOPED_TRACE(joined);
+        std::string error;
+        const auto line = Parse(c.args, error);
+        ASSERT_TRUE(line) << error;
+        EXPECT_EQ(line->action, c.action);
+        EXPECT_EQ(line->window.scale, c.scale);
+        EXPECT_EQ(line->window.fullScreen, c.fullScreen);
+        EXPECT_EQ(line->window.mute, c.mute);
+        EXPECT_EQ(line->keys.events.size(), c.keys);
+    }
+}
+
+TEST(CommandLine, KeysKeepTheirTicks) {
+    std::string error;
+    const auto line = Parse({"--keys", "8 wait 40 5 0 RET wait 10.5 DOWN"}, error);
+    ASSERT_TRUE(line) << error;
+    const auto& e = line->keys.events;
+    ASSERT_EQ(e.size(), 5u);
+    EXPECT_EQ(e[0].tick, 0);
+    EXPECT_EQ(e[0].key, (KeyEvent{'8', 0}));
+    EXPECT_EQ(e[3].tick, 40);
+    EXPECT_EQ(e[3].key, (KeyEvent{13, 0}));
+    EXPECT_EQ(e[4].tick, 50.5);
+    EXPECT_EQ(e[4].key, (KeyEvent{0, 80}));
+}
+
+TEST(CommandLine, MistakesGiveOneLineThatNamesThem) {
+    const struct {
+        std::vector<const char*> args;
+        const char* message;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus' (lumiroka --help lists the options)"},
+        {{"-h"}, "unknown option '-h'"},
+        {{"--bogus=3"}, "unknown option '--bogus'"},
+        {{"scene8"}, "unexpected argument 'scene8'"},
+        {{"--scale"}, "--scale needs a value: --scale N"},
+        {{"--keys"}, "--keys needs a value: --keys SCRIPT"},
+        {{"--mute=yes"}, "--mute takes no value"},
+        {{"--scale", "0"}, "--scale needs a whole number from 1 up, not '0'"},
+        {{"--scale", "-2"}, "not '-2'"},
+        {{"--scale", "x"}, "not 'x'"},
+        {{"--scale", "2.5"}, "not '2.5'"},
+        {{"--scale", ""}, "not ''"},
+        {{"--scale", "+3"}, "not '+3'"},
+        {{"--scale= 3"}, "not ' 3'"},
+        {{"--keys", "8 wait 40 5 O RETURN"}, "--keys: unknown token 'RETURN' at line 1, column 15"},
+        {{"--keys", "2 wait"}, "--keys: 'wait' at line 1, column 3 needs a number of ticks"},
+        {{"--keys", "2\nshot a.png"}, "--keys: 'shot' at line 2, column 1 cannot be used here"},
+        // A mistake before --help is still a mistake.
+        {{"--scale", "0", "--help"}, "not '0'"},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const char* a : c.args) joined += std::string(a) + " ";
+        SCOPED_TRACE(joined);
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(CommandLine, HelpFitsATerminalAndTheVersionIsOneLine) {
+    std::istringstream lines(helpText());
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+    const std::string version = versionText();
+    EXPECT_EQ(version.rfind("lumiroka ", 0), 0u);
+    EXPECT_EQ(version.find('\n'), version.size() - 1);
+}
+
+}  // namespace
+}  // namespace lumiroka::desktop
