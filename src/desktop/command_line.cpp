@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view kSeeHelp = " (lumiroka --help lists the options)";
 
 // A piece of the user's input inside a message.
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) { return "'" + quoteInput(text) + "'"; }
 
 // A whole number from 1 up; numbers too large for an int stay too large.
 std::optional<int> parseScale(std::string_view text) {

@@ -93,6 +93,10 @@ TEST(CommandLine, MistakesGiveOneLineThatNamesThem) {
         {{"--keys", "8 wait 40 5 O RETURN"}, "--keys: unknown token 'RETURN' at line 1, column 15"},
         {{"--keys", "2 wait"}, "--keys: 'wait' at line 1, column 3 needs a number of ticks"},
         {{"--keys", "2\nshot a.png"}, "--keys: 'shot' at line 2, column 1 cannot be used here"},
+        // What the user typed is quoted without control characters and cut.
+        {{"--scale", "\x1b]0;title\x07"}, "not '\\x1b]0;title\\x07'"},
+        {{"--keys", "\xff"}, "unknown token '\\xff'"},
+        {{"--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}, "'--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...'"},
         // A mistake before --help is still a mistake.
         {{"--scale", "0", "--help"}, "not '0'"},
     };
