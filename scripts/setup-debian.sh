@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libpng-dev libx11-dev libxtst-dev
+  libsdl2-dev libpng-dev libgif-dev libwebp-dev libx11-dev libxtst-dev
   libgtest-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then

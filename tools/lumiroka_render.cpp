@@ -3,14 +3,22 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "headless/image_output.h"
 #include "headless/render_run.h"
 #include "lumiroka_version.h"
+#include "picture/animation.h"
+#include "picture/gif_writer.h"
+#include "picture/image_output.h"
+#include "picture/scale.h"
+#include "picture/webp_writer.h"
 
 namespace {
 
@@ -18,7 +26,8 @@ using namespace lumiroka;
 
 constexpr const char* kUsage =
     "usage: lumiroka-render (--keys SCRIPT | --script FILE) [--png FILE] [--indices FILE] "
-    "[--tones FILE] [--texts FILE] [--tail TICKS] | --help | --version";
+    "[--tones FILE] [--texts FILE] [--gif FILE] [--webp FILE] [--scale N] [--from TICK] [--tail TICKS] "
+    "| --help | --version";
 
 constexpr const char* kHelp =
     "Runs Lumiroka on a virtual clock from a key script and writes what it showed,\n"
@@ -30,6 +39,10 @@ constexpr const char* kHelp =
     "  --indices FILE    the colour index of every pixel (binary PGM, maxval 15)\n"
     "  --tones FILE      one line per tone: start_tick, hz, ticks\n"
     "  --texts FILE      one line per text drawn\n"
+    "  --gif FILE        an animated GIF of everything shown, to the end of the run\n"
+    "  --webp FILE       the same as a lossless animated WebP (about half the size)\n"
+    "  --scale N         enlarge PNGs, shots and animations N times (1 to 8)\n"
+    "  --from TICK       start the animations at TICK (their time 0)\n"
     "  --tail TICKS      run on for TICKS after the script (default 0)\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
@@ -40,6 +53,7 @@ constexpr const char* kHelp =
     "keys; wait N moves on by N ticks; shot FILE writes the screen at that moment\n"
     "(PNG, or an index PGM for .pgm). Example:\n"
     "  lumiroka-render --keys '2 wait 30 s wait 60' --png scene2.png\n"
+    "  lumiroka-render --keys '2 wait 30 s wait 60' --from 30 --gif run.gif\n"
     "\n"
     "Exit status: 0 on success, 2 for bad usage or a bad script, 1 when an output\n"
     "cannot be written.\n";
@@ -47,6 +61,129 @@ constexpr const char* kHelp =
 int usageError(const std::string& message) {
     std::cerr << "lumiroka-render: " << message << "\n" << kUsage << "\n";
     return 2;
+}
+
+struct Options {
+    std::string keys, scriptFile, png, indices, tones, texts, gif, webp;
+    bool haveKeys = false, haveScript = false, haveFrom = false;
+    double tail = 0, from = 0;
+    int scale = 1;
+};
+
+// A number of ticks from 0 to the longest script, or what is wrong with it.
+std::string readTicks(const char* option, const std::string& v, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(v.c_str(), &end);
+    if (v.empty() || *end != '\0' || errno != 0 || !(out >= 0) || out > kMaxScriptTicks)
+        return std::string(option) + " needs a number of ticks from 0 to " +
+               std::to_string(static_cast<long>(kMaxScriptTicks)) + ", not '" + quoteInput(v) + "'";
+    return {};
+}
+
+std::string readScale(const std::string& v, int& out) {
+    if (v.size() != 1 || v[0] < '0' + kMinPictureScale || v[0] > '0' + kMaxPictureScale)
+        return "--scale needs a whole number from " + std::to_string(kMinPictureScale) + " to " +
+               std::to_string(kMaxPictureScale) + ", not '" + quoteInput(v) + "'";
+    out = v[0] - '0';
+    return {};
+}
+
+// Every option takes one value; `apply` stores it, or says what is wrong with it.
+struct OptionSpec {
+    std::string_view name;
+    std::string (*apply)(Options&, const std::string& value);
+};
+
+// clang-format off
+constexpr OptionSpec kOptions[] = {
+    {"--keys",    [](Options& o, const std::string& v) { o.keys = v; o.haveKeys = true; return std::string(); }},
+    {"--script",  [](Options& o, const std::string& v) { o.scriptFile = v; o.haveScript = true; return std::string(); }},
+    {"--png",     [](Options& o, const std::string& v) { o.png = v; return std::string(); }},
+    {"--indices", [](Options& o, const std::string& v) { o.indices = v; return std::string(); }},
+    {"--tones",   [](Options& o, const std::string& v) { o.tones = v; return std::string(); }},
+    {"--texts",   [](Options& o, const std::string& v) { o.texts = v; return std::string(); }},
+    {"--gif",     [](Options& o, const std::string& v) { o.gif = v; return std::string(); }},
+    {"--webp",    [](Options& o, const std::string& v) { o.webp = v; return std::string(); }},
+    {"--scale",   [](Options& o, const std::string& v) { return readScale(v, o.scale); }},
+    {"--from",    [](Options& o, const std::string& v) { o.haveFrom = true; return readTicks("--from", v, o.from); }},
+    {"--tail",    [](Options& o, const std::string& v) { return readTicks("--tail", v, o.tail); }},
+};
+// clang-format on
+
+enum class Parsed { Run, Exit };
+
+// Reads the command line into `o`. Returns Exit with `exitCode` set for
+// --help, --version and every mistake (which it has reported).
+Parsed parseOptions(int argc, char** argv, Options& o, int& exitCode) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        exitCode = 0;
+        if (arg == "--help") {
+            std::cout << kUsage << "\n" << kHelp;
+            return Parsed::Exit;
+        }
+        if (arg == "--version") {
+            std::cout << "lumiroka-render " << kLumirokaVersion << "\n";
+            return Parsed::Exit;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : kOptions)
+            if (s.name == arg) spec = &s;
+        std::string err;
+        if (!spec)
+            err = "unknown argument '" + quoteInput(arg) + "'";
+        else if (i + 1 >= argc)
+            err = arg + " needs a value";
+        else
+            err = spec->apply(o, argv[++i]);
+        if (!err.empty()) {
+            exitCode = usageError(err);
+            return Parsed::Exit;
+        }
+    }
+    std::string err;
+    if (o.haveKeys == o.haveScript)
+        err = "give exactly one of --keys and --script";
+    else if (o.haveFrom && o.gif.empty() && o.webp.empty())
+        err = "--from applies to --gif and --webp only";
+    if (!err.empty()) {
+        exitCode = usageError(err);
+        return Parsed::Exit;
+    }
+    return Parsed::Run;
+}
+
+// One animation file of the run: created before it, so that an unwritable
+// path fails at once, and fed by its recorder while it runs.
+struct Animation {
+    std::string path;
+    std::unique_ptr<AnimationSink> sink;
+    std::unique_ptr<AnimationRecorder> recorder;
+};
+
+bool openAnimations(const Options& o, std::vector<Animation>& out) {
+    using Create = std::unique_ptr<AnimationSink> (*)(const std::string&, int, std::string&);
+    const std::pair<const std::string*, Create> kinds[] = {
+        {&o.gif, [](const std::string& p, int s, std::string& e) -> std::unique_ptr<AnimationSink> {
+             return GifWriter::create(p, s, e);
+         }},
+        {&o.webp, [](const std::string& p, int s, std::string& e) -> std::unique_ptr<AnimationSink> {
+             return WebpWriter::create(p, s, e);
+         }},
+    };
+    for (const auto& [path, create] : kinds) {
+        if (path->empty()) continue;
+        std::string err;
+        Animation a{*path, create(*path, o.scale, err), nullptr};
+        if (!a.sink) {
+            std::cerr << "lumiroka-render: cannot write " << quoteInput(*path) << ": " << err << "\n";
+            return false;
+        }
+        a.recorder = std::make_unique<AnimationRecorder>(*a.sink, o.from);
+        out.push_back(std::move(a));
+    }
+    return true;
 }
 
 // A text output written line by line while the program runs, so that a long
@@ -93,73 +230,51 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string keys, scriptFile, png, indices, tones, texts;
-    bool haveKeys = false, haveScript = false;
-    double tail = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        if (arg == "--help") {
-            std::cout << kUsage << "\n" << kHelp;
-            return 0;
-        }
-        if (arg == "--version") {
-            std::cout << "lumiroka-render " << kLumirokaVersion << "\n";
-            return 0;
-        }
-        std::string v;
-        if (arg == "--keys" || arg == "--script" || arg == "--png" || arg == "--indices" || arg == "--tones" ||
-            arg == "--texts" || arg == "--tail") {
-            if (!value(v)) return usageError(arg + " needs a value");
-        } else {
-            return usageError("unknown argument '" + quoteInput(arg) + "'");
-        }
-        if (arg == "--keys") { keys = v; haveKeys = true; }
-        else if (arg == "--script") { scriptFile = v; haveScript = true; }
-        else if (arg == "--png") png = v;
-        else if (arg == "--indices") indices = v;
-        else if (arg == "--tones") tones = v;
-        else if (arg == "--texts") texts = v;
-        else if (arg == "--tail") {
-            char* end = nullptr;
-            errno = 0;
-            tail = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || errno != 0 || !(tail >= 0) || tail > kMaxScriptTicks)
-                return usageError("--tail needs a number of ticks from 0 to " +
-                                  std::to_string(static_cast<long>(kMaxScriptTicks)) + ", not '" + quoteInput(v) + "'");
-        }
-    }
-    if (haveKeys == haveScript) return usageError("give exactly one of --keys and --script");
+    Options o;
+    int exitCode = 0;
+    if (parseOptions(argc, argv, o, exitCode) == Parsed::Exit) return exitCode;
     std::string error;
-    if (haveScript && !readScriptFile(scriptFile, keys, error)) {
+    if (o.haveScript && !readScriptFile(o.scriptFile, o.keys, error)) {
         std::cerr << "lumiroka-render: " << error << "\n";
         return 2;
     }
-    const auto endTick = checkScript(keys, error);
+    const auto endTick = checkScript(o.keys, error);
     if (!endTick) {
         std::cerr << "lumiroka-render: " << error << "\n";
         return 2;
     }
+    if (o.haveFrom && o.from > *endTick + o.tail)
+        return usageError("--from " + formatTicks(o.from) + " is after the end of the run (tick " +
+                          formatTicks(*endTick + o.tail) + ")");
 
-    LogFile toneLog(tones), textLog(texts);
+    std::vector<Animation> animations;
+    if (!openAnimations(o, animations)) return 1;
+    LogFile toneLog(o.tones), textLog(o.texts);
     RenderSinks sinks;
+    sinks.shotScale = o.scale;
     if (toneLog.wanted())
         sinks.tone = [&toneLog](const ToneRecord& t) {
             toneLog.line(formatTicks(t.startTick) + '\t' + std::to_string(t.hz) + '\t' + formatTicks(t.ticks));
         };
     if (textLog.wanted()) sinks.text = [&textLog](const TextRecord& r) { textLog.line(formatTextRecord(r)); };
-    const RenderResult result = renderScriptText(keys, *endTick, tail, sinks);
+    if (!animations.empty())
+        sinks.present = [&animations](const FrameView& f, double tick) {
+            for (auto& a : animations) a.recorder->frame(f, tick);
+        };
+    const RenderResult result = renderScriptText(o.keys, *endTick, o.tail, sinks);
 
     bool ok = true;
     for (const auto& e : result.shotErrors) {
         std::cerr << "lumiroka-render: cannot write " << e << "\n";
         ok = false;
     }
-    auto image = [&](const std::string& path, std::string (*write)(const std::string&, const FrameView&)) {
+    for (auto& a : animations) {
+        if (const std::string err = a.recorder->finish(result.endTick); !err.empty()) {
+            std::cerr << "lumiroka-render: cannot write " << quoteInput(a.path) << ": " << err << "\n";
+            ok = false;
+        }
+    }
+    auto image = [&](const std::string& path, auto write) {
         if (path.empty()) return;
         const std::string err = write(path, result.frame());
         if (!err.empty()) {
@@ -167,8 +282,8 @@ int main(int argc, char** argv) {
             ok = false;
         }
     };
-    image(png, writePng);
-    image(indices, writeIndexPgm);
+    image(o.png, [&o](const std::string& path, const FrameView& f) { return writePng(path, f, o.scale); });
+    image(o.indices, writeIndexPgm);
     ok = toneLog.finish() && ok;
     ok = textLog.finish() && ok;
     return ok ? 0 : 1;

@@ -116,6 +116,7 @@ std::optional<KeyEvent> HeadlessBackend::nextKey() {
 void HeadlessBackend::present(const FrameView& frame) {
     frame_ = frame;
     ++presents_;
+    if (watch_) watch_(frame, now_);
 }
 
 void HeadlessBackend::queueTone(int hz, double startTick, double ticks) {

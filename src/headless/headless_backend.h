@@ -56,6 +56,9 @@ public:
     void setEndTick(double tick) { endTick_ = tick; }
     // Writes any snapshot still due with the last presented canvas.
     void flushSnapshots();
+    // `watch` sees every presented canvas with the virtual time it was
+    // presented at (for animations).
+    void setPresentWatcher(std::function<void(const FrameView&, double tick)> watch) { watch_ = std::move(watch); }
 
     const std::vector<ToneRecord>& tones() const { return tones_; }
     // The canvas as last presented.
@@ -98,6 +101,7 @@ private:
     bool havePeek_ = false;
     FrameView frame_{};
     int presents_ = 0;
+    std::function<void(const FrameView&, double)> watch_;
 };
 
 }  // namespace lumiroka

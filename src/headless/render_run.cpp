@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/program.h"
-#include "headless/image_output.h"
+#include "picture/image_output.h"
 
 namespace lumiroka {
 
@@ -41,9 +41,9 @@ std::string formatTextRecord(const TextRecord& r) {
 namespace {
 
 // A shot of the script: the canvas written to its file, a failure noted.
-std::function<void(const FrameView&)> ShotTaker(RenderResult& result, Platform& p, std::string path) {
-    return [&result, &p, path = std::move(path)](const FrameView&) {
-        const std::string err = writeSnapshot(path, p.canvas().frame());
+std::function<void(const FrameView&)> ShotTaker(RenderResult& result, Platform& p, std::string path, int scale = 1) {
+    return [&result, &p, path = std::move(path), scale](const FrameView&) {
+        const std::string err = writeSnapshot(path, p.canvas().frame(), scale);
         if (!err.empty()) result.shotErrors.push_back(quoteInput(path) + ": " + err);
     };
 }
@@ -100,12 +100,13 @@ RenderResult renderScriptText(std::string_view scriptText, double endTick, doubl
             backend.setToneSink(sinks.tone);
         else
             backend.setToneSink([](const ToneRecord&) {});
-        backend.setEventFeed([reader = ScriptReader(scriptText), &result, &p](ScriptedEvent& out) mutable {
+        if (sinks.present) backend.setPresentWatcher(sinks.present);
+        backend.setEventFeed([reader = ScriptReader(scriptText), &result, &p, scale = sinks.shotScale](ScriptedEvent& out) mutable {
             const auto e = reader.next();
             if (!e) return false;
             out.tick = e->tick;
             out.key = e->key;
-            out.take = e->kind == ScriptEvent::Kind::Shot ? ShotTaker(result, p, e->path) : nullptr;
+            out.take = e->kind == ScriptEvent::Kind::Shot ? ShotTaker(result, p, e->path, scale) : nullptr;
             return true;
         });
     });

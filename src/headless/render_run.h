@@ -41,6 +41,10 @@ RenderResult renderRun(const Script& script, double tailTicks, const ProgramBody
 struct RenderSinks {
     std::function<void(const TextRecord&)> text;
     std::function<void(const ToneRecord&)> tone;
+    // Every presented canvas with the virtual time it was presented at (for animations).
+    std::function<void(const FrameView&, double tick)> present{};
+    // The scale (1..8) of the script's PNG shots.
+    int shotScale = 1;
 };
 
 // The render tool's run: like renderRun, but the keys and shots are read from

@@ -204,6 +204,35 @@ TEST(RenderTool, WritesEveryOutputAndRepeatsItselfByteForByte) {
     EXPECT_FALSE(Tool::read(t.dir / "a.texts").empty());
 }
 
+// The width and height in a PNG's header.
+std::pair<int, int> PngSize(const std::string& png) {
+    auto be32 = [&](std::size_t at) {
+        int v = 0;
+        for (std::size_t i = at; i < at + 4 && i < png.size(); ++i) v = v << 8 | static_cast<unsigned char>(png[i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+TEST(RenderTool, ScaleEnlargesPngsShotsAndAnimationsButNotIndexPictures) {
+    if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
+    Tool t;
+    const auto f = [&](const char* name) { return (t.dir / name).string(); };
+    ASSERT_EQ(t.run("--scale 3 --keys 'wait 5 shot " + f("shot.png") + " shot " + f("shot.pgm") + " wait 5' --png " +
+                    f("end.png") + " --indices " + f("end.pgm") + " --gif " + f("run.gif") + " --webp " + f("run.webp")),
+              0);
+    EXPECT_EQ(PngSize(Tool::read(t.dir / "shot.png")), (std::pair{1920, 1440}));
+    EXPECT_EQ(PngSize(Tool::read(t.dir / "end.png")), (std::pair{1920, 1440}));
+    for (const char* pgm : {"shot.pgm", "end.pgm"}) EXPECT_EQ(Tool::read(t.dir / pgm).substr(0, 14), "P5\n640 480\n15\n");
+    const std::string gif = Tool::read(t.dir / "run.gif");
+    ASSERT_GE(gif.size(), 10u);
+    EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+    // The logical screen's width and height, little-endian.
+    EXPECT_EQ(static_cast<unsigned char>(gif[6]) | static_cast<unsigned char>(gif[7]) << 8, 1920);
+    EXPECT_EQ(static_cast<unsigned char>(gif[8]) | static_cast<unsigned char>(gif[9]) << 8, 1440);
+    EXPECT_EQ(Tool::read(t.dir / "run.webp").substr(8, 4), "WEBP");
+}
+
 TEST(RenderTool, BadUsageAndUnwritableOutputs) {
     if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
     Tool t;
@@ -227,6 +256,14 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
         {"--keys a --frobnicate-$(printf '\\033]0;x\\007')", 2, "unknown argument '--frobnicate-\\x1b]0;x\\x07'"},
         {"--keys 'wait 1' --png /nonexistent/dir/x.png", 1, "cannot write /nonexistent/dir/x.png: No such file"},
         {"--keys 'wait 1' --texts /nonexistent/t.txt", 1, "cannot write /nonexistent/t.txt"},
+        {"--keys a --scale 0", 2, "--scale needs a whole number from 1 to 8, not '0'"},
+        {"--keys a --scale x", 2, "--scale needs a whole number from 1 to 8, not 'x'"},
+        {"--keys a --scale 9", 2, "--scale needs a whole number from 1 to 8, not '9'"},
+        {"--keys 'wait 1' --gif /nonexistent/dir/x.gif", 1, "cannot write /nonexistent/dir/x.gif: No such file"},
+        {"--keys 'wait 1' --webp /nonexistent/x.webp", 1, "cannot write /nonexistent/x.webp: No such file"},
+        {"--keys 'wait 1' --from 1", 2, "--from applies to --gif and --webp only"},
+        {"--keys 'wait 1' --tail 2 --gif " + (t.dir / "x.gif").string() + " --from 5", 2,
+         "--from 5 is after the end of the run (tick 3)"},
     };
     for (const auto& c : cases) {
         std::string err;

@@ -1,4 +1,4 @@
-#include "headless/image_output.h"
+#include "picture/image_output.h"
 
 #include <png.h>
 
@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "picture/scale.h"
 #include "platform/palette.h"
 
 namespace lumiroka {
@@ -33,7 +34,7 @@ std::string writeIndexPgm(const std::string& path, const FrameView& frame) {
     return {};
 }
 
-std::string writePng(const std::string& path, const FrameView& frame) {
+std::string writePng(const std::string& path, const FrameView& frame, int scale) {
     File f(std::fopen(path.c_str(), "wb"));
     if (!f) return openError();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -44,23 +45,21 @@ std::string writePng(const std::string& path, const FrameView& frame) {
         return "out of memory";
     }
     const auto palette = paletteFor(frame.background);
-    std::vector<png_byte> row(static_cast<std::size_t>(kScreenWidth) * 3);
+    std::vector<Rgb> colours(kScreenWidth);
+    std::vector<Rgb> row(static_cast<std::size_t>(kScreenWidth) * scale);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return errno != 0 ? openError() : "PNG encoder failed";
     }
     png_init_io(png, f.get());
-    png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, kScreenWidth * scale, kScreenHeight * scale, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    static_assert(sizeof(Rgb) == 3, "rows are written as packed RGB triples");
     for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const Rgb c = palette[frame.indices[y * kScreenWidth + x] & 15];
-            row[3 * x] = c.r;
-            row[3 * x + 1] = c.g;
-            row[3 * x + 2] = c.b;
-        }
-        png_write_row(png, row.data());
+        for (int x = 0; x < kScreenWidth; ++x) colours[x] = palette[frame.indices[y * kScreenWidth + x] & 15];
+        scaleRow(colours.data(), kScreenWidth, scale, row.data());
+        for (int r = 0; r < scale; ++r) png_write_row(png, reinterpret_cast<png_const_bytep>(row.data()));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -68,9 +67,9 @@ std::string writePng(const std::string& path, const FrameView& frame) {
     return {};
 }
 
-std::string writeSnapshot(const std::string& path, const FrameView& frame) {
+std::string writeSnapshot(const std::string& path, const FrameView& frame, int scale) {
     const bool pgm = path.size() >= 4 && path.compare(path.size() - 4, 4, ".pgm") == 0;
-    return pgm ? writeIndexPgm(path, frame) : writePng(path, frame);
+    return pgm ? writeIndexPgm(path, frame) : writePng(path, frame, scale);
 }
 
 }  // namespace lumiroka

@@ -1,0 +1,42 @@
+// Animated GIF (GIF89a) of the recorder's pictures: the scheme's 16 colours,
+// looping forever, each frame only the rectangle that changed, with its
+// unchanged pixels transparent.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picture/animation.h"
+
+namespace lumiroka {
+
+class GifWriter : public AnimationSink {
+public:
+    // Creates `path` (mode 0666 less the umask, as any file the program
+    // writes). Returns nothing and sets `error` when it cannot.
+    static std::unique_ptr<GifWriter> create(const std::string& path, int scale, std::string& error);
+    ~GifWriter() override;
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
+
+    std::string add(const Picture& picture, int startCs, int endCs) override;
+    std::string finish() override;
+
+private:
+    GifWriter() = default;
+    std::string putHeader(int background);
+    std::string putFrame(const Picture& picture, int delayCs);
+    std::string putDelayOnly(int delayCs);
+    std::string putControl(int delayCs);
+    std::string failure();
+
+    void* gif_ = nullptr;  // GifFileType*
+    int scale_ = 1;
+    int globalBackground_ = -1;  // the background value of the global colour map
+    Picture previous_;           // what the file shows after its last frame
+    bool havePrevious_ = false;
+    std::vector<unsigned char> line_;
+};
+
+}  // namespace lumiroka

@@ -1,0 +1,37 @@
+// Animated lossless WebP of the recorder's pictures, looping forever: the
+// same frames and times as the GIF, about half its size.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picture/animation.h"
+
+namespace lumiroka {
+
+class WebpWriter : public AnimationSink {
+public:
+    // Creates `path` at once, so that an unwritable path fails before the
+    // run; the animation is written into it by finish. Returns nothing and
+    // sets `error` when it cannot.
+    static std::unique_ptr<WebpWriter> create(const std::string& path, int scale, std::string& error);
+    ~WebpWriter() override;
+    WebpWriter(const WebpWriter&) = delete;
+    WebpWriter& operator=(const WebpWriter&) = delete;
+
+    std::string add(const Picture& picture, int startCs, int endCs) override;
+    std::string finish() override;
+
+private:
+    WebpWriter() = default;
+
+    int fd_ = -1;
+    int scale_ = 1;
+    void* encoder_ = nullptr;  // WebPAnimEncoder*
+    std::vector<std::uint32_t> argb_;
+    int endCs_ = 0;
+    bool empty_ = true;
+};
+
+}  // namespace lumiroka

@@ -1,0 +1,68 @@
+// PNGs of the canvas, plain and enlarged by whole pixels.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "picture/image_output.h"
+#include "platform/palette.h"
+
+namespace lumiroka {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RgbImage {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+RgbImage ReadRgbPng(const std::string& path) {
+    RgbImage image;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+    png.format = PNG_FORMAT_RGB;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) image = {};
+    return image;
+}
+
+TEST(Png, EveryCanvasPixelBecomesAScaleByScaleBlockOfItsColour) {
+    // A canvas with a few single pixels in the corners and the middle, on
+    // the light grey background.
+    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+    const struct {
+        int x, y, index;
+    } dots[] = {{0, 0, 15}, {639, 0, 4}, {0, 479, 9}, {639, 479, 14}, {320, 240, 1}, {321, 240, 12}};
+    for (const auto& d : dots) canvas[static_cast<std::size_t>(d.y) * kScreenWidth + d.x] = d.index;
+    const FrameView frame{canvas.data(), 7};
+    const fs::path dir = fs::temp_directory_path() / ("lumiroka-png-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const auto palette = paletteFor(7);
+    for (int scale : {1, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const std::string path = (dir / ("s" + std::to_string(scale) + ".png")).string();
+        ASSERT_EQ(writePng(path, frame, scale), "");
+        const RgbImage image = ReadRgbPng(path);
+        ASSERT_EQ(image.width, kScreenWidth * scale);
+        ASSERT_EQ(image.height, kScreenHeight * scale);
+        long wrong = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                wrong += !(image.at(x, y) == palette[canvas[static_cast<std::size_t>(y / scale) * kScreenWidth + x / scale]]);
+        EXPECT_EQ(wrong, 0);
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace lumiroka
