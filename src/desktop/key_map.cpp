@@ -94,18 +94,22 @@ long nextCodePoint(std::string_view s, std::size_t& pos) {
 }  // namespace
 
 KeyDownAction mapKeyDown(SDL_Keycode sym, std::uint16_t mod) {
+    using Kind = KeyDownAction::Kind;
     const bool alt = (mod & KMOD_ALT) != 0;
     const bool ctrl = (mod & KMOD_CTRL) != 0;
-    if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)))
-        return {KeyDownAction::Kind::ToggleFullScreen, {}};
-    if (const NamedKey* k = find(kNamedKeys, sym)) return {KeyDownAction::Kind::Key, k->key};
+    const bool shift = (mod & KMOD_SHIFT) != 0;
+    if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) return {Kind::ToggleFullScreen, {}};
+    if (sym == SDLK_F12) return {shift ? Kind::ToggleRecording : Kind::SavePicture, {}};
+    if (sym == SDLK_PAUSE || (ctrl && !alt && sym == SDLK_p)) return {Kind::TogglePause, {}};
+    if (ctrl && !alt && sym == SDLK_RIGHT) return {Kind::Step, {}};
+    if (const NamedKey* k = find(kNamedKeys, sym)) return {Kind::Key, k->key};
     if ((mod & KMOD_NUM) == 0)
-        if (const NamedKey* k = find(kKeypadCursorKeys, sym)) return {KeyDownAction::Kind::Key, k->key};
+        if (const NamedKey* k = find(kKeypadCursorKeys, sym)) return {Kind::Key, k->key};
     // Ctrl+letter gives the control character a PC keyboard gives (text input
     // drops it). Ctrl together with Alt is AltGr on some systems: its
     // character comes as text input.
     if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z)
-        return {KeyDownAction::Kind::Key, Char(static_cast<std::uint8_t>(sym - SDLK_a + 1))};
+        return {Kind::Key, Char(static_cast<std::uint8_t>(sym - SDLK_a + 1))};
     return {};
 }
 

@@ -138,12 +138,13 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
     std::string soundWarning;
     if (!options.mute) backend->openAudio(soundWarning);
     addLine(warning, soundWarning);
-    backend->start_ = Clock::now();
+    backend->clock_.start(Clock::now());
     return backend;
 }
 
 bool SdlBackend::openWindow(const std::string& title, const WindowOptions& options, std::string& error,
                             std::string& warning) {
+    programTitle_ = shownTitle_ = title;
     scale_ = chooseScale(options.scale, warning);
     auto makeWindow = [&] {
         return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale_,
@@ -226,25 +227,26 @@ void SdlBackend::audioCallback(void* self, Uint8* stream, int bytes) {
 
 // --- time -----------------------------------------------------------------
 
-double SdlBackend::nowTicks() {
-    return std::chrono::duration<double>(Clock::now() - start_).count() * kTicksPerSecond;
-}
+double SdlBackend::nowTicks() { return clock_.ticksAt(Clock::now()); }
 
-SdlBackend::Clock::time_point SdlBackend::timeOfTick(double tick) const {
-    // A day is far beyond any wait of the program and keeps the conversion
-    // in range.
-    const double seconds = std::clamp(tick / kTicksPerSecond, 0.0, 86400.0);
-    return start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-}
+SdlBackend::Clock::time_point SdlBackend::timeOfTick(double tick) const { return clock_.timeOfTick(tick); }
 
 void SdlBackend::waitUntil(double untilTick) {
     idleStreak_ = 0;
-    const auto deadline = timeOfTick(untilTick);
     for (;;) {
         drainEvents(true);
         throwIfClosed();
-        if (!keys_.empty()) return;
+        serveCaptureRequests();
+        if (keyForProgram()) return;
         const auto now = Clock::now();
+        if (clock_.paused()) {
+            // Only a single step moves a stopped clock.
+            if (clock_.ticksAt(now) >= untilTick) return;
+            waitWhilePaused();
+            continue;
+        }
+        // Computed anew in every pass: a pause moves it.
+        const auto deadline = timeOfTick(untilTick);
         if (now >= deadline) return;
         const auto left = deadline - now;
         if (left > 2ms) {
@@ -260,6 +262,19 @@ void SdlBackend::waitUntil(double untilTick) {
 }
 
 void SdlBackend::idlePoll() {
+    if (clock_.paused()) {
+        drainEvents(true);
+        throwIfClosed();
+        serveCaptureRequests();
+        // After a step the program's poll loop looks at its clock once more.
+        if (stepsSeen_ != steps_) {
+            stepsSeen_ = steps_;
+            return;
+        }
+        if (clock_.paused()) waitWhilePaused();
+        throwIfClosed();
+        return;
+    }
     const auto now = Clock::now();
     // Polls that follow each other within 2 ms are a poll loop: it sleeps
     // 1 ms, then 2, ... up to kIdleSleepMaxMs per poll while nothing happens.
@@ -276,6 +291,7 @@ void SdlBackend::idlePoll() {
         }
     }
     throwIfClosed();
+    serveCaptureRequests();
     if (!keys_.empty()) idleStreak_ = 0;
     lastIdleEnd_ = Clock::now();
 }
@@ -327,10 +343,16 @@ void SdlBackend::handle(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN: {
         const KeyDownAction action = mapKeyDown(event.key.keysym.sym, event.key.keysym.mod);
-        if (action.kind == KeyDownAction::Kind::ToggleFullScreen) {
-            if (!event.key.repeat) toggleFullScreen();
-        } else if (action.kind == KeyDownAction::Kind::Key) {
-            arrive(action.key);
+        const bool repeat = event.key.repeat != 0;
+        switch (action.kind) {
+        case KeyDownAction::Kind::Key: arrive(action.key); break;
+        case KeyDownAction::Kind::ToggleFullScreen: if (!repeat) toggleFullScreen(); break;
+        case KeyDownAction::Kind::SavePicture: if (!repeat) savePictureAsked_ = true; break;
+        case KeyDownAction::Kind::ToggleRecording: if (!repeat) toggleRecordingAsked_ = true; break;
+        case KeyDownAction::Kind::TogglePause: if (!repeat) togglePause(); break;
+        // Holding the keys steps on tick by tick.
+        case KeyDownAction::Kind::Step: step(); break;
+        case KeyDownAction::Kind::Ignore: break;
         }
         break;
     }
@@ -343,7 +365,7 @@ void SdlBackend::handle(const SDL_Event& event) {
 }
 
 std::optional<KeyEvent> SdlBackend::nextKey() {
-    if (keys_.empty()) return std::nullopt;
+    if (!keyForProgram()) return std::nullopt;
     const KeyEvent key = keys_.front();
     keys_.pop_front();
     return key;
@@ -357,7 +379,15 @@ void SdlBackend::toggleFullScreen() {
 
 // --- presentation -------------------------------------------------------------
 
-void SdlBackend::present(const FrameView& frame) { presenter_->show(frame); }
+void SdlBackend::present(const FrameView& frame) {
+    presenter_->show(frame);
+    shown_ = frame;
+    if (capture_.recording()) {
+        const double now = nowTicks();
+        if (std::string message = capture_.stopIfFull(now); !message.empty()) showMessage(std::move(message));
+        capture_.presented(frame, now);
+    }
+}
 
 // --- sound ------------------------------------------------------------------
 
@@ -371,6 +401,11 @@ void SdlBackend::queueTone(int hz, double /*startTick*/, double ticks) {
 }
 
 void SdlBackend::finish() {
+    if (capture_.recording()) {
+        // The window is about to go: the message goes to stderr.
+        const std::string message = capture_.stop(nowTicks());
+        if (message.rfind("gespeichert: ", 0) != 0) std::fprintf(stderr, "lumiroka: %s\n", message.c_str());
+    }
     if (audio_ == 0 || closed_) return;
     // The program has waited for its tones on the steady clock; the device
     // may lag behind that a little. A closed window stops the wait.

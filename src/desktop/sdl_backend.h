@@ -12,7 +12,9 @@
 #include <mutex>
 #include <string>
 
+#include "desktop/capture.h"
 #include "desktop/presenter.h"
+#include "desktop/program_clock.h"
 #include "desktop/square_wave.h"
 #include "desktop/window_options.h"
 #include "platform/backend.h"
@@ -43,9 +45,14 @@ public:
     void present(const FrameView& frame) override;
     void queueTone(int hz, double startTick, double ticks) override;
 
-    // After the program ended by itself: lets the queued tones play out (a
-    // bounded wait). After a window close nothing is played any more.
+    // After the program ended (by itself or by a window close): writes a
+    // running recording, then, after the program's own end, lets the queued
+    // tones play out (a bounded wait).
     void finish();
+
+    // The window's title now: the program's, and what happens ("angehalten",
+    // "Aufnahme läuft", the last message about a file).
+    std::string title() const;
 
     // --- for the measurements ----------------------------------------------
     int scale() const { return scale_; }
@@ -68,11 +75,22 @@ private:
     }
     Clock::time_point timeOfTick(double tick) const;
 
+    // Window keys of time control and capture (see window_keys.cpp).
+    void togglePause();
+    void step();
+    // Saves pictures and starts or stops recordings asked for since the last
+    // wait point: there the canvas is exactly the picture the window shows.
+    void serveCaptureRequests();
+    // While paused: one look at the window's events, then up to a short wait.
+    void waitWhilePaused();
+    void showMessage(std::string message);
+    void updateTitle();
+    bool keyForProgram() const { return !keys_.empty() && !clock_.paused(); }
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Presenter> presenter_;
     int scale_ = 1;
 
-    Clock::time_point start_ = Clock::now();
+    ProgramClock clock_;
     Clock::time_point nextPump_{};
     static constexpr int kPumpCallsPerClockLook = 64;
     int pumpCallsLeft_ = 0;
@@ -81,8 +99,21 @@ private:
     int idleStreak_ = 0;
     Clock::time_point lastIdleEnd_{};
 
+    // Keys typed while paused wait here too, in order.
     std::deque<KeyEvent> keys_;
     bool closed_ = false;
+
+    std::string programTitle_;
+    std::string message_;  // about the last picture or recording
+    Clock::time_point messageUntil_{};
+    std::string shownTitle_;
+    Capture capture_;
+    FrameView shown_{};  // the canvas as last presented
+    bool savePictureAsked_ = false;
+    bool toggleRecordingAsked_ = false;
+    // Single steps taken while paused, and how many a key-poll loop has seen.
+    unsigned steps_ = 0;
+    unsigned stepsSeen_ = 0;
 
     SDL_AudioDeviceID audio_ = 0;
     std::mutex synthMutex_;

@@ -24,8 +24,22 @@ void SquareWaveSynth::startNextTone() {
     tones_.pop_front();
 }
 
+std::int16_t SquareWaveSynth::pausedSample() {
+    // The wave fades out as it goes on; the tone's own time stands still.
+    if (gain_ == 0) return 0;
+    --gain_;
+    const int level = phase_ < 0.5 ? kAmplitude : -kAmplitude;
+    phase_ += static_cast<double>(hz_) / kSampleRateHz;
+    if (phase_ >= 1.0) phase_ -= 1.0;
+    return static_cast<std::int16_t>(level * gain_ / kRampSamples);
+}
+
 void SquareWaveSynth::render(std::int16_t* out, int count) {
     for (int i = 0; i < count; ++i) {
+        if (paused_) {
+            out[i] = pausedSample();
+            continue;
+        }
         if (remaining_ == 0 && !tones_.empty()) startNextTone();
         const bool sounding = remaining_ > 0 && audible(hz_);
         // The last samples before silence fade out; a tone that is followed

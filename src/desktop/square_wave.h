@@ -24,8 +24,13 @@ public:
     // Writes the next `count` samples. Silence (0) when nothing is queued.
     void render(std::int16_t* out, int count);
 
+    // While paused the sound fades out and nothing is played: the tone that
+    // was playing and the queue wait, and go on where they stopped.
+    void setPaused(bool paused) { paused_ = paused; }
+
     // True when every queued tone has been rendered and the sound has faded out.
     bool idle() const { return tones_.empty() && remaining_ == 0 && gain_ == 0; }
+    bool paused() const { return paused_; }
 
     // The exact (fractional) number of samples of a duration in
     // thirty-seconds of a tick.
@@ -38,6 +43,7 @@ private:
     };
     bool audible(int hz) const { return hz >= 1 && hz <= 20000; }
     void startNextTone();
+    std::int16_t pausedSample();
 
     std::deque<Tone> tones_;  // queued, not yet started
     // The rounding remainder of the tone lengths so far, carried to the next
@@ -47,6 +53,7 @@ private:
     std::int64_t remaining_ = 0;
     double phase_ = 0;         // in periods, 0..1
     int gain_ = 0;             // 0..kRampSamples
+    bool paused_ = false;
 };
 
 }  // namespace lumiroka::desktop

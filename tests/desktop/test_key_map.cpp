@@ -15,6 +15,10 @@ using Kind = KeyDownAction::Kind;
 constexpr KeyDownAction Key(std::uint8_t code, std::uint8_t scanCode = 0) { return {Kind::Key, {code, scanCode}}; }
 constexpr KeyDownAction kToggle{Kind::ToggleFullScreen, {}};
 constexpr KeyDownAction kIgnore{};
+constexpr KeyDownAction kSave{Kind::SavePicture, {}};
+constexpr KeyDownAction kRecord{Kind::ToggleRecording, {}};
+constexpr KeyDownAction kPause{Kind::TogglePause, {}};
+constexpr KeyDownAction kStep{Kind::Step, {}};
 
 struct KeyDownCase {
     const char* name;
@@ -55,7 +59,15 @@ TEST(KeyMap, KeyDownsGiveControlCharactersScanCodesOrWindowCommands) {
         {"AltGr+Q as Ctrl+Alt",    SDLK_q,         KMOD_LCTRL | KMOD_RALT, kIgnore},  // "@" comes as text
         {"plain letter",           SDLK_a,         KMOD_NONE,   kIgnore},  // comes as text
         {"Shift alone",            SDLK_LSHIFT,    KMOD_LSHIFT, kIgnore},
-        {"F12",                    SDLK_F12,       KMOD_NONE,   kIgnore},
+        {"F12",                    SDLK_F12,       KMOD_NONE,   kSave},
+        {"Shift+F12",              SDLK_F12,       KMOD_RSHIFT, kRecord},
+        {"Pause",                  SDLK_PAUSE,     KMOD_NONE,   kPause},
+        {"Ctrl+P",                 SDLK_p,         KMOD_LCTRL,  kPause},
+        {"Ctrl+Shift+P",           SDLK_p,         KMOD_LCTRL | KMOD_LSHIFT, kPause},
+        {"AltGr+P as Ctrl+Alt",    SDLK_p,         KMOD_LCTRL | KMOD_RALT, kIgnore},  // a character comes as text
+        {"Ctrl+O",                 SDLK_o,         KMOD_LCTRL,  Key(15)},
+        {"Ctrl+cursor right",      SDLK_RIGHT,     KMOD_RCTRL,  kStep},
+        {"Ctrl+cursor left",       SDLK_LEFT,      KMOD_LCTRL,  Key(0, 75)},
         {"Alt+Return",             SDLK_RETURN,    KMOD_LALT,   kToggle},
         {"AltGr+Return",           SDLK_RETURN,    KMOD_RALT,   kToggle},
         {"Alt+keypad Enter",       SDLK_KP_ENTER,  KMOD_LALT,   kToggle},

@@ -99,6 +99,38 @@ TEST(SquareWave, RestsAreSilentAndKeepTheTiming) {
     for (int i = 0; i < 200; ++i) ASSERT_EQ(v[2 * twoTicks + i], v[i]) << "sample " << i;
 }
 
+TEST(SquareWave, APauseFadesOutHoldsTheTuneAndItGoesOnWhereItStopped) {
+    auto tune = [](SquareWaveSynth& s) {
+        s.append(440, Ticks(3));
+        s.append(698, Ticks(3));
+    };
+    SquareWaveSynth plain;
+    tune(plain);
+    const auto whole = RenderAll(plain);
+
+    SquareWaveSynth s;
+    tune(s);
+    constexpr std::size_t kBefore = 5000, kPaused = 20000;
+    std::vector<std::int16_t> before(kBefore), during(kPaused);
+    s.render(before.data(), static_cast<int>(kBefore));
+    s.setPaused(true);
+    s.render(during.data(), static_cast<int>(kPaused));
+    EXPECT_FALSE(s.idle()) << "the rest of the tune waits";
+    s.setPaused(false);
+    const auto after = RenderAll(s);
+    // Before the pause it is the plain tune; then it fades out within a ramp
+    // and stays silent.
+    for (std::size_t i = 0; i < kBefore; ++i) ASSERT_EQ(before[i], whole[i]) << "sample " << i;
+    for (std::size_t i = 0; i < kPaused; ++i)
+        ASSERT_LE(std::abs(during[i]), i < kRamp ? kA : 0) << "paused sample " << i;
+    // The tune's own time stood still: what is left lasts exactly as long as
+    // in the plain tune, and it ends at full length.
+    EXPECT_EQ(after.size(), whole.size() - kBefore);
+    int full = 0;
+    for (std::size_t i = kRamp; i + kRamp < after.size(); ++i) full += std::abs(after[i]) == kA;
+    EXPECT_EQ(full, static_cast<int>(after.size() - 2 * kRamp));
+}
+
 TEST(SquareWave, NothingQueuedIsSilence) {
     SquareWaveSynth s;
     s.append(440, 0);  // no duration, no tone

@@ -1,0 +1,130 @@
+#include "desktop/capture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "picture/image_output.h"
+#include "platform/platform.h"
+
+namespace lumiroka::desktop {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+bool isFolder(const std::string& path) {
+    std::error_code ignored;
+    return !path.empty() && fs::is_directory(path, ignored);
+}
+
+// What `xdg-user-dir PICTURES` prints, without its newline; empty when the
+// tool is missing or fails.
+std::string xdgUserDirPictures() {
+    std::FILE* pipe = ::popen("xdg-user-dir PICTURES 2>/dev/null", "r");
+    if (!pipe) return {};
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    const int status = ::pclose(pipe);
+    if (status != 0) return {};
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
+
+}  // namespace
+
+std::string picturesFolder() {
+    if (std::string dir = environment("XDG_PICTURES_DIR"); !dir.empty()) return dir;
+    const std::string home = environment("HOME");
+    // xdg-user-dir names the home folder when no pictures folder is set up.
+    if (std::string dir = xdgUserDirPictures(); isFolder(dir) && fs::path(dir) != fs::path(home)) return dir;
+    if (!home.empty())
+        for (const char* name : {"Bilder", "Pictures"})
+            if (const std::string dir = (fs::path(home) / name).string(); isFolder(dir)) return dir;
+    return ".";
+}
+
+std::string newPicturePath(const std::string& folder, std::time_t when, const std::string& extension) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "lumiroka-%Y%m%d-%H%M%S", &local);
+    std::string path = (fs::path(folder) / (stamp + extension)).string();
+    std::error_code ignored;
+    for (int n = 2; fs::exists(path, ignored) && n < 1000; ++n)
+        path = (fs::path(folder) / (stamp + ("-" + std::to_string(n)) + extension)).string();
+    return path;
+}
+
+std::string folderProblem(const std::string& folder) {
+    struct stat st{};
+    if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return folder + " ist kein Ordner";
+    int error = 0;
+    if (::stat(folder.c_str(), &st) != 0 || ::access(folder.c_str(), W_OK) != 0) error = errno;
+    switch (error) {
+    case 0: return {};
+    case ENOENT: return "Ordner " + folder + " fehlt";
+    case ENOTDIR: return "Ordner " + folder + " nicht erreichbar: ein Teil des Pfads ist eine Datei";
+    case EACCES:
+    case EPERM: return "keine Schreibrechte für " + folder;
+    case EROFS: return folder + " ist schreibgeschützt";
+    default: return "Ordner " + folder + " nicht erreichbar";
+    }
+}
+
+std::string Capture::savePicture(const FrameView& frame, int scale) {
+    const std::string folder = picturesFolder();
+    if (std::string problem = folderProblem(folder); !problem.empty()) return "Bild nicht gespeichert: " + problem;
+    const std::string path = newPicturePath(folder, std::time(nullptr), ".png");
+    if (std::string err = writePng(path, frame, scale); !err.empty())
+        return "Bild nicht gespeichert: Schreibfehler (" + err + ")";
+    return "gespeichert: " + fileName(path);
+}
+
+std::string Capture::toggleRecording(const FrameView& frame, double tick) {
+    if (recording()) return stop(tick);
+    const std::string folder = picturesFolder();
+    if (std::string problem = folderProblem(folder); !problem.empty())
+        return "Aufnahme nicht gestartet: " + problem;
+    path_ = newPicturePath(folder, std::time(nullptr), ".gif");
+    std::string err;
+    gif_ = GifWriter::create(path_, 1, err);
+    if (!gif_) return "Aufnahme nicht gestartet: Schreibfehler (" + err + ")";
+    recorder_ = std::make_unique<AnimationRecorder>(*gif_, tick);
+    recorder_->frame(frame, tick);
+    startTick_ = tick;
+    return "Aufnahme läuft";
+}
+
+void Capture::presented(const FrameView& frame, double tick) {
+    if (recorder_) recorder_->frame(frame, tick);
+}
+
+std::string Capture::stopIfFull(double tick) {
+    const double end = startTick_ + kMaxRecordingSeconds * kTicksPerSecond;
+    if (!recorder_ || tick < end) return {};
+    return stop(end);
+}
+
+std::string Capture::stop(double tick) {
+    if (!recorder_) return {};
+    const std::string err = recorder_->finish(tick);
+    recorder_.reset();
+    gif_.reset();
+    if (!err.empty()) return "Aufnahme nicht gespeichert: Schreibfehler (" + err + ")";
+    return "gespeichert: " + fileName(path_);
+}
+
+}  // namespace lumiroka::desktop

@@ -1,0 +1,191 @@
+// Pause, single step and capture on the desktop: the program's clock, the
+// window keys in the backend, and where pictures go.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "desktop/capture.h"
+#include "desktop/program_clock.h"
+#include "desktop/sdl_backend.h"
+#include "platform/platform.h"
+
+namespace lumiroka::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Clock = ProgramClock::Clock;
+
+TEST(ProgramClock, APauseStopsItStepsMoveItAndItGoesOnFromWhereItStopped) {
+    const Clock::time_point t0{};
+    const auto tick = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / kTicksPerSecond));
+    ProgramClock c;
+    c.start(t0);
+    EXPECT_NEAR(c.ticksAt(t0 + 10 * tick), 10, 1e-6);
+    c.pause(t0 + 10 * tick);
+    EXPECT_TRUE(c.paused());
+    EXPECT_NEAR(c.ticksAt(t0 + 500 * tick), 10, 1e-6);
+    EXPECT_EQ(c.timeOfTick(11), Clock::time_point::max()) << "a stopped clock reaches nothing";
+    c.step(1);
+    c.step(1);
+    EXPECT_NEAR(c.ticksAt(t0 + 600 * tick), 12, 1e-6);
+    c.resume(t0 + 1000 * tick);
+    EXPECT_FALSE(c.paused());
+    // On from tick 12, as if the pause had not been.
+    EXPECT_NEAR(c.ticksAt(t0 + 1003 * tick), 15, 1e-6);
+    EXPECT_NEAR(std::chrono::duration<double>(c.timeOfTick(20) - (t0 + 1008 * tick)).count(), 0, 1e-6);
+    c.step(1);  // not paused: nothing
+    EXPECT_NEAR(c.ticksAt(t0 + 1003 * tick), 15, 1e-6);
+}
+
+// --- the window keys in the backend -------------------------------------------
+
+std::unique_ptr<SdlBackend> OpenOffscreen() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error, warning;
+    auto b = SdlBackend::open("Lumiroka test", error, warning);
+    EXPECT_TRUE(b) << error;
+    return b;
+}
+
+void PushKeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+void PushText(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    SDL_PushEvent(&e);
+}
+
+TEST(SdlBackendTimeControl, PauseHoldsTheClockAndTheKeysAStepMovesOneTickAndTheTitleSaysSo) {
+    auto b = OpenOffscreen();
+    ASSERT_TRUE(b);
+    b->waitUntil(1);
+    PushKeyDown(SDLK_PAUSE);
+    b->pumpEvents();
+    b->idlePoll();
+    const double stopped = b->nowTicks();
+    EXPECT_EQ(b->title(), "Lumiroka test – angehalten");
+    // Keys typed meanwhile wait; a wait of the program does not end.
+    PushText("a");
+    PushText("b");
+    b->idlePoll();
+    EXPECT_EQ(b->nextKey(), std::nullopt);
+    std::this_thread::sleep_for(120ms);
+    EXPECT_EQ(b->nowTicks(), stopped);
+    // One step: a wait up to the next tick ends, one beyond it would not.
+    PushKeyDown(SDLK_RIGHT, KMOD_LCTRL);
+    b->waitUntil(stopped + 1);
+    EXPECT_EQ(b->nowTicks(), stopped + 1);
+    EXPECT_EQ(b->nextKey(), std::nullopt);
+    // Ctrl+P goes on from there; the keys arrive in order.
+    PushKeyDown(SDLK_p, KMOD_LCTRL);
+    b->idlePoll();
+    EXPECT_EQ(b->title(), "Lumiroka test");
+    EXPECT_EQ(b->nextKey(), (KeyEvent{'a', 0}));
+    EXPECT_EQ(b->nextKey(), (KeyEvent{'b', 0}));
+    EXPECT_EQ(b->nextKey(), std::nullopt);
+    EXPECT_GE(b->nowTicks(), stopped + 1);
+    EXPECT_LT(b->nowTicks(), stopped + 3);
+}
+
+struct TempFolder {
+    fs::path path = fs::temp_directory_path() / ("lumiroka-capture-test-" + std::to_string(::getpid()));
+    TempFolder() { fs::create_directories(path); }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+TEST(SdlBackendTimeControl, F12SavesThePictureShownAndAFolderThatCannotTakeItIsATitleMessage) {
+    TempFolder folder;
+    setenv("XDG_PICTURES_DIR", folder.path.c_str(), 1);
+    auto b = OpenOffscreen();
+    ASSERT_TRUE(b);
+    std::vector<std::uint8_t> canvas(kScreenWidth * kScreenHeight, 4);
+    b->present({canvas.data(), 0});
+    // Drawing goes on after the present; the picture is the one shown.
+    PushKeyDown(SDLK_F12);
+    b->pumpEvents();
+    canvas[0] = 9;
+    b->idlePoll();
+    std::vector<fs::path> files(fs::directory_iterator(folder.path), fs::directory_iterator{});
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = files[0].filename().string();
+    EXPECT_TRUE(name.starts_with("lumiroka-") && name.ends_with(".png")) << name;
+    EXPECT_EQ(b->title(), "Lumiroka test – gespeichert: " + name);
+
+    const std::string blocked = (folder.path / name / "below-a-file").string();
+    setenv("XDG_PICTURES_DIR", blocked.c_str(), 1);
+    PushKeyDown(SDLK_F12);
+    b->idlePoll();
+    EXPECT_EQ(b->title(), "Lumiroka test – Bild nicht gespeichert: Ordner " + blocked +
+                              " nicht erreichbar: ein Teil des Pfads ist eine Datei");
+    unsetenv("XDG_PICTURES_DIR");
+}
+
+TEST(Capture, PictureNamesCarryTheTimeAndNeverReplaceAFile) {
+    TempFolder folder;
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 24;
+    when.tm_hour = 9;
+    when.tm_min = 5;
+    when.tm_sec = 7;
+    when.tm_isdst = -1;
+    const std::time_t t = std::mktime(&when);
+    const std::string dir = folder.path.string();
+    EXPECT_EQ(newPicturePath(dir, t, ".png"), dir + "/lumiroka-20261224-090507.png");
+    std::ofstream(dir + "/lumiroka-20261224-090507.png") << "x";
+    std::ofstream(dir + "/lumiroka-20261224-090507-2.png") << "x";
+    EXPECT_EQ(newPicturePath(dir, t, ".png"), dir + "/lumiroka-20261224-090507-3.png");
+    EXPECT_EQ(newPicturePath(dir, t, ".gif"), dir + "/lumiroka-20261224-090507.gif");
+}
+
+TEST(Capture, FolderProblemsAreSaidInGerman) {
+    TempFolder folder;
+    const std::string file = (folder.path / "a-file").string();
+    std::ofstream(file) << "x";
+    const std::pair<std::string, std::string> cases[] = {
+        {folder.path.string(), ""},
+        {file, file + " ist kein Ordner"},
+        {file + "/below", "Ordner " + file + "/below nicht erreichbar: ein Teil des Pfads ist eine Datei"},
+        {(folder.path / "missing").string(), "Ordner " + (folder.path / "missing").string() + " fehlt"},
+    };
+    for (const auto& [dir, expected] : cases) EXPECT_EQ(folderProblem(dir), expected) << dir;
+}
+
+TEST(Capture, ThePicturesFolderIsTheUsersOwnOrTheCurrentOne) {
+    TempFolder home;
+    const char* saved[] = {std::getenv("HOME"), std::getenv("XDG_PICTURES_DIR"), std::getenv("XDG_CONFIG_HOME")};
+    const std::string savedHome = saved[0] ? saved[0] : "";
+    setenv("HOME", home.path.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path / "config").c_str(), 1);
+    unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ(picturesFolder(), ".");
+    fs::create_directories(home.path / "Pictures");
+    EXPECT_EQ(picturesFolder(), (home.path / "Pictures").string());
+    fs::create_directories(home.path / "Bilder");
+    EXPECT_EQ(picturesFolder(), (home.path / "Bilder").string());
+    setenv("XDG_PICTURES_DIR", "/somewhere/else", 1);
+    EXPECT_EQ(picturesFolder(), "/somewhere/else");
+    unsetenv("XDG_PICTURES_DIR");
+    unsetenv("XDG_CONFIG_HOME");
+    if (!savedHome.empty()) setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace lumiroka::desktop
