@@ -8,9 +8,21 @@ packages=(
   libsdl2-dev libpng-dev libgif-dev libwebp-dev libx11-dev libxtst-dev
   libgtest-dev libbenchmark-dev
 )
-if [[ "${1:-}" == "--tests" ]]; then
-  # The desktop end-to-end tests drive a real window under a virtual display.
-  packages+=(xvfb xdotool openbox libgl1-mesa-dri)
+for option in "$@"; do
+  case $option in
+    --tests)
+      # The desktop end-to-end tests drive a real window under a virtual
+      # display; the web page's tests drive it in headless chromium.
+      packages+=(xvfb xdotool openbox libgl1-mesa-dri emscripten chromium)
+      ;;
+    --web) packages+=(emscripten) ;;
+  esac
+done
+
+# npm for the web tests' browser driver (npm ci). Node from another source
+# may bring its own npm, which Debian's npm package would conflict with.
+if [[ " ${packages[*]} " == *" chromium "* ]] && ! command -v npm >/dev/null; then
+  packages+=(npm)
 fi
 
 missing=()

@@ -165,8 +165,9 @@ ScriptReader::Token ScriptReader::nextToken() {
     return {text_.substr(start, pos_ - start), line_, start - lineStart_ + 1};
 }
 
-std::optional<ScriptEvent> ScriptReader::fail(std::string message) {
+std::optional<ScriptEvent> ScriptReader::fail(std::string message, ScriptError::Kind kind, const Token& at) {
     error_ = std::move(message);
+    why_ = ScriptError{kind, std::string(at.text), at.line, at.column};
     pos_ = text_.size();
     return std::nullopt;
 }
@@ -180,33 +181,40 @@ std::optional<ScriptEvent> ScriptReader::next() {
         if (tok.text.empty()) return std::nullopt;
         if (tok.text != "wait" && tok.text != "shot") {
             const auto key = keyOfToken(tok.text);
-            if (!key) return fail("unknown token '" + quoteInput(tok.text) + "' at " + where(tok));
+            if (!key)
+                return fail("unknown token '" + quoteInput(tok.text) + "' at " + where(tok),
+                            ScriptError::Kind::UnknownToken, tok);
             return ScriptEvent{ScriptEvent::Kind::Key, tick_, *key, {}};
         }
         if (tok.text == "shot" && shots_ == ShotTokens::Refused)
-            return fail("'shot' at " + where(tok) + " cannot be used here: only lumiroka-render takes pictures");
+            return fail("'shot' at " + where(tok) + " cannot be used here: only lumiroka-render takes pictures",
+                        ScriptError::Kind::ShotRefused, tok);
         const Token arg = nextToken();
         if (arg.text.empty())
             return fail("'" + quoteInput(tok.text) + "' at " + where(tok) + " needs " +
-                        (tok.text == "wait" ? "a number of ticks" : "a file name"));
+                        (tok.text == "wait" ? "a number of ticks" : "a file name"),
+                        ScriptError::Kind::MissingArgument, tok);
         if (tok.text == "shot") return ScriptEvent{ScriptEvent::Kind::Shot, tick_, {}, std::string(arg.text)};
         const auto n = parseTicks(arg.text);
         if (!n)
             return fail("bad tick count '" + quoteInput(arg.text) + "' after 'wait' at " + where(arg) +
-                        " (expected a number such as 4 or 2.5)");
+                        " (expected a number such as 4 or 2.5)",
+                        ScriptError::Kind::BadTickCount, arg);
         if (tick_ + *n > kMaxScriptTicks)
             return fail("'wait " + quoteInput(arg.text) + "' at " + where(tok) + " takes the script past " +
-                        formatLimit() + " ticks");
+                        formatLimit() + " ticks",
+                        ScriptError::Kind::PastLimit, {arg.text, tok.line, tok.column});
         tick_ += *n;
     }
 }
 
-std::optional<Script> parseScript(std::string_view text, std::string& error, ShotTokens shots) {
+std::optional<Script> parseScript(std::string_view text, std::string& error, ShotTokens shots, ScriptError* why) {
     Script script;
     ScriptReader reader(text, shots);
     while (auto e = reader.next()) script.events.push_back(std::move(*e));
     if (!reader.error().empty()) {
         error = reader.error();
+        if (why) *why = reader.why();
         return std::nullopt;
     }
     script.endTick = reader.tick();

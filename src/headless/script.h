@@ -53,6 +53,22 @@ constexpr std::size_t kMaxScriptFileBytes = std::size_t{256} << 20;
 // be read (a directory, /proc/self/mem) fails too.
 bool readScriptFile(const std::string& path, std::string& text, std::string& error);
 
+// What is wrong with a bad script, and where, for messages of their own
+// (the web page words them in German).
+struct ScriptError {
+    enum class Kind {
+        UnknownToken,     // `token` names no key and no command
+        MissingArgument,  // `token` ("wait" or "shot") ends the script
+        BadTickCount,     // `token` after "wait" is no tick count
+        PastLimit,        // "wait `token`" takes the script past kMaxScriptTicks
+        ShotRefused,      // `token` is "shot" where no pictures are taken
+    };
+    Kind kind = Kind::UnknownToken;
+    std::string token;
+    int line = 0;
+    std::size_t column = 0;
+};
+
 // Whether "shot FILE" may appear: only a run that can write pictures takes it.
 enum class ShotTokens { Allowed, Refused };
 
@@ -66,6 +82,8 @@ public:
     // token (then error() says which and where).
     std::optional<ScriptEvent> next();
     const std::string& error() const { return error_; }
+    // The same in parts.
+    const ScriptError& why() const { return why_; }
     // The script's time after the events read so far.
     double tick() const { return tick_; }
 
@@ -76,7 +94,7 @@ private:
         std::size_t column;
     };
     Token nextToken();
-    std::optional<ScriptEvent> fail(std::string message);
+    std::optional<ScriptEvent> fail(std::string message, ScriptError::Kind kind, const Token& at);
 
     std::string_view text_;
     ShotTokens shots_ = ShotTokens::Allowed;
@@ -85,6 +103,7 @@ private:
     std::size_t lineStart_ = 0;
     double tick_ = 0;
     std::string error_;
+    ScriptError why_;
 };
 
 // Checks a whole script without keeping its events; returns its end tick.
@@ -92,8 +111,9 @@ private:
 std::optional<double> checkScript(std::string_view text, std::string& error);
 
 // Parses a script. On a bad token returns nothing and sets `error` to a
-// one-line message that names the token and its place.
+// one-line message that names the token and its place, and `why` (if given)
+// to the same in parts.
 std::optional<Script> parseScript(std::string_view text, std::string& error,
-                                  ShotTokens shots = ShotTokens::Allowed);
+                                  ShotTokens shots = ShotTokens::Allowed, ScriptError* why = nullptr);
 
 }  // namespace lumiroka

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the web page with Debian's emscripten (offline):
+#   build-web/site/        index.html, lumiroka.js, lumiroka.wasm: put it on any static web host
+#   build-web/lumiroka.html  one self-contained file that also works opened from the file system
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup-debian.sh --web
+out=$PWD/build-web
+# Debian's emscripten runs its JS tools with the system's node modules, and
+# its configuration freezes the library cache: a writable copy of the
+# prebuilt one serves instead.
+export NODE_PATH=/usr/share/nodejs
+if [[ ! -f $out/em-cache/sysroot_install.stamp ]]; then
+  rm -rf "$out/em-cache"
+  mkdir -p "$out"
+  cp -r /usr/share/emscripten/cache "$out/em-cache"
+fi
+export EM_CACHE=$out/em-cache
+emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DLUMIROKA_WEB_OUTPUT="$out" >/dev/null
+cmake --build "$out/cmake"

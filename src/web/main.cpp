@@ -1,0 +1,68 @@
+// lumiroka on a web page: the program runs from the page's start until the
+// quit question, then the page offers to start it again.
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/program.h"
+#include "platform/platform.h"
+#include "web/link_script.h"
+#include "web/web_backend.h"
+
+namespace {
+
+using namespace lumiroka;
+
+// The keys of the page's deep link (URL-decoded), empty for none; the link
+// is handed out once, to the first run. A link that is not even URL-encoded
+// right is reported by the page itself.
+EM_JS(char*, jsTakeLinkText, (), {
+    const text = Web.page.takeLinkText();
+    const size = lengthBytesUTF8(text) + 1;
+    const p = _malloc(size);
+    stringToUTF8(text, p, size);
+    return p;
+});
+EM_JS(void, jsShowLinkError, (const char* message), { Web.page.showLinkError(UTF8ToString(message)); });
+// A new run: the clock starts at tick 0, the records of the last run go.
+EM_JS(void, jsRunStarts, (double ticksPerSecond), { Web.runStarts(ticksPerSecond); });
+// Shows that the program has ended and resolves when the user starts it again.
+EM_ASYNC_JS(void, jsAwaitRestart, (), { await Web.page.programEnded(); });
+
+Script TakeLinkScript() {
+    char* raw = jsTakeLinkText();
+    const std::string text = raw;
+    std::free(raw);
+    if (text.empty()) return {};
+    std::string message;
+    if (auto script = web::parseLinkScript(text, message)) return *script;
+    jsShowLinkError(message.c_str());
+    return {};
+}
+
+}  // namespace
+
+// Called by the page's key handler and its on-screen keys: 1 when the
+// program takes the key named by `token`.
+extern "C" EMSCRIPTEN_KEEPALIVE int lumiroka_type(const char* token) {
+    web::WebBackend* backend = web::WebBackend::active();
+    return backend && backend->type(token) ? 1 : 0;
+}
+
+int main() {
+    for (;;) {
+        const Script link = TakeLinkScript();
+        jsRunStarts(kTicksPerSecond);
+        {
+            web::WebBackend backend(link);
+            Platform platform(backend);
+            try {
+                runProgram(platform);
+            } catch (const ProgramEnd&) {
+            }
+        }
+        jsAwaitRestart();
+    }
+}

@@ -1,0 +1,40 @@
+# The browser build, included by CMakeLists.txt under emcmake: the portable
+# core, the key-script parser (for deep links) and the web backend, linked
+# into lumiroka.js + lumiroka.wasm; then the two forms of the page (see
+# make_pages.mjs) in LUMIROKA_WEB_OUTPUT.
+set(LUMIROKA_WEB_OUTPUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the site/ folder and lumiroka.html go")
+find_program(LUMIROKA_NODE NAMES node nodejs REQUIRED)
+
+set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/web)
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
+add_executable(lumiroka-web ${WEB_SOURCES})
+set_target_properties(lumiroka-web PROPERTIES OUTPUT_NAME lumiroka SUFFIX .js)
+target_link_libraries(lumiroka-web PRIVATE lumiroka_script lumiroka_core)
+
+# The program waits inside its operations, so every wait suspends the wasm
+# (Asyncify) and gives the browser its turn. A key trap can wait inside
+# almost any operation: nothing can be left out of the instrumentation.
+# Exceptions carry the jumps of the program (stop key, menu, end).
+set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_DIR}/web_page.js)
+foreach(target lumiroka-web lumiroka_core lumiroka_script)
+  target_compile_options(${target} PRIVATE -fexceptions -Oz -flto)
+endforeach()
+target_link_options(lumiroka-web PRIVATE
+  -fexceptions -Oz -flto
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sINITIAL_MEMORY=33554432
+  -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+  "SHELL:--pre-js ${WEB_DIR}/web_glue.js" "SHELL:--pre-js ${WEB_DIR}/web_page.js")
+set_property(TARGET lumiroka-web APPEND PROPERTY LINK_DEPENDS ${WEB_GLUE})
+
+set(WEB_PAGES ${LUMIROKA_WEB_OUTPUT}/site/index.html ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.js
+  ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.wasm ${LUMIROKA_WEB_OUTPUT}/lumiroka.html)
+add_custom_command(OUTPUT ${WEB_PAGES}
+  COMMAND ${LUMIROKA_NODE} ${WEB_DIR}/make_pages.mjs ${WEB_DIR}/page.html
+          $<TARGET_FILE_DIR:lumiroka-web>/lumiroka.js $<TARGET_FILE_DIR:lumiroka-web>/lumiroka.wasm
+          ${LUMIROKA_WEB_OUTPUT}
+  DEPENDS lumiroka-web ${WEB_DIR}/page.html ${WEB_DIR}/make_pages.mjs
+  COMMENT "Writing the web page to ${LUMIROKA_WEB_OUTPUT}")
+add_custom_target(lumiroka-pages ALL DEPENDS ${WEB_PAGES})

@@ -1,0 +1,219 @@
+// The browser half of the web backend (web_backend.cpp): the tick clock, the
+// keyboard, the canvas element and the tones. What it hands the program and
+// what the program showed and played are kept in `window.lumiroka` for the
+// page's tests and measurements.
+var Web = (function () {
+  'use strict';
+
+  const WIDTH = 640;
+  const HEIGHT = 480;
+  // A wait that ends this much later than asked was a throttled (hidden) tab
+  // or a sleeping computer: the program goes on from where it waited.
+  const GAP_MS = 1000;
+  // How many presents `window.lumiroka.frames` keeps, newest last.
+  const FRAME_LOG = 256;
+  const TONE_VOLUME = 0.12;
+  // Each tone fades in and out over this long, so it does not click.
+  const TONE_RAMP_S = 0.001;
+
+  const record = {
+    runs: 0,
+    ended: false,
+    keys: [],          // {tick, token}: the keys typed in this run, as lumiroka-render tokens
+    tones: [],         // {startTick, hz, ticks}: the tones of this run
+    frames: [],        // {ms, tick}: the last presents of this run
+    presents: 0,
+    firstFrameMs: null,  // performance.now() of the first present after the page opened
+  };
+  window.lumiroka = record;
+
+  // --- clock -----------------------------------------------------------------
+  // Tick 0 is the start of a run; a tick is 1 / ticksPerSecond s on
+  // performance.now. Waits end on the tick asked (absolute boundaries), by a
+  // timer, never by spinning.
+  const clock = {
+    ticksPerMs: 18.2064819 / 1000,
+    originMs: 0,
+    lastTicks: 0,
+    pending: null,     // ends the wait in progress
+    start(ticksPerSecond) {
+      this.ticksPerMs = ticksPerSecond / 1000;
+      this.originMs = performance.now();
+      this.lastTicks = 0;
+    },
+    ticks() {
+      const t = (performance.now() - this.originMs) * this.ticksPerMs;
+      if (t > this.lastTicks) this.lastTicks = t;
+      return this.lastTicks;
+    },
+    msUntil(tick) {
+      return this.originMs + tick / this.ticksPerMs - performance.now();
+    },
+    // The time line goes on from `tick` now: what lay between is dropped.
+    resumeAt(tick) {
+      this.originMs = performance.now() - Math.max(tick, this.lastTicks) / this.ticksPerMs;
+    },
+    wait(untilTick) {
+      return new Promise((resolve) => {
+        const finish = () => {
+          if (this.pending !== finish) return;
+          this.pending = null;
+          resolve();
+        };
+        const step = () => {
+          if (this.pending !== finish) return;
+          const ms = this.msUntil(untilTick);
+          if (ms > 0) {
+            later(step, ms);
+            return;
+          }
+          if (-ms > GAP_MS) this.resumeAt(untilTick);
+          finish();
+        };
+        this.pending = finish;
+        // Even a wait whose tick has passed gives the browser its turn, so
+        // that typed keys reach the program.
+        later(step, this.msUntil(untilTick));
+      });
+    },
+    wakeUp() {
+      if (this.pending) this.pending();
+    },
+  };
+
+  // A zero-delay turn of the event loop (a timer chain would be clamped to
+  // 4 ms), or a timer that never ends early.
+  const channel = new MessageChannel();
+  let channelTasks = [];
+  channel.port1.onmessage = () => {
+    const tasks = channelTasks;
+    channelTasks = [];
+    for (const task of tasks) task();
+  };
+  function later(task, ms) {
+    if (ms < 1) {
+      channelTasks.push(task);
+      channel.port2.postMessage(0);
+    } else {
+      setTimeout(task, Math.ceil(ms));
+    }
+  }
+
+  // --- keys ------------------------------------------------------------------
+  // The keys without a character, by KeyboardEvent.key, as lumiroka-render
+  // tokens. F5, F11 and F12 are missing on purpose: they stay the browser's.
+  const NAMED_KEYS = {
+    Enter: 'RET', Backspace: 'BS', Tab: 'TAB', Escape: 'ESC', ' ': 'SPACE',
+    F1: 'F1', F2: 'F2', F3: 'F3', F4: 'F4', F6: 'F6', F7: 'F7', F8: 'F8', F9: 'F9', F10: 'F10',
+    ArrowUp: 'UP', ArrowDown: 'DOWN', ArrowLeft: 'LEFT', ArrowRight: 'RIGHT',
+    Home: 'HOME', End: 'END', PageUp: 'PGUP', PageDown: 'PGDN', Insert: 'INS', Delete: 'DEL',
+  };
+
+  // The token of a key-down, or null when it is not the program's: browser
+  // shortcuts (Ctrl or Cmd; Ctrl with Alt is AltGr and types a character),
+  // dead keys (the composed character follows) and keys of no meaning.
+  function tokenOfKeyDown(e) {
+    if (e.metaKey || (e.ctrlKey && !e.altKey) || e.isComposing) return null;
+    if (Object.prototype.hasOwnProperty.call(NAMED_KEYS, e.key)) return NAMED_KEYS[e.key];
+    const chars = Array.from(e.key);
+    return chars.length === 1 ? e.key : null;
+  }
+
+  // Hands a key to the program; false when the program has no such key.
+  function type(token) {
+    if (record.ended || !Module.calledRun) return false;
+    // A plain call: the program is suspended in a wait, and ccall would
+    // wait for it to finish.
+    const size = lengthBytesUTF8(token) + 1;
+    const address = _malloc(size);
+    stringToUTF8(token, address, size);
+    const taken = Module._lumiroka_type(address) === 1;
+    _free(address);
+    if (!taken) return false;
+    record.keys.push({ tick: clock.ticks(), token });
+    clock.wakeUp();
+    return true;
+  }
+
+  // --- picture -----------------------------------------------------------------
+  const screen = {
+    context: null,
+    image: null,
+    attach(canvas) {
+      this.context = canvas.getContext('2d', { alpha: false });
+    },
+    // The RGBA picture in the program's memory at `address`; only the
+    // rectangle given changed.
+    show(address, x, y, width, height) {
+      if (!this.image || this.image.data.buffer !== HEAPU8.buffer || this.image.data.byteOffset !== address) {
+        this.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, address, WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
+      }
+      this.context.putImageData(this.image, 0, 0, x, y, width, height);
+      const ms = performance.now();
+      if (record.firstFrameMs === null) record.firstFrameMs = ms;
+      ++record.presents;
+      record.frames.push({ ms, tick: clock.ticks() });
+      if (record.frames.length > FRAME_LOG) record.frames.splice(0, record.frames.length - FRAME_LOG);
+    },
+  };
+
+  // --- sound -------------------------------------------------------------------
+  // Square waves on the audio clock. Browsers let a page sound only after a
+  // key or a click; until then the tones are only recorded, and the program's
+  // timing is the same.
+  const sound = {
+    context: null,
+    output: null,
+    endTick: -1,      // where the last tone played ends on the program's time line
+    endTime: 0,       // and on the audio clock
+    unlock() {
+      if (!this.context) {
+        const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+        if (!AudioContextClass) return;
+        this.context = new AudioContextClass();
+        this.output = this.context.createGain();
+        this.output.gain.value = TONE_VOLUME;
+        this.output.connect(this.context.destination);
+      }
+      if (this.context.state === 'suspended') this.context.resume();
+    },
+    tone(hz, startTick, ticks) {
+      record.tones.push({ startTick, hz, ticks });
+      const ctx = this.context;
+      if (!ctx || ctx.state !== 'running' || ticks <= 0) return;
+      const seconds = ticks / (clock.ticksPerMs * 1000);
+      // A tone that follows the last one without a gap starts where it ends
+      // on the audio clock, so a tune keeps its rhythm whatever the latency.
+      const follows = Math.abs(startTick - this.endTick) < 1e-6 && this.endTime > ctx.currentTime;
+      const at = follows ? this.endTime
+        : ctx.currentTime + Math.max(0, clock.msUntil(startTick) / 1000);
+      this.endTick = startTick + ticks;
+      this.endTime = at + seconds;
+      if (hz < 1 || hz > 20000) return;  // a rest
+      const oscillator = ctx.createOscillator();
+      oscillator.type = 'square';
+      oscillator.frequency.value = hz;
+      const envelope = ctx.createGain();
+      const ramp = Math.min(TONE_RAMP_S, seconds / 2);
+      envelope.gain.setValueAtTime(0, at);
+      envelope.gain.linearRampToValueAtTime(1, at + ramp);
+      envelope.gain.setValueAtTime(1, at + seconds - ramp);
+      envelope.gain.linearRampToValueAtTime(0, at + seconds);
+      oscillator.connect(envelope).connect(this.output);
+      oscillator.start(at);
+      oscillator.stop(at + seconds);
+    },
+  };
+
+  function runStarts(ticksPerSecond) {
+    ++record.runs;
+    record.ended = false;
+    record.keys = [];
+    record.tones = [];
+    record.frames = [];
+    sound.endTick = -1;
+    clock.start(ticksPerSecond);
+  }
+
+  return { clock, screen, sound, type, tokenOfKeyDown, runStarts, page: null, WIDTH, HEIGHT };
+})();

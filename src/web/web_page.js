@@ -1,0 +1,188 @@
+// The page around the 640 x 480 picture: its scale, the page's controls, the
+// on-screen keys, the deep link, the messages and the end of the program.
+// Controls and on-screen keys are tables; a new one is a new line.
+Web.page = (function () {
+  'use strict';
+
+  const LINK_PREFIX = '#keys=';
+
+  // The page's controls beside the picture. Their keys (Alt+Enter) are taken
+  // before the program sees any key.
+  const CONTROLS = [
+    { id: 'vollbild', label: 'Vollbild', title: 'Vollbild ein oder aus (Alt+Enter)', run: toggleFullScreen },
+    { id: 'tasten', label: 'Bildschirmtasten', title: 'Tasten zum Antippen unter dem Bild zeigen oder verbergen',
+      run: toggleScreenKeys },
+  ];
+
+  // The on-screen keys, row by row: what the menu, the scenes, the colour
+  // page, the quit question and scene 8's input take. `key` is the
+  // lumiroka-render token the button types.
+  const SCREEN_KEYS = [
+    [
+      { key: '1' }, { key: '2' }, { key: '3' }, { key: '4' }, { key: '5' }, { key: '6' }, { key: '7' },
+      { key: '8' }, { key: '9' }, { key: '0' }, { key: '.' }, { key: 'E' },
+    ],
+    [
+      { key: 'o' }, { key: 'm' }, { key: 'f' }, { key: 's' }, { key: 'l' }, { key: 'c' }, { key: 'w' },
+      { key: 'j' }, { key: 'n' },
+    ],
+    [
+      { key: 'F1', label: 'F1', title: 'Hinweise zum Programm' },
+      { key: 'F2', label: 'F2', title: 'Hinweise zum Drucken' },
+      { key: 'DOWN', label: '↓', title: 'Pfeil nach unten: Lauf anhalten' },
+      { key: 'LEFT', label: '←', title: 'Pfeil nach links: Zeichen löschen' },
+      { key: 'BS', label: '⌫', title: 'Rücktaste' },
+      { key: 'ESC', label: 'Esc', title: 'Eingabe löschen' },
+      { key: 'RET', label: 'RETURN ↵', title: 'Eingabetaste', wide: true },
+    ],
+  ];
+
+  const el = (id) => document.getElementById(id);
+  const canvas = el('bildschirm');
+  const stage = el('buehne');
+  const screenKeys = el('bildschirmtasten');
+  let linkText = null;
+  let restart = null;
+
+  // --- scale -----------------------------------------------------------------
+  // The largest whole number of device pixels per picture pixel that fits
+  // the stage; a stage smaller than the picture gets it scaled down to fit.
+  function layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = stage.clientWidth;
+    const height = stage.clientHeight;
+    const whole = Math.floor(Math.min((width * ratio) / Web.WIDTH, (height * ratio) / Web.HEIGHT));
+    const cssScale = whole >= 1 ? whole / ratio : Math.min(width / Web.WIDTH, height / Web.HEIGHT);
+    canvas.style.width = `${Web.WIDTH * cssScale}px`;
+    canvas.style.height = `${Web.HEIGHT * cssScale}px`;
+  }
+
+  // --- controls --------------------------------------------------------------
+  function toggleFullScreen() {
+    const app = el('lumiroka');
+    if (document.fullscreenElement || document.webkitFullscreenElement) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    } else {
+      const request = app.requestFullscreen || app.webkitRequestFullscreen;
+      if (request) Promise.resolve(request.call(app)).catch(() => {});
+    }
+  }
+
+  function toggleScreenKeys() {
+    screenKeys.hidden = !screenKeys.hidden;
+    layout();
+  }
+
+  function makeButton(label, title, onPress) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    if (title) button.title = title;
+    button.addEventListener('click', (e) => {
+      e.preventDefault();
+      Web.sound.unlock();
+      onPress();
+      canvas.focus();
+    });
+    return button;
+  }
+
+  function buildControls() {
+    const bar = el('steuerung');
+    for (const c of CONTROLS) {
+      const button = makeButton(c.label, c.title, c.run);
+      button.id = c.id;
+      bar.append(button);
+    }
+  }
+
+  function buildScreenKeys() {
+    for (const row of SCREEN_KEYS) {
+      const line = document.createElement('div');
+      line.className = 'tastenreihe';
+      for (const k of row) {
+        const button = makeButton(k.label || k.key, k.title, () => Web.type(k.key));
+        button.dataset.key = k.key;
+        if (k.wide) button.className = 'breit';
+        line.append(button);
+      }
+      screenKeys.append(line);
+    }
+    // Tablets and phones have no keyboard: there the keys show at once.
+    screenKeys.hidden = !window.matchMedia('(pointer: coarse)').matches;
+  }
+
+  // --- keyboard --------------------------------------------------------------
+  function onKeyDown(e) {
+    Web.sound.unlock();
+    if (e.altKey && e.key === 'Enter') {
+      e.preventDefault();
+      if (!e.repeat) toggleFullScreen();
+      return;
+    }
+    const token = Web.tokenOfKeyDown(e);
+    if (token !== null && Web.type(token)) e.preventDefault();
+  }
+
+  // --- messages and the end ----------------------------------------------------
+  function takeLinkText() {
+    const text = linkText;
+    linkText = '';
+    return text;
+  }
+
+  function readLink() {
+    const hash = window.location.hash;
+    if (!hash.startsWith(LINK_PREFIX)) return '';
+    try {
+      return decodeURIComponent(hash.slice(LINK_PREFIX.length));
+    } catch (err) {
+      showLinkError('Die Tasten im Link sind nicht richtig URL-kodiert. Das Programm startet ohne sie.');
+      return '';
+    }
+  }
+
+  function showLinkError(message) {
+    const box = el('meldung');
+    box.textContent = message;
+    box.hidden = false;
+  }
+
+  function programEnded() {
+    window.lumiroka.ended = true;
+    el('ende').hidden = false;
+    el('neustart').focus();
+    return new Promise((resolve) => { restart = resolve; });
+  }
+
+  function startAgain() {
+    el('ende').hidden = true;
+    el('meldung').hidden = true;
+    canvas.focus();
+    const go = restart;
+    restart = null;
+    if (go) go();
+  }
+
+  // --- start -------------------------------------------------------------------
+  function start() {
+    Web.screen.attach(canvas);
+    buildControls();
+    buildScreenKeys();
+    linkText = readLink();
+    el('neustart').addEventListener('click', startAgain);
+    window.addEventListener('keydown', onKeyDown);
+    window.addEventListener('resize', layout);
+    document.addEventListener('fullscreenchange', layout);
+    document.addEventListener('pointerdown', () => Web.sound.unlock());
+    document.addEventListener('click', (e) => {
+      if (!e.target.closest('button')) canvas.focus();
+    });
+    layout();
+    window.focus();
+    canvas.focus();
+  }
+
+  start();
+  return { takeLinkText, showLinkError, programEnded, layout };
+})();

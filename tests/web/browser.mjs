@@ -1,0 +1,40 @@
+// Debian's chromium, headless, driven through playwright-core.
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+// LUMIROKA_CHROMIUM names the browser; else the first chromium on PATH.
+export function findChromium() {
+  if (process.env.LUMIROKA_CHROMIUM) return process.env.LUMIROKA_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const path = join(dir, name);
+      if (existsSync(path)) return path;
+    }
+  }
+  return null;
+}
+
+const FLAGS = [
+  '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync',
+];
+
+// A fresh profile each time, removed again by close().
+export async function launchBrowser({ viewport = { width: 1000, height: 760 } } = {}) {
+  const executablePath = findChromium();
+  if (!executablePath) throw new Error('no chromium found: install it or set LUMIROKA_CHROMIUM');
+  const profile = mkdtempSync(join(tmpdir(), 'lumiroka-chromium-'));
+  // Playwright adds --no-sandbox itself when it runs as root.
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath, headless: true, args: FLAGS, viewport,
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}

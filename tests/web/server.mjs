@@ -1,0 +1,53 @@
+// A static file server for the page's tests and measurements: one folder,
+// 127.0.0.1 on a port the system picks, GET and HEAD only, gzip for the
+// clients that ask (as a web host would send the site).
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize, sep } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+
+// Serves `root` until close(); `url` is its address, `sentBytes` what went out.
+export async function startServer(root) {
+  const stats = { sentBytes: 0 };
+  const server = createServer(async (req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+    if ((req.method !== 'GET' && req.method !== 'HEAD') || !file.startsWith(normalize(root) + sep)) {
+      res.writeHead(req.method === 'GET' || req.method === 'HEAD' ? 403 : 405).end();
+      return;
+    }
+    let body;
+    try {
+      body = await readFile(file);
+    } catch {
+      res.writeHead(404).end();
+      return;
+    }
+    const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      body = gzipSync(body, { level: 9 });
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = body.length;
+    res.writeHead(200, headers);
+    if (req.method === 'GET') {
+      stats.sentBytes += body.length;
+      res.end(body);
+    } else {
+      res.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    stats,
+    close: () => new Promise((resolve) => { server.closeAllConnections?.(); server.close(resolve); }),
+  };
+}
