@@ -14,3 +14,10 @@ fi
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# The web page in headless chromium against this build's lumiroka-render; in
+# the normal pass only (the browser build has no sanitizers to add).
+if [[ $build == build ]]; then
+  scripts/build-web.sh
+  npm ci --no-audit --no-fund --prefer-offline
+  LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test tests/web/page.test.mjs
+fi

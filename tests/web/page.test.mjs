@@ -1,0 +1,226 @@
+// The web page in headless chromium: its canvas against lumiroka-render for
+// the same keys at the same ticks, the keys the page keeps from the browser,
+// the single file from file://, deep links, the tones and the end.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import { launchBrowser } from './browser.mjs';
+import { startServer } from './server.mjs';
+import {
+  SINGLE_FILE, SITE, compareWithCanvas, openPage, readScreen, renderPicture, renderTones, scriptFor, typeCharacter,
+  waitTicks,
+} from './support.mjs';
+
+let browser;
+let server;
+
+before(async () => {
+  server = await startServer(SITE);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// The canvas shows exactly what lumiroka-render shows for the keys typed so
+// far (after the keys of `link`), at the tick of the picture on the canvas.
+async function expectSameAsRender(page, what, link = '') {
+  const screen = await readScreen(page);
+  const end = screen.tick + 0.001;
+  const script = scriptFor(screen.keys.filter((k) => k.tick <= end), end, link);
+  const diff = compareWithCanvas(screen.rgba, renderPicture(script));
+  assert.equal(diff.differing, 0,
+    `${what}: ${diff.differing} pixels differ from lumiroka-render --keys '${script}', first ${JSON.stringify(diff.first)}`);
+}
+
+async function press(page, key, ticksAfter) {
+  await page.keyboard.press(key);
+  await waitTicks(page, ticksAfter);
+}
+
+describe('the canvas equals lumiroka-render', () => {
+  test('menu, scene 2 after a fast run, F1 during a run and back, the colour page', async () => {
+    const page = await openPage(browser.context, server.url);
+    await waitTicks(page, 6);
+    await expectSameAsRender(page, 'menu');
+
+    await press(page, '2', 30);
+    await press(page, 's', 40);
+    await expectSameAsRender(page, 'scene 2 after a fast run');
+
+    await press(page, 's', 8);
+    await press(page, 'F1', 10);
+    await expectSameAsRender(page, 'help page over a run');
+    await press(page, 'x', 40);
+    await expectSameAsRender(page, 'the run finished after the help page');
+
+    await press(page, 'Enter', 30);
+    await press(page, 'x', 30);
+    await press(page, 'f', 20);
+    await press(page, 'c', 30);
+    await expectSameAsRender(page, 'menu in the scheme chosen on the colour page');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('scene 8 typed through the on-screen keys, with a run', async () => {
+    const page = await openPage(browser.context, server.url);
+    await page.click('#tasten');
+    const tap = async (key, ticksAfter) => {
+      await page.click(`#bildschirmtasten [data-key="${key}"]`);
+      await waitTicks(page, ticksAfter);
+    };
+    await tap('8', 25);
+    for (const key of ['5', '0', 'RET']) await tap(key, 2);
+    await waitTicks(page, 5);
+    for (const key of ['1', '0', '0', 'RET']) await tap(key, 2);
+    await waitTicks(page, 25);
+    await tap('s', 45);
+    const keys = await page.evaluate(() => window.lumiroka.keys.map((k) => k.token).join(' '));
+    assert.equal(keys, '8 5 0 RET 1 0 0 RET s');
+    await expectSameAsRender(page, 'scene 8 with Z = 50, Ra = 100 after a run');
+    await page.close();
+  });
+
+  test('ä typed into scene 8\'s line input', async () => {
+    const page = await openPage(browser.context, server.url);
+    await press(page, '8', 25);
+    await typeCharacter(page, 'ä');
+    await waitTicks(page, 3);
+    const keys = await page.evaluate(() => window.lumiroka.keys.map((k) => k.token));
+    assert.deepEqual(keys, ['8', 'ä']);
+    await expectSameAsRender(page, 'ä echoed in the input of Z');
+    await page.close();
+  });
+});
+
+describe('keys the page keeps from the browser', () => {
+  test('the program\'s keys have their default prevented, the browser\'s keep theirs', async () => {
+    const page = await openPage(browser.context, server.url);
+    // Listens after the page's own handler.
+    await page.evaluate(() => {
+      window.seen = [];
+      window.addEventListener('keydown', (e) => window.seen.push({ key: e.key, prevented: e.defaultPrevented }));
+    });
+    const cases = [
+      { key: 'F1', prevented: true },
+      { key: 'Backspace', prevented: true },
+      { key: ' ', press: 'Space', prevented: true },
+      { key: 'Tab', prevented: true },
+      { key: 'ArrowDown', prevented: true },
+      { key: 'F5', prevented: false },
+      { key: 'F11', prevented: false },
+      { key: 'F12', prevented: false },
+      { key: 'a', press: 'Control+a', prevented: false },
+      { key: 'c', press: 'Control+c', prevented: false },
+    ];
+    for (const c of cases) await press(page, c.press || c.key, 1);
+    const seen = await page.evaluate(() => window.seen);
+    assert.deepEqual(seen.filter((s) => s.key !== 'Control'), cases.map(({ key, prevented }) => ({ key, prevented })));
+    // The page stayed, and the program saw exactly these keys: F1 opened its
+    // help page, the next key closed it.
+    assert.equal(page.url(), server.url);
+    await waitTicks(page, 5);
+    await expectSameAsRender(page, 'help page after F1 at the menu');
+    await page.close();
+  });
+});
+
+describe('deep links and the single file', () => {
+  const scene8 = 'wait 5 8 wait 20 5 0 RET wait 5 1 0 0 RET wait 20';
+
+  test('a deep link reaches scene 8 with Z = 50 and Ra = 100', async () => {
+    const page = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent(scene8)}`);
+    await page.waitForFunction(() => Web.clock.ticks() >= 60);
+    await expectSameAsRender(page, 'scene 8 from a link', scene8);
+    assert.equal(await page.isHidden('#meldung'), true);
+    await page.close();
+  });
+
+  test('a bad deep link names its token and the program starts normally', async () => {
+    const cases = [
+      { script: '8 wait 10 F11', names: ['»F11«', 'Stelle 11'] },
+      { script: '8 wait zehn', names: ['»zehn«', 'Tickzahl'] },
+      { script: 'wait', names: ['»wait«', 'Zahl der Ticks'] },
+    ];
+    for (const c of cases) {
+      const page = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent(c.script)}`);
+      const message = await page.textContent('#meldung');
+      for (const name of c.names) assert.ok(message.includes(name), `"${message}" names ${name}`);
+      assert.equal(await page.isVisible('#meldung'), true);
+      await waitTicks(page, 6);
+      await expectSameAsRender(page, `menu after the bad link ${c.script}`);
+      await page.close();
+    }
+  });
+
+  test('the single-file page works from file://', async () => {
+    const page = await openPage(browser.context, pathToFileURL(SINGLE_FILE).href);
+    await waitTicks(page, 6);
+    await expectSameAsRender(page, 'menu of the single file');
+    await press(page, '2', 30);
+    await expectSameAsRender(page, 'scene 2 of the single file');
+    assert.equal(await page.title(), 'Lumiroka – Darstellung von fortlaufenden und stehenden Wellen');
+    await page.close();
+  });
+});
+
+describe('tones and the end', () => {
+  test('the quit tune equals lumiroka-render --tones; the page says the program ended and starts it again',
+    async () => {
+      const page = await openPage(browser.context, server.url);
+      await press(page, 'Enter', 20);
+      await page.keyboard.press('j');
+      await page.waitForFunction(() => window.lumiroka.ended);
+      const { tones, keys } = await page.evaluate(() => ({ tones: window.lumiroka.tones, keys: window.lumiroka.keys }));
+      const expected = renderTones(scriptFor(keys, keys[keys.length - 1].tick), 500);
+      assert.equal(tones.length, expected.length);
+      assert.ok(expected.length > 3, 'the start-up and quit tunes were played');
+      tones.forEach((t, i) => {
+        const e = expected[i];
+        assert.equal(t.hz, e.hz, `tone ${i}`);
+        assert.ok(Math.abs(t.ticks - e.ticks) < 1e-4, `tone ${i} lasts ${t.ticks}, not ${e.ticks}`);
+        // The program starts a tune when it gets to it: in the browser a
+        // little after the tick it woke at.
+        assert.ok(t.startTick - e.startTick >= -1e-4 && t.startTick - e.startTick < 0.2,
+          `tone ${i} starts at ${t.startTick}, not ${e.startTick}`);
+      });
+      assert.match(await page.textContent('#ende'), /Programm beendet/);
+
+      await page.click('#neustart');
+      await page.waitForFunction(() => window.lumiroka.runs === 2 && !window.lumiroka.ended);
+      assert.equal(await page.isHidden('#ende'), true);
+      await waitTicks(page, 6);
+      await expectSameAsRender(page, 'menu after starting again');
+      await page.close();
+    });
+});
+
+describe('the picture\'s scale', () => {
+  test('the largest whole-number scale that fits, letterboxed, again on resize', async () => {
+    const page = await openPage(browser.context, server.url);
+    const cases = [
+      { width: 1400, height: 1100, scale: 2 },
+      { width: 900, height: 700, scale: 1 },
+      { width: 2000, height: 1600, scale: 3 },
+      { width: 1400, height: 700, scale: 1 },
+    ];
+    for (const c of cases) {
+      await page.setViewportSize({ width: c.width, height: c.height });
+      await page.waitForFunction((w) => document.getElementById('bildschirm').getBoundingClientRect().width === w,
+        640 * c.scale, { timeout: 2000 }).catch(() => {});
+      const box = await page.evaluate(() => {
+        const r = document.getElementById('bildschirm').getBoundingClientRect();
+        const s = document.getElementById('buehne').getBoundingClientRect();
+        return { width: r.width, height: r.height, left: r.left - s.left, right: s.right - r.right };
+      });
+      assert.equal(box.width, 640 * c.scale, `width at ${c.width} x ${c.height}`);
+      assert.equal(box.height, 480 * c.scale, `height at ${c.width} x ${c.height}`);
+      assert.ok(Math.abs(box.left - box.right) <= 1, `centred at ${c.width} x ${c.height}`);
+    }
+    await page.close();
+  });
+});

@@ -1,0 +1,187 @@
+// What the page's tests and measurements share: where the builds are, the
+// page opened in chromium, its canvas read back, and lumiroka-render run for
+// the same keys at the same ticks.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { inflateSync } from 'node:zlib';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const SITE = process.env.LUMIROKA_WEB_SITE || join(ROOT, 'build-web/site');
+export const SINGLE_FILE = process.env.LUMIROKA_WEB_SINGLE || join(ROOT, 'build-web/lumiroka.html');
+export const RENDER = process.env.LUMIROKA_RENDER || join(ROOT, 'build/lumiroka-render');
+
+export const WIDTH = 640;
+export const HEIGHT = 480;
+
+// --- the page ------------------------------------------------------------------
+
+// Opens `url` and waits until the program has shown its first picture.
+export async function openPage(context, url) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.errors = errors;
+  await page.goto(url);
+  await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
+  return page;
+}
+
+// Waits until the program's clock has reached `tick`.
+export async function waitForTick(page, tick) {
+  await page.waitForFunction((t) => Web.clock.ticks() >= t, tick, { polling: 10 });
+}
+
+// Waits `ticks` more of the program's time.
+export async function waitTicks(page, ticks) {
+  const now = await page.evaluate(() => Web.clock.ticks());
+  await waitForTick(page, now + ticks);
+}
+
+// Types a character the way a keyboard layout does (Playwright's keyboard
+// sends no key-down for characters such as ä): a key-down with its text.
+export async function typeCharacter(page, ch) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
+  await cdp.detach();
+}
+
+// The canvas as it stands, the tick of the picture it shows (its last
+// present) and the keys typed so far.
+export async function readScreen(page) {
+  const state = await page.evaluate(() => {
+    const canvas = document.getElementById('bildschirm');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    const frames = window.lumiroka.frames;
+    return { rgba: btoa(binary), tick: frames[frames.length - 1].tick, keys: window.lumiroka.keys.slice() };
+  });
+  return { ...state, rgba: Buffer.from(state.rgba, 'base64') };
+}
+
+// --- key scripts ---------------------------------------------------------------------
+
+// The tick at which a script ends: the sum of its waits.
+export function scriptEnd(script) {
+  const tokens = script.split(/\s+/).filter(Boolean);
+  let tick = 0;
+  for (let i = 0; i < tokens.length; ++i) if (tokens[i] === 'wait') tick += Number(tokens[++i]);
+  return tick;
+}
+
+// A render script: `link` (a deep link's script), then `keys` ({tick, token})
+// at their ticks, then a wait up to `endTick`.
+export function scriptFor(keys, endTick, link = '') {
+  const parts = link ? [link] : [];
+  let at = scriptEnd(link);
+  const waitUntil = (tick) => {
+    const step = Math.max(0, tick - at).toFixed(6);
+    parts.push(`wait ${step}`);
+    at += Number(step);
+  };
+  for (const k of keys) {
+    waitUntil(k.tick);
+    parts.push(k.token);
+  }
+  waitUntil(endTick);
+  return parts.join(' ');
+}
+
+// --- lumiroka-render -------------------------------------------------------------------
+
+function withTempDir(body) {
+  const dir = mkdtempSync(join(tmpdir(), 'lumiroka-web-test-'));
+  try {
+    return body(dir);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The picture lumiroka-render shows at the end of `script`, as RGB.
+export function renderPicture(script) {
+  return withTempDir((dir) => {
+    const png = join(dir, 'out.png');
+    execFileSync(RENDER, ['--keys', script, '--png', png]);
+    return decodePng(readFileSync(png));
+  });
+}
+
+// The tones lumiroka-render plays for `script` (and a tail), as {startTick, hz, ticks}.
+export function renderTones(script, tailTicks = 0) {
+  return withTempDir((dir) => {
+    const file = join(dir, 'tones.txt');
+    execFileSync(RENDER, ['--keys', script, '--tail', String(tailTicks), '--tones', file]);
+    return readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => {
+      const [startTick, hz, ticks] = line.split('\t').map(Number);
+      return { startTick, hz, ticks };
+    });
+  });
+}
+
+// An 8-bit RGB, non-interlaced PNG (what lumiroka-render writes) as
+// {width, height, rgb}.
+export function decodePng(file) {
+  let pos = 8;
+  let width = 0, height = 0;
+  const idat = [];
+  while (pos < file.length) {
+    const length = file.readUInt32BE(pos);
+    const type = file.toString('latin1', pos + 4, pos + 8);
+    const data = file.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[9] !== 2 || data[12] !== 0) throw new Error('not an 8-bit RGB PNG');
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    pos += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * 3;
+  const rgb = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= 3 ? rgb[y * stride + x - 3] : 0;
+      const up = y > 0 ? rgb[(y - 1) * stride + x] : 0;
+      const upLeft = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = left;
+      else if (filter === 2) predicted = up;
+      else if (filter === 3) predicted = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      rgb[y * stride + x] = (line[x] + predicted) & 255;
+    }
+  }
+  return { width, height, rgb };
+}
+
+// How the canvas (RGBA) differs from a picture (RGB): the number of pixels
+// that differ and the first of them.
+export function compareWithCanvas(rgba, picture) {
+  let differing = 0;
+  let first = null;
+  for (let i = 0; i < WIDTH * HEIGHT; ++i) {
+    const same = rgba[4 * i] === picture.rgb[3 * i] && rgba[4 * i + 1] === picture.rgb[3 * i + 1] &&
+      rgba[4 * i + 2] === picture.rgb[3 * i + 2];
+    if (!same) {
+      if (!first) {
+        first = { x: i % WIDTH, y: Math.floor(i / WIDTH), canvas: [...rgba.subarray(4 * i, 4 * i + 3)],
+          render: [...picture.rgb.subarray(3 * i, 3 * i + 3)] };
+      }
+      ++differing;
+    }
+  }
+  return { differing, first };
+}
