@@ -56,4 +56,7 @@ for ra in "1 0 0:r > 0" "2 5:r < 0" "5 0:r = 0"; do
       "wait 5 8 wait 20 5 wait 1 0 wait 1 RET wait 5 ${ra%%:*} RET wait 30 $keys RET wait 40 x wait 20"
   done
 done
+# The help pages over the menu and over a scene's closing wait, and the colour page.
+run_case "help pages and colours" \
+  "wait 5 F1 wait 20 x wait 10 2 wait 30 s wait 30 RET wait 10 F2 wait 20 x wait 10 x wait 20 f wait 10 c wait 20"
 exit $failed

@@ -273,7 +273,8 @@ void BM_ProgramWaiting(benchmark::State& state) {
         std::ostringstream label;
         label << (scene2 ? "scene 2 prompt" : "menu") << ", " << audio << ":";
         label.precision(3);
-        for (const auto& [name, t] : threads) label << " [" << name << " " << t.cpuNs << "% " << t.runs << "/s]";
+        for (const auto& [name, t] : threads)
+            if (t.runs > 0) label << " [" << name << " " << t.cpuNs << "% " << t.runs << "/s]";
         state.SetLabel(label.str());
     }
     std::filesystem::remove(diskFile);

@@ -1,6 +1,7 @@
 #include "headless/headless_backend.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumiroka {
 
@@ -92,6 +93,7 @@ void HeadlessBackend::advanceTo(double target) {
 }
 
 void HeadlessBackend::waitUntil(double untilTick) {
+    observed_ = true;
     deliverDueKeys();
     if (!arrived_.empty()) return;
     pullFeed(untilTick, true);
@@ -100,7 +102,28 @@ void HeadlessBackend::waitUntil(double untilTick) {
     advanceTo(target);
 }
 
-void HeadlessBackend::idlePoll() { advanceTo(now_ + kIdlePollTicks); }
+void HeadlessBackend::idlePoll() {
+    if (!observed_) skipBarePolls();
+    observed_ = false;
+    advanceTo(now_ + kIdlePollTicks);
+}
+
+// Two empty polls with nothing in between but looks for keys that found
+// none are a bare poll loop: it cannot notice anything until a key arrives, a snapshot is
+// due, the run ends or a tick boundary passes. The clock moves on poll step
+// by poll step, exactly as the loop would move it, to the last step before
+// any of those; the loop then takes that step itself.
+void HeadlessBackend::skipBarePolls() {
+    const double boundary = std::floor(now_) + 1;
+    pullFeed(boundary);
+    const double keyTick = script_.empty() ? boundary : script_.front().tick;
+    const double shotTick = snapshots_.empty() ? boundary : snapshots_.front().tick;
+    for (;;) {
+        const double next = now_ + kIdlePollTicks;
+        if (next >= boundary || next > endTick_ || keyTick <= next || shotTick < next) return;
+        now_ = next;
+    }
+}
 
 void HeadlessBackend::pumpEvents() {
     if (!script_.empty() && script_.front().tick <= now_) deliverDueKeys();
@@ -108,18 +131,21 @@ void HeadlessBackend::pumpEvents() {
 
 std::optional<KeyEvent> HeadlessBackend::nextKey() {
     if (arrived_.empty()) return std::nullopt;
+    observed_ = true;
     const KeyEvent k = arrived_.front();
     arrived_.pop_front();
     return k;
 }
 
 void HeadlessBackend::present(const FrameView& frame) {
+    observed_ = true;
     frame_ = frame;
     ++presents_;
     if (watch_) watch_(frame, now_);
 }
 
 void HeadlessBackend::queueTone(int hz, double startTick, double ticks) {
+    observed_ = true;
     const ToneRecord tone{startTick, hz, ticks};
     if (toneSink_)
         toneSink_(tone);

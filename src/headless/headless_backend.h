@@ -65,7 +65,10 @@ public:
     const FrameView& lastFrame() const { return frame_; }
     int presentCount() const { return presents_; }
 
-    double nowTicks() override { return now_; }
+    double nowTicks() override {
+        observed_ = true;
+        return now_;
+    }
     void waitUntil(double untilTick) override;
     void idlePoll() override;
     void pumpEvents() override;
@@ -88,6 +91,7 @@ private:
     // Moves the feed's events up to `tick` into the queues; with
     // `toFirstKey` it stops after the first key.
     void pullFeed(double tick, bool toFirstKey = false);
+    void skipBarePolls();
 
     double now_ = 0;
     double endTick_ = 1e6;  // a run that never ends by itself stops here
@@ -102,6 +106,9 @@ private:
     FrameView frame_{};
     int presents_ = 0;
     std::function<void(const FrameView&, double)> watch_;
+    // Whether the program looked at the clock, took a key, presented, queued
+    // a tone or waited since the last empty poll.
+    bool observed_ = true;
 };
 
 }  // namespace lumiroka

@@ -1,6 +1,7 @@
 #include "picture/image_output.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -54,6 +55,12 @@ std::string writePng(const std::string& path, const FrameView& frame, int scale)
     png_init_io(png, f.get());
     png_set_IHDR(png, info, kScreenWidth * scale, kScreenHeight * scale, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // The program's pictures are long runs of a few colours: without row
+    // filters and with zlib's run-length strategy they pack nearly as small
+    // as with the defaults, several times faster.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_compression_level(png, Z_BEST_SPEED);
     png_write_info(png, info);
     static_assert(sizeof(Rgb) == 3, "rows are written as packed RGB triples");
     for (int y = 0; y < kScreenHeight; ++y) {
