@@ -112,8 +112,8 @@ public:
     // the backend has the key, and the thousands of pixel operations of a
     // frame stay cheap.
     void service() {
-        if (--pumpCountdown_ <= 0) takeArrivedKeys();
-        if (pendingCount_ > 0 && !inLineInput_) runPendingTraps();
+        if (--pumpCountdown_ <= 0) [[unlikely]] takeArrivedKeys();
+        if (pendingCount_ > 0 && !inLineInput_) [[unlikely]] runPendingTraps();
     }
     // The same, always gathering keys first: for wait and poll loops.
     void serviceNow() {
@@ -141,9 +141,9 @@ private:
         std::function<void()> handler;
     };
 
-    void takeArrivedKeys();
+    [[gnu::cold]] void takeArrivedKeys();
     void acceptKey(const KeyEvent& key);
-    void runPendingTraps();
+    [[gnu::cold]] void runPendingTraps();
     void runTrap(int key);
     void waitTick(double untilTick);
     void retireTones(double now);
