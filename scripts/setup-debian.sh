@@ -8,14 +8,20 @@ packages=(
   libsdl2-dev libpng-dev libgif-dev libwebp-dev libx11-dev libxtst-dev
   libgtest-dev libbenchmark-dev
 )
+# The Debian package: CPack finds the programs' libraries with dpkg-shlibdeps
+# (dpkg-dev) among the files that `file` calls ELF.
+package=(dpkg-dev file)
 for option in "$@"; do
   case $option in
     --tests)
       # The desktop end-to-end tests drive a real window under a virtual
-      # display; the web page's tests drive it in headless chromium.
-      packages+=(xvfb xdotool openbox libgl1-mesa-dri emscripten chromium)
+      # display; the web page's tests drive it in headless chromium; the
+      # package's tests build it and check what it installs.
+      packages+=(xvfb xdotool openbox libgl1-mesa-dri emscripten chromium "${package[@]}"
+                 lintian desktop-file-utils appstream man-db groff-base)
       ;;
     --web) packages+=(emscripten) ;;
+    --package) packages+=("${package[@]}") ;;
   esac
 done
 

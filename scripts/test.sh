@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Lumiroka and runs the whole test suite.
-# With --sanitize the build uses AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds Lumiroka and runs the whole test suite, then
+# builds the Debian package and checks it. With --sanitize the build uses
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the package is left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh --tests
@@ -20,4 +21,9 @@ if [[ $build == build ]]; then
   scripts/build-web.sh
   npm ci --no-audit --no-fund --prefer-offline
   LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test tests/web/page.test.mjs
+fi
+# The Debian package, built and checked once, in the normal pass.
+if [[ $build == build ]]; then
+  deb=$(scripts/package.sh)
+  tests/package/check_package.sh "$deb" "$build"
 fi

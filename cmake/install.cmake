@@ -1,0 +1,94 @@
+# What `cmake --install` puts under the prefix, the files made for it at build
+# time, and the Debian package that CPack makes of it (scripts/package.sh).
+include(GNUInstallDirs)
+
+set(LUMIROKA_MAINTAINER "The Lumiroka developers <maintainers@users.noreply.c-seed-05c00242.example>"
+    CACHE STRING "Maintainer of the Debian package, as \"Name <address>\"")
+set(LUMIROKA_DEB_RELEASE 1 CACHE STRING "Debian revision of the package")
+set(made ${CMAKE_CURRENT_BINARY_DIR}/install)
+
+# --- Icons: a picture of the program itself -----------------------------------
+# The lower diagram of scene 6 after a fast run: the voltage and the current
+# standing waves with a node of each, cut square between two current nodes
+# (x 260 and 436) around the axis at y 250.
+add_executable(lumiroka-icons tools/make_icons.cpp)
+target_link_libraries(lumiroka-icons PRIVATE PNG::PNG)
+set(ICON_SIZES 16 32 48 64 128 256)
+set(ICON_SQUARE 260 162 176)
+set(icon_files)
+foreach(size IN LISTS ICON_SIZES)
+  list(APPEND icon_files ${made}/icons/lumiroka-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${icon_files}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${made}/icons
+  COMMAND lumiroka-render --script ${CMAKE_CURRENT_SOURCE_DIR}/data/icon.keys --png ${made}/icons/picture.png
+  COMMAND lumiroka-icons ${made}/icons/picture.png ${ICON_SQUARE} ${made}/icons ${ICON_SIZES}
+  DEPENDS lumiroka-render lumiroka-icons data/icon.keys
+  COMMENT "Making the icons from a picture of scene 6" VERBATIM)
+
+# --- Manual pages, changelog and copyright, compressed as Debian wants them ---
+set(gzipped)
+function(lumiroka_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${source} ${output}
+    DEPENDS ${source} VERBATIM)
+  set(gzipped ${gzipped} ${output} PARENT_SCOPE)
+endfunction()
+foreach(page lumiroka.1 lumiroka-render.1)
+  configure_file(docs/man/${page}.in ${made}/man/${page} @ONLY)
+  lumiroka_gzip(${made}/man/${page} ${made}/man/${page}.gz)
+endforeach()
+lumiroka_gzip(${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/changelog ${made}/doc/changelog.Debian.gz)
+
+# The licence of LICENSE in the machine-readable copyright format: its text
+# without title and copyright line, each line indented, blank lines as " .".
+file(READ LICENSE LICENSE_TEXT)
+string(REGEX REPLACE "^[^\n]*\n\n[^\n]*\n\n" "" LICENSE_TEXT "${LICENSE_TEXT}")
+string(STRIP "${LICENSE_TEXT}" LICENSE_TEXT)
+string(REPLACE "\n" "\n " LICENSE_TEXT " ${LICENSE_TEXT}")
+string(REPLACE "\n \n" "\n .\n" LICENSE_TEXT "${LICENSE_TEXT}")
+configure_file(packaging/debian/copyright.in ${made}/doc/copyright @ONLY)
+
+add_custom_target(install-files ALL DEPENDS ${icon_files} ${gzipped})
+
+# --- Install rules ----------------------------------------------------------------
+install(TARGETS lumiroka lumiroka-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES data/lumiroka.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES data/org.lumiroka.Lumiroka.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size IN LISTS ICON_SIZES)
+  install(FILES ${made}/icons/lumiroka-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME lumiroka.png)
+endforeach()
+install(FILES ${made}/man/lumiroka.1.gz ${made}/man/lumiroka-render.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md LICENSE ${made}/doc/copyright ${made}/doc/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# --- The Debian package -------------------------------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lumiroka)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CONTACT "${LUMIROKA_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LUMIROKA_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${LUMIROKA_DEB_RELEASE})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"waves on a two-wire transmission line, a keyboard-driven lesson
+Lumiroka is a teaching program, in German, that shows how radio-frequency
+waves run along a two-wire transmission line. Nine animated scenes show
+travelling waves without and with attenuation, the standing waves of voltage
+and current at an open or a short-circuited line end, and a mismatched line
+for which the program computes the reflection factor, the standing-wave ratio
+and the voltage maximum and minimum, explaining every step.
+
+The package holds the program (a 640 x 480 window driven from the keyboard,
+with short tunes and five colour schemes for screen and print) and
+lumiroka-render, which runs it from a key script without a display and writes
+pictures, tones and texts.")
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)
