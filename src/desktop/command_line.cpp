@@ -88,6 +88,10 @@ constexpr KeyHelp kKeys[] = {
     {"",           "",                 "Escape clears the field, RETURN ends it"},
     {"Everywhere", "F1 / F2",          "program notes / printing notes (any key closes)"},
     {"Window",     "Alt+Enter or F11", "full screen on and off"},
+    {"",           "F12",              "save the picture as a PNG in the pictures folder"},
+    {"",           "Shift+F12",        "start / stop recording an animated GIF there"},
+    {"",           "Pause or Ctrl+P",  "stop / restart the program's time"},
+    {"",           "Ctrl+Right",       "while stopped: one tick on"},
 };
 // clang-format on
 
@@ -164,7 +168,8 @@ std::string helpText() {
     for (const KeyHelp& k : kKeys)
         text += "  " + padded(k.where, whereWidth + 2) + padded(k.keys, keysWidth + 2) + std::string(k.what) + "\n";
     text +=
-        "Closing the window ends the program at once.\n"
+        "The window's keys never reach the program. Closing the window ends the\n"
+        "program at once.\n"
         "\nExit status: 0 when the program ends, 1 without a display, 2 for a mistake\n"
         "on the command line. Pictures without a display: lumiroka-render.\n";
     return text;
