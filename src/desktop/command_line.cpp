@@ -88,7 +88,7 @@ constexpr KeyHelp kKeys[] = {
     {"",           "",                 "Escape clears the field, RETURN ends it"},
     {"Everywhere", "F1 / F2",          "program notes / printing notes (any key closes)"},
     {"Window",     "Alt+Enter or F11", "full screen on and off"},
-    {"",           "F12",              "save the picture as a PNG in the pictures folder"},
+    {"",           "F12",              "save the picture (PNG) in the pictures folder"},
     {"",           "Shift+F12",        "start / stop recording an animated GIF there"},
     {"",           "Pause or Ctrl+P",  "stop / restart the program's time"},
     {"",           "Ctrl+Right",       "while stopped: one tick on"},
