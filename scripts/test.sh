@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Lumiroka and runs the whole test suite, then
-# builds the Debian package and checks it. With --sanitize the build uses
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the package is left out.
+# the web page's tests and the Debian package's checks. With --sanitize the
+# build uses AddressSanitizer and UndefinedBehaviorSanitizer, and the web page
+# and the package are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh --tests
