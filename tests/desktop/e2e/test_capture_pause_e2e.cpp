@@ -1,0 +1,322 @@
+// The window keys for lectures as a person uses them: F12 and Shift+F12 save
+// what the window shows, Pause and Ctrl+P freeze the program, Ctrl+Right steps
+// it; the program under a private X server, typed at with xdotool, compared
+// with lumiroka-render and with the files it wrote.
+#include <gtest/gtest.h>
+
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace lumiroka::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kTicksPerSecond = 18.2064819;
+constexpr double kSampleRate = 48000;
+
+std::string Program(const char* variable, const char* built) {
+    const char* v = std::getenv(variable);
+    return v && *v ? v : built;
+}
+std::string Desktop() { return Program("LUMIROKA_DESKTOP", LUMIROKA_DESKTOP_PATH); }
+std::string Render() { return Program("LUMIROKA_RENDER", LUMIROKA_RENDER_PATH); }
+
+// The last frame of a GIF, composited, as an image.
+std::optional<Image> LastGifFrame(const std::string& path) {
+    int code = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
+    if (!gif) return std::nullopt;
+    std::optional<Image> out;
+    if (DGifSlurp(gif) == GIF_OK) {
+        Image image{gif->SWidth, gif->SHeight, std::vector<std::uint32_t>(gif->SWidth * gif->SHeight, 0)};
+        for (int i = 0; i < gif->ImageCount; ++i) {
+            const SavedImage& frame = gif->SavedImages[i];
+            GraphicsControlBlock control{};
+            DGifSavedExtensionToGCB(gif, i, &control);
+            const GifImageDesc& d = frame.ImageDesc;
+            const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+            for (int y = 0; y < d.Height; ++y)
+                for (int x = 0; x < d.Width; ++x) {
+                    const int index = frame.RasterBits[y * d.Width + x];
+                    if (index == control.TransparentColor) continue;
+                    const GifColorType c = map->Colors[index];
+                    image.rgb[static_cast<std::size_t>(d.Top + y) * image.width + d.Left + x] =
+                        static_cast<std::uint32_t>(c.Red) << 16 | c.Green << 8 | c.Blue;
+                }
+        }
+        out = std::move(image);
+    }
+    DGifCloseFile(gif, nullptr);
+    return out;
+}
+
+class CapturePauseE2E : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (FindProgram("Xvfb").empty() || FindProgram("xdotool").empty()) return;
+        // Room for the canvas at scale 2.
+        server_ = XServer::Start({"1400x1100x24"}).release();
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (FindProgram("Xvfb").empty() || FindProgram("xdotool").empty())
+            GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
+        ASSERT_TRUE(server_) << "Xvfb did not start";
+        dir_ = fs::temp_directory_path() / ("lumiroka-capture-e2e-" + std::to_string(getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ + "/pictures");
+    }
+    void TearDown() override {
+        if (pid_ > 0 && StillRunning(pid_)) WaitExit(pid_, 0ms);
+        x_.reset();
+        // A failed test leaves its pictures, sound and stderr to look at.
+        if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // Starts lumiroka at scale 2 with its pictures folder in the test's own.
+    void Start(EnvChanges env = {}) {
+        env.insert(env.begin(), {"DISPLAY=" + server_->display(), "WAYLAND_DISPLAY",
+                                 "XDG_PICTURES_DIR=" + dir_ + "/pictures"});
+        if (std::none_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("SDL_AUDIODRIVER="); }))
+            env.push_back("SDL_AUDIODRIVER=dummy");
+        started_ = Clock::now();
+        pid_ = Spawn({Desktop(), "--scale", "2"}, env, dir_ + "/stderr.txt");
+        x_ = std::make_unique<XScreen>(server_->display());
+        ASSERT_TRUE(x_->ok());
+        window_ = x_->WaitForWindowOf(pid_, 10s);
+        ASSERT_NE(window_, 0u) << "no window appeared; stderr: " << Stderr();
+    }
+
+    void Type(const std::vector<std::string>& keys, int delayMs = 30) {
+        std::vector<std::string> argv{FindProgram("xdotool"), "windowfocus", "--sync", std::to_string(window_),
+                                      "key", "--delay", std::to_string(delayMs)};
+        argv.insert(argv.end(), keys.begin(), keys.end());
+        ASSERT_EQ(RunToEnd(argv, {"DISPLAY=" + server_->display()}), 0) << "xdotool failed";
+    }
+
+    // lumiroka-render's pictures: after `keys`, one shot a tick from
+    // `settleTicks` on, `count` of them (every state of a blinking prompt,
+    // or the frames of a run).
+    std::vector<Image> Rendered(const std::string& keys, double settleTicks, int count = 16) {
+        std::string script = keys + " wait " + std::to_string(settleTicks);
+        for (int i = 0; i < count; ++i) script += " shot " + dir_ + "/expected" + std::to_string(i) + ".png wait 1";
+        std::vector<Image> pictures;
+        if (RunToEnd({Render(), "--keys", script}) != 0) return pictures;
+        for (int i = 0; i < count; ++i)
+            if (auto p = ReadPng(dir_ + "/expected" + std::to_string(i) + ".png")) pictures.push_back(std::move(*p));
+        return pictures;
+    }
+
+    Image Shot() {
+        auto shot = x_->Capture(window_);
+        EXPECT_TRUE(shot) << "the window is gone";
+        return shot ? *shot : Image{};
+    }
+
+    // Waits up to 4 s for the window to show one of `pictures` at scale 2;
+    // returns which.
+    int ExpectShows(const std::vector<Image>& pictures) {
+        EXPECT_FALSE(pictures.empty()) << "lumiroka-render gave no pictures";
+        Comparison best{-1, ""};
+        const auto giveUp = Clock::now() + 4s;
+        while (Clock::now() < giveUp) {
+            const Image shot = Shot();
+            for (std::size_t i = 0; i < pictures.size(); ++i) {
+                const Comparison c = CompareShown(shot, pictures[i], 2, 0, 0);
+                if (c.mismatches == 0) return static_cast<int>(i);
+                if (best.mismatches < 0 || c.mismatches < best.mismatches) best = c;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        ADD_FAILURE() << "the window never showed what lumiroka-render shows: " << best.mismatches
+                      << " pixels differ, first " << best.firstMismatch;
+        return -1;
+    }
+
+    // Waits up to 4 s for the title to contain `part`; returns the title.
+    std::string ExpectTitleWith(const std::string& part) {
+        std::string title;
+        for (const auto giveUp = Clock::now() + 4s; Clock::now() < giveUp; std::this_thread::sleep_for(50ms)) {
+            title = x_->TitleOf(window_);
+            if (title.find(part) != std::string::npos) return title;
+        }
+        ADD_FAILURE() << "the title never said '" << part << "': " << title;
+        return title;
+    }
+
+    // The one file in the pictures folder with `extension`, once it is there.
+    std::string PictureFile(const std::string& extension) {
+        for (const auto giveUp = Clock::now() + 4s; Clock::now() < giveUp; std::this_thread::sleep_for(50ms))
+            for (const auto& e : fs::directory_iterator(dir_ + "/pictures"))
+                if (e.path().extension() == extension) return e.path().string();
+        ADD_FAILURE() << "no " << extension << " file in the pictures folder";
+        return {};
+    }
+
+    std::string Stderr() const { return ReadFile(dir_ + "/stderr.txt"); }
+
+    static XServer* server_;
+    std::string dir_;
+    pid_t pid_ = -1;
+    Clock::time_point started_;
+    std::unique_ptr<XScreen> x_;
+    unsigned long window_ = 0;
+};
+
+XServer* CapturePauseE2E::server_ = nullptr;
+
+TEST_F(CapturePauseE2E, F12AndShiftF12SaveWhatTheWindowShowsAndNoneOfTheKeysReachesTheProgram) {
+    Start();
+    ExpectShows(Rendered("", 30));
+    // At the quit question any key that reached the program would end it.
+    Type({"Return"});
+    ExpectShows(Rendered("wait 20 RET", 30));
+    Type({"shift+F12"});
+    ExpectTitleWith("Aufnahme läuft");
+    std::this_thread::sleep_for(1s);
+    // Paused, the window holds still, so the files can be compared with it.
+    Type({"Pause"});
+    ExpectTitleWith("angehalten");
+    std::this_thread::sleep_for(200ms);
+    const Image shown = Shot();
+
+    Type({"F12"});
+    const std::string png = PictureFile(".png");
+    const std::string name = fs::path(png).filename().string();
+    EXPECT_TRUE(name.starts_with("lumiroka-")) << name;
+    ExpectTitleWith("gespeichert: " + name);
+    const auto saved = ReadPng(png);
+    ASSERT_TRUE(saved) << png;
+    EXPECT_EQ(saved->width, shown.width);
+    EXPECT_EQ(saved->height, shown.height);
+    EXPECT_EQ(CompareShown(shown, *saved, 1, 0, 0).mismatches, 0) << "the PNG is the window at its scale";
+
+    Type({"shift+F12"});
+    const std::string gif = PictureFile(".gif");
+    ExpectTitleWith("gespeichert: " + fs::path(gif).filename().string());
+    const auto last = LastGifFrame(gif);
+    ASSERT_TRUE(last) << gif;
+    EXPECT_EQ(last->width, 640) << "recorded at 1x";
+    EXPECT_EQ(CompareShown(shown, *last, 2, 0, 0).mismatches, 0) << "the GIF ends with what the window shows";
+
+    // Ctrl+P goes on; Ctrl+Right outside a pause does nothing.
+    Type({"ctrl+p", "ctrl+Right"});
+    EXPECT_EQ(x_->TitleOf(window_).find("angehalten"), std::string::npos);
+    ASSERT_TRUE(StillRunning(pid_)) << "a window key reached the quit question";
+    Type({"n"});
+    ExpectShows(Rendered("wait 20 RET wait 20 n", 30));
+    x_->SendClose(window_);
+    EXPECT_EQ(WaitExit(pid_, 3s), 0);
+    EXPECT_EQ(Stderr(), "");
+}
+
+TEST_F(CapturePauseE2E, APauseFreezesARunAStepMovesOneFrameAndTheRunEndsAsWithoutAPause) {
+    // Every frame of a fast run of scene 2, half a tick after each boundary.
+    const auto frames = Rendered("2 wait 30 s wait 0.5", 0, 45);
+    ASSERT_EQ(frames.size(), 45u);
+    Start();
+    ExpectShows(Rendered("", 30));
+    Type({"2"});
+    ExpectShows(Rendered("wait 20 2", 30));
+    // A run starts up to 16 ticks after its key and lasts 24: 1.2 s after
+    // "s" it is on its way.
+    Type({"s"});
+    std::this_thread::sleep_for(1200ms);
+    Type({"Pause"});
+    ExpectTitleWith("angehalten");
+    std::this_thread::sleep_for(300ms);
+    const int held = ExpectShows(frames);
+    ASSERT_GE(held, 0);
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(CompareShown(Shot(), frames[held], 2, 0, 0).mismatches, 0) << "the window changed while paused";
+
+    // Each step shows the next frame of the run, and only that.
+    int at = held;
+    for (int step = 0; step < 2; ++step) {
+        int next = at + 1;
+        while (next < static_cast<int>(frames.size()) && CompareShown(frames[next], frames[at], 1, 0, 0).mismatches == 0)
+            ++next;
+        ASSERT_LT(next, static_cast<int>(frames.size())) << "the run ended before the step";
+        Type({"ctrl+Right"});
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(CompareShown(Shot(), frames[next], 2, 0, 0).mismatches, 0) << "step " << step;
+        at = next;
+    }
+    Type({"Pause"});
+    ExpectShows(Rendered("wait 20 2 wait 30 s", 60));
+    EXPECT_EQ(x_->TitleOf(window_).find("angehalten"), std::string::npos);
+    x_->SendClose(window_);
+    EXPECT_EQ(WaitExit(pid_, 3s), 0);
+}
+
+TEST_F(CapturePauseE2E, APausedTuneIsSilentAndPlaysOutInFullAfterwards) {
+    // The quit question's tune: 698, 440 and 1046 Hz for 3, 3 and 5 ticks,
+    // 12 ticks after RETURN. The pause falls just before it or into it.
+    const std::string recording = dir_ + "/sound.raw";
+    Start({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording});
+    ExpectShows(Rendered("", 30));
+    Type({"Return"});
+    std::this_thread::sleep_for(700ms);
+    Type({"Pause"});
+    const double pausedAt = std::chrono::duration<double>(Clock::now() - started_).count();
+    ExpectTitleWith("angehalten");
+    const Image held = Shot();
+    std::this_thread::sleep_for(2s);
+    // The question's prompt stopped blinking.
+    EXPECT_EQ(CompareShown(Shot(), held, 1, 0, 0).mismatches, 0);
+    Type({"Pause"});
+    std::this_thread::sleep_for(1500ms);
+    Type({"n"});
+    ExpectShows(Rendered("wait 20 RET wait 20 n", 30));
+    x_->SendClose(window_);
+    ASSERT_EQ(WaitExit(pid_, 3s), 0);
+
+    const auto samples = ReadSamples(recording);
+    const auto stretches = SoundStretches(samples, 480);
+    ASSERT_GE(stretches.size(), 1u);
+    ASSERT_LE(stretches.size(), 2u) << "the tune, split by the pause at most once";
+    double soundSamples = 0;
+    for (const auto& [first, last] : stretches) soundSamples += static_cast<double>(last - first + 1);
+    // The whole tune was heard, no more: its 11 ticks, less what a pause's
+    // fade-out and fade-in take.
+    EXPECT_NEAR(soundSamples / kSampleRate * kTicksPerSecond, 11, 0.2);
+    // Nothing sounded for the 2 s of the pause: before the tune, or within it.
+    const double silence = stretches.size() == 2
+                               ? static_cast<double>(stretches[1].first - stretches[0].second)
+                               : static_cast<double>(stretches[0].first) - pausedAt * kSampleRate;
+    EXPECT_GT(silence / kSampleRate, 1.5);
+}
+
+TEST_F(CapturePauseE2E, AFolderThatCannotTakePicturesIsSaidInTheTitleAndTheProgramGoesOn) {
+    // Even root cannot write below a regular file.
+    std::ofstream(dir_ + "/a-file") << "x";
+    Start({"XDG_PICTURES_DIR=" + dir_ + "/a-file/pictures"});
+    ExpectShows(Rendered("", 30));
+    Type({"F12"});
+    ExpectTitleWith("Bild nicht gespeichert: Ordner " + dir_ + "/a-file/pictures nicht erreichbar");
+    Type({"shift+F12"});
+    ExpectTitleWith("Aufnahme nicht gestartet: Ordner ");
+    Type({"f"});
+    ExpectShows(Rendered("wait 20 f", 30));
+    x_->SendClose(window_);
+    EXPECT_EQ(WaitExit(pid_, 3s), 0);
+}
+
+}  // namespace
+}  // namespace lumiroka::e2e
