@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "picture/gif_writer.h"
 #include "picture/image_output.h"
 #include "platform/platform.h"
 
@@ -100,8 +101,9 @@ std::string Capture::toggleRecording(const FrameView& frame, double tick) {
         return "Aufnahme nicht gestartet: " + problem;
     path_ = newPicturePath(folder, std::time(nullptr), ".gif");
     std::string err;
-    gif_ = GifWriter::create(path_, 1, err);
-    if (!gif_) return "Aufnahme nicht gestartet: Schreibfehler (" + err + ")";
+    auto gif = GifWriter::create(path_, 1, err);
+    if (!gif) return "Aufnahme nicht gestartet: Schreibfehler (" + err + ")";
+    gif_ = std::make_unique<BackgroundSink>(std::move(gif));
     recorder_ = std::make_unique<AnimationRecorder>(*gif_, tick);
     recorder_->frame(frame, tick);
     startTick_ = tick;

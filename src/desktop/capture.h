@@ -11,7 +11,7 @@
 #include <string>
 
 #include "picture/animation.h"
-#include "picture/gif_writer.h"
+#include "picture/background_sink.h"
 #include "platform/backend.h"
 
 namespace lumiroka::desktop {
@@ -51,7 +51,8 @@ public:
     std::string stop(double tick);
 
 private:
-    std::unique_ptr<GifWriter> gif_;
+    // The GIF is encoded beside the program, which only hands over pictures.
+    std::unique_ptr<BackgroundSink> gif_;
     std::unique_ptr<AnimationRecorder> recorder_;
     std::string path_;
     double startTick_ = 0;

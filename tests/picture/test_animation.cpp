@@ -18,6 +18,7 @@
 
 #include "headless/render_run.h"
 #include "picture/animation.h"
+#include "picture/background_sink.h"
 #include "picture/gif_writer.h"
 #include "picture/webp_writer.h"
 #include "platform/palette.h"
@@ -95,6 +96,42 @@ TEST(AnimationRecorder, RoundsBoundariesFromTheStartMergesUnseenPicturesAndKeeps
         EXPECT_EQ(recorder.finish(c.end), "");
         EXPECT_EQ(sink.sent, c.expected);
         EXPECT_TRUE(sink.finished);
+    }
+}
+
+TEST(BackgroundSink, HandsOnEveryPictureInOrderAndReportsTheEncodersFirstError) {
+    struct Inner : ListSink {
+        std::size_t failAt = 0;  // 0: never
+        std::string add(const Picture& p, int startCs, int endCs) override {
+            ListSink::add(p, startCs, endCs);
+            return sent.size() == failAt ? "disk full" : "";
+        }
+    };
+    for (const std::size_t failAt : {std::size_t{0}, std::size_t{3}}) {
+        SCOPED_TRACE("failing at " + std::to_string(failAt));
+        auto inner = std::make_unique<Inner>();
+        inner->failAt = failAt;
+        Inner& seen = *inner;
+        BackgroundSink sink(std::move(inner));
+        Picture p;
+        // More pictures than may wait, so that adding has to wait for the encoder.
+        const int count = static_cast<int>(BackgroundSink::kMaxWaiting) * 2;
+        std::string firstError;
+        for (int i = 0; i < count; ++i) {
+            p.assign(PictureNo(i % 7));
+            if (std::string err = sink.add(p, i, i + 1); !err.empty() && firstError.empty()) firstError = err;
+        }
+        const std::string finished = sink.finish();
+        EXPECT_TRUE(seen.finished);
+        if (failAt == 0) {
+            EXPECT_EQ(firstError, "");
+            EXPECT_EQ(finished, "");
+            ASSERT_EQ(seen.sent.size(), static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) EXPECT_EQ(seen.sent[i], (Sent{i % 7, i, i + 1}));
+        } else {
+            EXPECT_EQ(finished, "disk full");
+            EXPECT_EQ(seen.sent.size(), failAt) << "nothing more goes to a sink that failed";
+        }
     }
 }
 
