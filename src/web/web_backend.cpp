@@ -12,6 +12,8 @@
 // --- the JS half (web_glue.js) ---------------------------------------------
 
 EM_JS(double, jsNowTicks, (), { return Web.clock.ticks(); });
+// While the page's Pause holds the clock, typed keys wait for the program.
+EM_JS(int, jsPaused, (), { return Web.clock.paused ? 1 : 0; });
 // Resolves when `untilTick` is reached or a key is typed; with a tick already
 // passed it only lets the browser handle what is waiting (events, timers).
 EM_ASYNC_JS(void, jsWait, (double untilTick), { await Web.clock.wait(untilTick); });
@@ -94,7 +96,7 @@ void WebBackend::waitUntil(double untilTick) {
     for (;;) {
         const double now = nowTicks();
         deliverLinkKeys(now);
-        if (!keys_.empty() || now >= untilTick) return;
+        if (keyForProgram() || now >= untilTick) return;
         const double wake = linkKeys_.empty() ? untilTick : std::min(untilTick, linkKeys_.front().tick);
         jsWait(wake);
     }
@@ -104,9 +106,10 @@ void WebBackend::idlePoll() {
     const double now = nowTicks();
     idleStreak_ = now - lastIdleEnd_ < kPollLoopGapTicks ? std::min(idleStreak_ + 1, kMaxLoopWaitDoublings + 1) : 0;
     deliverLinkKeys(now);
-    if (keys_.empty()) {
+    if (!keyForProgram()) {
         // The first poll only lets the browser deliver what was typed; the
-        // polls of a loop wait for a key, or for a while.
+        // polls of a loop wait for a key, or for a while (while paused: for a
+        // step or the end of the pause).
         double until = now;
         if (idleStreak_ > 0) until += std::min(1.0, kFirstLoopWaitTicks * std::ldexp(1.0, idleStreak_ - 1));
         if (!linkKeys_.empty()) until = std::min(until, linkKeys_.front().tick);
@@ -125,8 +128,10 @@ void WebBackend::pumpEvents() {
     if (!linkKeys_.empty()) deliverLinkKeys(nowTicks());
 }
 
+bool WebBackend::keyForProgram() const { return !keys_.empty() && jsPaused() == 0; }
+
 std::optional<KeyEvent> WebBackend::nextKey() {
-    if (keys_.empty()) return std::nullopt;
+    if (!keyForProgram()) return std::nullopt;
     const KeyEvent key = keys_.front();
     keys_.pop_front();
     return key;

@@ -62,6 +62,8 @@ private:
         KeyEvent key{};
     };
     void deliverLinkKeys(double now);
+    // A key waits and the page's Pause does not hold it back.
+    bool keyForProgram() const;
 
     static WebBackend* active_;
     std::deque<KeyEvent> keys_;

@@ -31,23 +31,49 @@ var Web = (function () {
   // Tick 0 is the start of a run; a tick is 1 / ticksPerSecond s on
   // performance.now. Waits end on the tick asked (absolute boundaries), by a
   // timer, never by spinning.
+  // The page's Pause stops the clock (ticks() stands still), Schritt moves a
+  // stopped clock on by one tick, and going on continues from the tick it
+  // stopped at: the program, waiting inside its operations, cannot tell.
   const clock = {
     ticksPerMs: 18.2064819 / 1000,
     originMs: 0,
     lastTicks: 0,
+    paused: false,
     pending: null,     // ends the wait in progress
+    recheck: null,     // looks at the wait in progress again (after a pause or a step)
     start(ticksPerSecond) {
       this.ticksPerMs = ticksPerSecond / 1000;
       this.originMs = performance.now();
       this.lastTicks = 0;
+      this.paused = false;
     },
     ticks() {
+      if (this.paused) return this.lastTicks;
       const t = (performance.now() - this.originMs) * this.ticksPerMs;
       if (t > this.lastTicks) this.lastTicks = t;
       return this.lastTicks;
     },
     msUntil(tick) {
+      if (this.paused) return (tick - this.lastTicks) / this.ticksPerMs;
       return this.originMs + tick / this.ticksPerMs - performance.now();
+    },
+    pause() {
+      if (this.paused) return;
+      this.ticks();
+      this.paused = true;
+      sound.pause();
+    },
+    resume() {
+      if (!this.paused) return;
+      this.paused = false;
+      this.originMs = performance.now() - this.lastTicks / this.ticksPerMs;
+      sound.resume();
+      if (this.recheck) this.recheck();
+    },
+    step() {
+      if (!this.paused) return;
+      this.lastTicks += 1;
+      if (this.recheck) this.recheck();
     },
     // The time line goes on from `tick` now: what lay between is dropped.
     resumeAt(tick) {
@@ -58,19 +84,23 @@ var Web = (function () {
         const finish = () => {
           if (this.pending !== finish) return;
           this.pending = null;
+          this.recheck = null;
           resolve();
         };
         const step = () => {
           if (this.pending !== finish) return;
           const ms = this.msUntil(untilTick);
           if (ms > 0) {
-            later(step, ms);
+            // A stopped clock reaches nothing: the wait goes on when the
+            // clock does, or steps.
+            if (!this.paused) later(step, ms);
             return;
           }
-          if (-ms > GAP_MS) this.resumeAt(untilTick);
+          if (-ms > GAP_MS && !this.paused) this.resumeAt(untilTick);
           finish();
         };
         this.pending = finish;
+        this.recheck = () => later(step, 0);
         // Even a wait whose tick has passed gives the browser its turn, so
         // that typed keys reach the program.
         later(step, this.msUntil(untilTick));
@@ -176,6 +206,14 @@ var Web = (function () {
         this.output.connect(this.context.destination);
       }
       if (this.context.state === 'suspended') this.context.resume();
+    },
+    // A pause stops the audio clock too: a tone playing holds, and so does
+    // every tone already scheduled after it.
+    pause() {
+      if (this.context && this.context.state === 'running') this.context.suspend();
+    },
+    resume() {
+      if (this.context && this.context.state === 'suspended') this.context.resume();
     },
     tone(hz, startTick, ticks) {
       record.tones.push({ startTick, hz, ticks });

@@ -12,6 +12,11 @@ Web.page = (function () {
     { id: 'vollbild', label: 'Vollbild', title: 'Vollbild ein oder aus (Alt+Enter)', run: toggleFullScreen },
     { id: 'tasten', label: 'Bildschirmtasten', title: 'Tasten zum Antippen unter dem Bild zeigen oder verbergen',
       run: toggleScreenKeys },
+    { id: 'bild', label: 'Bild speichern', title: 'Das Bild in der Größe, in der es zu sehen ist, als PNG-Datei laden',
+      run: savePicture },
+    { id: 'pause', label: 'Pause', title: 'Die Zeit des Programms anhalten oder weiterlaufen lassen (Pause-Taste)',
+      run: togglePause },
+    { id: 'schritt', label: 'Schritt', title: 'Angehalten: einen Tick weiter', run: () => Web.clock.step() },
   ];
 
   // The on-screen keys, row by row: what the menu, the scenes, the colour
@@ -41,17 +46,23 @@ Web.page = (function () {
   const canvas = el('bildschirm');
   const stage = el('buehne');
   const screenKeys = el('bildschirmtasten');
+  const pageTitle = document.title;
   let linkText = null;
   let restart = null;
 
   // --- scale -----------------------------------------------------------------
   // The largest whole number of device pixels per picture pixel that fits
   // the stage; a stage smaller than the picture gets it scaled down to fit.
+  function wholeScale() {
+    const ratio = window.devicePixelRatio || 1;
+    return Math.floor(Math.min((stage.clientWidth * ratio) / Web.WIDTH, (stage.clientHeight * ratio) / Web.HEIGHT));
+  }
+
   function layout() {
     const ratio = window.devicePixelRatio || 1;
     const width = stage.clientWidth;
     const height = stage.clientHeight;
-    const whole = Math.floor(Math.min((width * ratio) / Web.WIDTH, (height * ratio) / Web.HEIGHT));
+    const whole = wholeScale();
     const cssScale = whole >= 1 ? whole / ratio : Math.min(width / Web.WIDTH, height / Web.HEIGHT);
     canvas.style.width = `${Web.WIDTH * cssScale}px`;
     canvas.style.height = `${Web.HEIGHT * cssScale}px`;
@@ -71,6 +82,46 @@ Web.page = (function () {
   function toggleScreenKeys() {
     screenKeys.hidden = !screenKeys.hidden;
     layout();
+  }
+
+  // The page's title says that the program is paused, as the desktop
+  // window's does; the Pause button shows it pressed.
+  function togglePause() {
+    if (Web.clock.paused) Web.clock.resume();
+    else Web.clock.pause();
+    const paused = Web.clock.paused;
+    el('pause').setAttribute('aria-pressed', String(paused));
+    document.title = paused ? `${pageTitle} – angehalten` : pageTitle;
+  }
+
+  // lumiroka-YYYYMMDD-HHMMSS.png, by the local time.
+  function pictureName(now) {
+    const two = (n) => String(n).padStart(2, '0');
+    return `lumiroka-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
+      `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
+  }
+
+  // The picture as the canvas holds it, enlarged by the whole number of
+  // pixels the page shows it at, nearest pixel, as a download.
+  function savePicture() {
+    const scale = Math.max(1, wholeScale());
+    const copy = document.createElement('canvas');
+    copy.width = Web.WIDTH * scale;
+    copy.height = Web.HEIGHT * scale;
+    const context = copy.getContext('2d', { alpha: false });
+    context.imageSmoothingEnabled = false;
+    context.drawImage(canvas, 0, 0, copy.width, copy.height);
+    const name = pictureName(new Date());
+    copy.toBlob((blob) => {
+      if (!blob) return;
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      document.body.append(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
   }
 
   function makeButton(label, title, onPress) {
@@ -118,6 +169,11 @@ Web.page = (function () {
     if (e.altKey && e.key === 'Enter') {
       e.preventDefault();
       if (!e.repeat) toggleFullScreen();
+      return;
+    }
+    if (e.key === 'Pause') {
+      e.preventDefault();
+      if (!e.repeat) togglePause();
       return;
     }
     const token = Web.tokenOfKeyDown(e);

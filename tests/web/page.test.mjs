@@ -2,14 +2,15 @@
 // the same keys at the same ticks, the keys the page keeps from the browser,
 // the single file from file://, deep links, the tones and the end.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { launchBrowser } from './browser.mjs';
 import { startServer } from './server.mjs';
 import {
-  SINGLE_FILE, SITE, compareWithCanvas, openPage, readScreen, renderPicture, renderTones, scriptFor, typeCharacter,
-  waitTicks,
+  SINGLE_FILE, SITE, compareWithCanvas, decodePng, openPage, readScreen, renderPicture, renderTones, scriptFor,
+  typeCharacter, waitTicks,
 } from './support.mjs';
 
 let browser;
@@ -197,6 +198,62 @@ describe('tones and the end', () => {
       await expectSameAsRender(page, 'menu after starting again');
       await page.close();
     });
+});
+
+describe('Pause, Schritt and Bild speichern beside the picture', () => {
+  const ticks = (page) => page.evaluate(() => Web.clock.ticks());
+  const presents = (page) => page.evaluate(() => window.lumiroka.presents);
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  test('a pause holds a run and the keys typed meanwhile; each step is one tick and one frame', async () => {
+    const page = await openPage(browser.context, server.url);
+    await press(page, '2', 30);
+    // A run starts up to 16 ticks after its key and lasts 24.
+    await press(page, 's', 20);
+    await page.click('#pause');
+    assert.equal(await page.title(), 'Lumiroka – Darstellung von fortlaufenden und stehenden Wellen – angehalten');
+    const stopped = await ticks(page);
+    const shown = await presents(page);
+    await sleep(600);
+    assert.equal(await ticks(page), stopped);
+    assert.equal(await presents(page), shown, 'nothing drawn while paused');
+    await expectSameAsRender(page, 'a run held by the pause');
+
+    for (let i = 1; i <= 2; ++i) {
+      await page.click('#schritt');
+      await page.waitForFunction((n) => window.lumiroka.presents >= n, shown + i);
+      await sleep(100);
+      assert.equal(await ticks(page), stopped + i, `step ${i}: one tick`);
+      assert.equal(await presents(page), shown + i, `step ${i}: one frame`);
+      await expectSameAsRender(page, `the run after step ${i}`);
+    }
+    // DOWN typed while paused waits: the run goes on to its stop only after the pause.
+    await page.keyboard.press('ArrowDown');
+    await sleep(300);
+    assert.equal(await presents(page), shown + 2, 'a key typed while paused does nothing yet');
+    await page.click('#pause');
+    assert.equal(await page.title(), 'Lumiroka – Darstellung von fortlaufenden und stehenden Wellen');
+    await waitTicks(page, 40);
+    await expectSameAsRender(page, 'the run stopped by the key typed during the pause');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('Bild speichern downloads the picture at the page\'s scale, equal to lumiroka-render', async () => {
+    const page = await openPage(browser.context, server.url);
+    await page.setViewportSize({ width: 1400, height: 1100 });
+    await press(page, '2', 30);
+    await page.click('#pause');
+    const screen = await readScreen(page);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#bild')]);
+    assert.match(download.suggestedFilename(), /^lumiroka-\d{8}-\d{6}\.png$/);
+    const saved = decodePng(readFileSync(await download.path()));
+    const expected = renderPicture(scriptFor(screen.keys, screen.tick + 0.001), 2);
+    assert.equal(saved.width, 1280);
+    assert.equal(saved.height, 960);
+    assert.ok(saved.rgb.equals(expected.rgb), 'the saved picture equals lumiroka-render --scale 2');
+    await page.close();
+  });
 });
 
 describe('the picture\'s scale', () => {

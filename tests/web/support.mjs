@@ -102,11 +102,12 @@ function withTempDir(body) {
   }
 }
 
-// The picture lumiroka-render shows at the end of `script`, as RGB.
-export function renderPicture(script) {
+// The picture lumiroka-render shows at the end of `script`, as RGB,
+// enlarged `scale` times.
+export function renderPicture(script, scale = 1) {
   return withTempDir((dir) => {
     const png = join(dir, 'out.png');
-    execFileSync(RENDER, ['--keys', script, '--png', png]);
+    execFileSync(RENDER, ['--keys', script, '--png', png, '--scale', String(scale)]);
     return decodePng(readFileSync(png));
   });
 }
@@ -123,11 +124,11 @@ export function renderTones(script, tailTicks = 0) {
   });
 }
 
-// An 8-bit RGB, non-interlaced PNG (what lumiroka-render writes) as
-// {width, height, rgb}.
+// An 8-bit RGB or RGBA, non-interlaced PNG (what lumiroka-render and a
+// canvas write) as {width, height, rgb}.
 export function decodePng(file) {
   let pos = 8;
-  let width = 0, height = 0;
+  let width = 0, height = 0, channels = 3;
   const idat = [];
   while (pos < file.length) {
     const length = file.readUInt32BE(pos);
@@ -136,22 +137,23 @@ export function decodePng(file) {
     if (type === 'IHDR') {
       width = data.readUInt32BE(0);
       height = data.readUInt32BE(4);
-      if (data[8] !== 8 || data[9] !== 2 || data[12] !== 0) throw new Error('not an 8-bit RGB PNG');
+      if (data[8] !== 8 || (data[9] !== 2 && data[9] !== 6) || data[12] !== 0) throw new Error('not an 8-bit RGB PNG');
+      channels = data[9] === 6 ? 4 : 3;
     } else if (type === 'IDAT') {
       idat.push(data);
     }
     pos += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(idat));
-  const stride = width * 3;
-  const rgb = Buffer.alloc(stride * height);
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const left = x >= 3 ? rgb[y * stride + x - 3] : 0;
-      const up = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const upLeft = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
       let predicted = 0;
       if (filter === 1) predicted = left;
       else if (filter === 2) predicted = up;
@@ -161,8 +163,13 @@ export function decodePng(file) {
         const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
         predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
       }
-      rgb[y * stride + x] = (line[x] + predicted) & 255;
+      pixels[y * stride + x] = (line[x] + predicted) & 255;
     }
+  }
+  let rgb = pixels;
+  if (channels === 4) {
+    rgb = Buffer.alloc(width * height * 3);
+    for (let i = 0; i < width * height; ++i) pixels.copy(rgb, 3 * i, 4 * i, 4 * i + 3);
   }
   return { width, height, rgb };
 }
