@@ -17,7 +17,7 @@ for option in "$@"; do
       # The desktop end-to-end tests drive a real window under a virtual
       # display; the web page's tests drive it in headless chromium; the
       # package's tests build it and check what it installs.
-      packages+=(xvfb xdotool openbox libgl1-mesa-dri emscripten chromium "${package[@]}"
+      packages+=(xvfb xdotool openbox x11-xkb-utils libgl1-mesa-dri emscripten chromium "${package[@]}"
                  lintian desktop-file-utils appstream man-db groff-base)
       ;;
     --web) packages+=(emscripten) ;;

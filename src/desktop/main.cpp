@@ -44,6 +44,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+    // With the title set, the character type goes back to plain C. SDL 2.26
+    // takes the text of a key from X11 in the locale's character set and
+    // then converts it from Latin-1 to UTF-8: in a UTF-8 locale it converts
+    // text that is UTF-8 already, garbles every umlaut and reads past the end
+    // of its buffer. In the C locale X11 hands it Latin-1, which is all a
+    // German keyboard types that the code page has (ä ö ü ß ° µ ...).
+    std::setlocale(LC_CTYPE, "C");
     desktop::KeyScriptBackend typed(*backend, line->keys);
     try {
         Platform platform(typed);
