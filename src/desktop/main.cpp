@@ -1,10 +1,7 @@
 // lumiroka: the program in a desktop window.
 #define SDL_MAIN_HANDLED
 
-#include <langinfo.h>
-
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +10,7 @@
 #include "desktop/command_line.h"
 #include "desktop/key_script_backend.h"
 #include "desktop/sdl_backend.h"
+#include "desktop/text_locale.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
@@ -31,12 +29,9 @@ int main(int argc, char** argv) {
         std::fputs(desktop::versionText().c_str(), stdout);
         return 0;
     }
-    // SDL hands the window title (UTF-8, with its dash) to the window system
-    // through the character set of the locale: only a UTF-8 one keeps it.
-    // Only the character type is set: numbers are read and written the
-    // program's own way.
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    // The window is made with its title in a UTF-8 character type, the keys
+    // are read in plain C (see text_locale.h).
+    desktop::useTitleLocale();
     auto backend = desktop::SdlBackend::open("Lumiroka – Darstellung von fortlaufenden und stehenden Wellen", error,
                                              warning, line->window);
     if (!backend) {
@@ -44,13 +39,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
-    // With the title set, the character type goes back to plain C. SDL 2.26
-    // takes the text of a key from X11 in the locale's character set and
-    // then converts it from Latin-1 to UTF-8: in a UTF-8 locale it converts
-    // text that is UTF-8 already, garbles every umlaut and reads past the end
-    // of its buffer. In the C locale X11 hands it Latin-1, which is all a
-    // German keyboard types that the code page has (ä ö ü ß ° µ ...).
-    std::setlocale(LC_CTYPE, "C");
+    desktop::useKeyLocale();
     desktop::KeyScriptBackend typed(*backend, line->keys);
     try {
         Platform platform(typed);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "desktop/sdl_backend.h"
+#include "desktop/text_locale.h"
 
 namespace lumiroka::desktop {
 
@@ -87,6 +88,7 @@ void SdlBackend::updateTitle() {
     std::string t = title();
     if (t == shownTitle_) return;
     shownTitle_ = std::move(t);
+    const TitleLocale utf8;
     SDL_SetWindowTitle(window_, shownTitle_.c_str());
 }
 

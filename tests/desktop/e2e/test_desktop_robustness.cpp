@@ -151,6 +151,13 @@ TEST_F(DesktopRobustness, UmlautsFromAGermanLayoutInAUtf8Locale) {
         std::this_thread::sleep_for(600ms);
         Type({"adiaeresis", "odiaeresis", "udiaeresis", "ssharp", "degree"});
         ExpectShows(kTyped);
+        // Text goes the other way too: a title set while the program runs
+        // keeps its dash.
+        Type({"Pause"});
+        const std::string paused = "Lumiroka – Darstellung von fortlaufenden und stehenden Wellen – angehalten";
+        for (const auto giveUp = Clock::now() + 2s; x_->TitleOf(window_) != paused && Clock::now() < giveUp;)
+            std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(x_->TitleOf(window_), paused);
         x_->SendClose(window_);
         EXPECT_EQ(WaitExit(pid_, 2s), 0) << Stderr();
         EXPECT_FALSE(HasSanitizerReport(Stderr())) << Stderr();
