@@ -194,9 +194,11 @@ std::string GifWriter::finish() {
         EGifCloseFile(gif, nullptr);
         return "nothing was shown";
     }
-    if (EGifCloseFile(gif, &code) == GIF_ERROR)
-        return code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_CLOSE_FAILED ? std::strerror(errno)
-                                                                                : GifErrorString(code);
+    if (EGifCloseFile(gif, &code) == GIF_ERROR) {
+        const bool system = (code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_CLOSE_FAILED) && errno != 0;
+        const char* text = system ? std::strerror(errno) : GifErrorString(code);
+        return text ? text : "GIF encoder failed";
+    }
     return {};
 }
 

@@ -23,6 +23,11 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string openError() { return std::strerror(errno); }
 
+// libpng reports its errors here instead of on stderr; the writer says what
+// failed in its own one line.
+[[noreturn]] void quietPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietPngWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 std::string writeIndexPgm(const std::string& path, const FrameView& frame) {
@@ -38,7 +43,7 @@ std::string writeIndexPgm(const std::string& path, const FrameView& frame) {
 std::string writePng(const std::string& path, const FrameView& frame, int scale) {
     File f(std::fopen(path.c_str(), "wb"));
     if (!f) return openError();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietPngError, quietPngWarning);
     if (!png) return "out of memory";
     png_infop info = png_create_info_struct(png);
     if (!info) {

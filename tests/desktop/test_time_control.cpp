@@ -2,6 +2,7 @@
 // window keys in the backend, and where pictures go.
 #include <gtest/gtest.h>
 
+#include <gif_lib.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -133,6 +134,39 @@ TEST(SdlBackendTimeControl, F12SavesThePictureShownAndAFolderThatCannotTakeItIsA
     b->idlePoll();
     EXPECT_EQ(b->title(), "Lumiroka test – Bild nicht gespeichert: Ordner " + blocked +
                               " nicht erreichbar: ein Teil des Pfads ist eine Datei");
+    unsetenv("XDG_PICTURES_DIR");
+}
+
+// The centiseconds all frames of a GIF last, or -1 when it cannot be read.
+long GifLengthCs(const std::string& path) {
+    int code = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
+    if (!gif) return -1;
+    long total = DGifSlurp(gif) == GIF_OK ? 0 : -1;
+    for (int i = 0; total >= 0 && i < gif->ImageCount; ++i) {
+        GraphicsControlBlock control{};
+        if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) total += control.DelayTime;
+    }
+    DGifCloseFile(gif, nullptr);
+    return total;
+}
+
+TEST(Capture, ARecordingStopsByItselfAfterTenMinutesOfProgramTime) {
+    TempFolder folder;
+    setenv("XDG_PICTURES_DIR", folder.path.c_str(), 1);
+    std::vector<std::uint8_t> a(kScreenWidth * kScreenHeight, 1), b(kScreenWidth * kScreenHeight, 2);
+    const double start = 100, limit = Capture::kMaxRecordingSeconds * kTicksPerSecond;
+    Capture capture;
+    EXPECT_EQ(capture.toggleRecording({a.data(), 0}, start), "Aufnahme läuft");
+    capture.presented({b.data(), 0}, start + 10);
+    EXPECT_EQ(capture.stopIfFull(start + limit - 1), "");
+    ASSERT_TRUE(capture.recording());
+    const std::string message = capture.stopIfFull(start + limit + 30);
+    EXPECT_FALSE(capture.recording());
+    ASSERT_TRUE(message.starts_with("gespeichert: lumiroka-")) << message;
+    const std::string path = (folder.path / message.substr(std::string("gespeichert: ").size())).string();
+    // Two pictures, ending at the limit and not at the later tick it was noticed.
+    EXPECT_EQ(GifLengthCs(path), Capture::kMaxRecordingSeconds * 100);
     unsetenv("XDG_PICTURES_DIR");
 }
 

@@ -262,6 +262,10 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
         {"--keys 'wait 1' --gif /nonexistent/dir/x.gif", 1, "cannot write /nonexistent/dir/x.gif: No such file"},
         {"--keys 'wait 1' --webp /nonexistent/x.webp", 1, "cannot write /nonexistent/x.webp: No such file"},
         {"--keys 'wait 1' --from 1", 2, "--from applies to --gif and --webp only"},
+        // A full disk is a failure, said in one line.
+        {"--keys 'wait 5' --gif /dev/full", 1, "cannot write /dev/full: Write failed"},
+        {"--keys 'wait 5' --webp /dev/full", 1, "cannot write /dev/full: No space left on device"},
+        {"--keys 'wait 5' --png /dev/full", 1, "cannot write /dev/full: No space left on device"},
         {"--keys 'wait 1' --tail 2 --gif " + (t.dir / "x.gif").string() + " --from 5", 2,
          "--from 5 is after the end of the run (tick 3)"},
     };
@@ -270,6 +274,10 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
         EXPECT_EQ(t.run(c.args, &err), c.exit) << c.args;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.args << " -> " << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n') <= 2, true) << err;
+        // An output that cannot be written is one line, nothing from the libraries.
+        if (c.exit == 1) {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
     }
 }
 
