@@ -227,36 +227,38 @@ TEST_F(CapturePauseE2E, F12AndShiftF12SaveWhatTheWindowShowsAndNoneOfTheKeysReac
 }
 
 TEST_F(CapturePauseE2E, APauseFreezesARunAStepMovesOneFrameAndTheRunEndsAsWithoutAPause) {
-    // Every frame of a fast run of scene 2, half a tick after each boundary.
+    // Every picture of a fast run of scene 2, one a tick, half a tick after
+    // each boundary: in the run every tick shows a new frame.
     const auto frames = Rendered("2 wait 30 s wait 0.5", 0, 45);
     ASSERT_EQ(frames.size(), 45u);
+    const auto same = [&](int a, int b) { return CompareShown(frames[a], frames[b], 1, 0, 0).mismatches == 0; };
+    const auto inRun = [&](int k) { return k >= 1 && k + 2 < 45 && !same(k - 1, k) && !same(k, k + 1) && !same(k + 1, k + 2); };
+    const auto shownFrame = [&](const Image& shot) {
+        for (int k = 0; k < 45; ++k)
+            if (CompareShown(shot, frames[k], 2, 0, 0).mismatches == 0) return k;
+        return -1;
+    };
     Start();
     ExpectShows(Rendered("", 30));
     Type({"2"});
     ExpectShows(Rendered("wait 20 2", 30));
-    // A run starts up to 16 ticks after its key and lasts 24: 1.2 s after
-    // "s" it is on its way.
+    // The run starts up to 16 ticks after its key: the pause waits for it.
     Type({"s"});
-    std::this_thread::sleep_for(1200ms);
+    for (const auto giveUp = Clock::now() + 4s; Clock::now() < giveUp && !inRun(shownFrame(Shot()));)
+        std::this_thread::sleep_for(20ms);
     Type({"Pause"});
     ExpectTitleWith("angehalten");
     std::this_thread::sleep_for(300ms);
-    const int held = ExpectShows(frames);
-    ASSERT_GE(held, 0);
+    const int held = shownFrame(Shot());
+    ASSERT_TRUE(inRun(held)) << "the pause did not fall into the run (picture " << held << ")";
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(CompareShown(Shot(), frames[held], 2, 0, 0).mismatches, 0) << "the window changed while paused";
 
     // Each step shows the next frame of the run, and only that.
-    int at = held;
-    for (int step = 0; step < 2; ++step) {
-        int next = at + 1;
-        while (next < static_cast<int>(frames.size()) && CompareShown(frames[next], frames[at], 1, 0, 0).mismatches == 0)
-            ++next;
-        ASSERT_LT(next, static_cast<int>(frames.size())) << "the run ended before the step";
+    for (int step = 1; step <= 2; ++step) {
         Type({"ctrl+Right"});
         std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(CompareShown(Shot(), frames[next], 2, 0, 0).mismatches, 0) << "step " << step;
-        at = next;
+        EXPECT_EQ(CompareShown(Shot(), frames[held + step], 2, 0, 0).mismatches, 0) << "step " << step;
     }
     Type({"Pause"});
     ExpectShows(Rendered("wait 20 2 wait 30 s", 60));
