@@ -12,8 +12,9 @@ if (!out) {
   process.exit(2);
 }
 const MARK = '<!-- lumiroka-script -->';
+const PRELOAD_MARK = '<!-- lumiroka-preload -->';
 const page = readFileSync(template, 'utf8');
-if (!page.includes(MARK)) throw new Error(`${template} has no ${MARK}`);
+for (const mark of [MARK, PRELOAD_MARK]) if (!page.includes(mark)) throw new Error(`${template} has no ${mark}`);
 const js = readFileSync(builtJs, 'utf8');
 // An inline script ends at the first "</script" in its text.
 if (/<\/script/i.test(js)) throw new Error(`${builtJs} cannot be inlined: it contains "</script"`);
@@ -21,7 +22,10 @@ const wasm = readFileSync(builtWasm);
 
 const site = join(out, 'site');
 mkdirSync(site, { recursive: true });
-writeFileSync(join(site, 'index.html'), page.replace(MARK, '<script src="lumiroka.js"></script>'));
+// The wasm is fetched while the script loads, not after it ran.
+const preload = '<link rel="preload" href="lumiroka.wasm" as="fetch" type="application/wasm" crossorigin>';
+writeFileSync(join(site, 'index.html'),
+  page.replace(PRELOAD_MARK, preload).replace(MARK, '<script src="lumiroka.js"></script>'));
 copyFileSync(builtJs, join(site, 'lumiroka.js'));
 copyFileSync(builtWasm, join(site, 'lumiroka.wasm'));
 
@@ -30,4 +34,4 @@ copyFileSync(builtWasm, join(site, 'lumiroka.wasm'));
 const embedded =
   '<script>var Module = { wasmBinary: Uint8Array.from(atob("' + wasm.toString('base64') +
   '"), (c) => c.charCodeAt(0)) };</script>\n<script>\n' + js + '\n</script>';
-writeFileSync(join(out, 'lumiroka.html'), page.replace(MARK, () => embedded));
+writeFileSync(join(out, 'lumiroka.html'), page.replace(PRELOAD_MARK, '').replace(MARK, () => embedded));

@@ -16,11 +16,12 @@ target_link_libraries(lumiroka-web PRIVATE lumiroka_script lumiroka_core)
 # almost any operation: nothing can be left out of the instrumentation.
 # Exceptions carry the jumps of the program (stop key, menu, end).
 set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_DIR}/web_page.js)
+set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
 foreach(target lumiroka-web lumiroka_core lumiroka_script)
-  target_compile_options(${target} PRIVATE -fexceptions -Oz -flto)
+  target_compile_options(${target} PRIVATE -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto)
 endforeach()
 target_link_options(lumiroka-web PRIVATE
-  -fexceptions -Oz -flto
+  -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web

@@ -8,7 +8,8 @@ var Web = (function () {
   const WIDTH = 640;
   const HEIGHT = 480;
   // A wait that ends this much later than asked was a throttled (hidden) tab
-  // or a sleeping computer: the program goes on from where it waited.
+  // or a sleeping computer: the program goes on from where it waited instead
+  // of racing through the missed time.
   const GAP_MS = 1000;
   // How many presents `window.lumiroka.frames` keeps, newest last.
   const FRAME_LOG = 256;
@@ -21,9 +22,11 @@ var Web = (function () {
     ended: false,
     keys: [],          // {tick, token}: the keys typed in this run, as lumiroka-render tokens
     tones: [],         // {startTick, hz, ticks}: the tones of this run
-    frames: [],        // {ms, tick}: the last presents of this run
+    frames: [],        // {ms, tick, drawMs}: the last presents of this run, and how long
+                       // the program drew since its last wait
     presents: 0,
     firstFrameMs: null,  // performance.now() of the first present after the page opened
+    mainStartMs: null,   // and of the program's start
   };
   window.lumiroka = record;
 
@@ -41,6 +44,8 @@ var Web = (function () {
     paused: false,
     pending: null,     // ends the wait in progress
     recheck: null,     // looks at the wait in progress again (after a pause or a step)
+    waitingUntil: null,  // the tick the program waits for, while it waits
+    wokeMs: 0,         // when the last wait ended
     start(ticksPerSecond) {
       this.ticksPerMs = ticksPerSecond / 1000;
       this.originMs = performance.now();
@@ -49,7 +54,11 @@ var Web = (function () {
     },
     ticks() {
       if (this.paused) return this.lastTicks;
-      const t = (performance.now() - this.originMs) * this.ticksPerMs;
+      let t = (performance.now() - this.originMs) * this.ticksPerMs;
+      if (this.waitingUntil !== null && t > this.waitingUntil + GAP_MS * this.ticksPerMs) {
+        this.resumeAt(this.waitingUntil);
+        t = (performance.now() - this.originMs) * this.ticksPerMs;
+      }
       if (t > this.lastTicks) this.lastTicks = t;
       return this.lastTicks;
     },
@@ -85,21 +94,22 @@ var Web = (function () {
           if (this.pending !== finish) return;
           this.pending = null;
           this.recheck = null;
+          this.waitingUntil = null;
+          this.wokeMs = performance.now();
           resolve();
         };
         const step = () => {
           if (this.pending !== finish) return;
-          const ms = this.msUntil(untilTick);
-          if (ms > 0) {
+          if (this.ticks() < untilTick) {
             // A stopped clock reaches nothing: the wait goes on when the
             // clock does, or steps.
-            if (!this.paused) later(step, ms);
+            if (!this.paused) later(step, this.msUntil(untilTick));
             return;
           }
-          if (-ms > GAP_MS && !this.paused) this.resumeAt(untilTick);
           finish();
         };
         this.pending = finish;
+        this.waitingUntil = untilTick;
         this.recheck = () => later(step, 0);
         // Even a wait whose tick has passed gives the browser its turn, so
         // that typed keys reach the program.
@@ -170,7 +180,10 @@ var Web = (function () {
     context: null,
     image: null,
     attach(canvas) {
-      this.context = canvas.getContext('2d', { alpha: false });
+      // A desynchronized canvas reaches the screen without a full frame of
+      // the page's compositor: half the CPU of each picture shown (measured
+      // in chromium without a GPU); other browsers may ignore the hint.
+      this.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
     },
     // The RGBA picture in the program's memory at `address`; only the
     // rectangle given changed.
@@ -182,7 +195,7 @@ var Web = (function () {
       const ms = performance.now();
       if (record.firstFrameMs === null) record.firstFrameMs = ms;
       ++record.presents;
-      record.frames.push({ ms, tick: clock.ticks() });
+      record.frames.push({ ms, tick: clock.ticks(), drawMs: ms - clock.wokeMs });
       if (record.frames.length > FRAME_LOG) record.frames.splice(0, record.frames.length - FRAME_LOG);
     },
   };
@@ -244,6 +257,7 @@ var Web = (function () {
   };
 
   function runStarts(ticksPerSecond) {
+    if (record.runs === 0) record.mainStartMs = performance.now();
     ++record.runs;
     record.ended = false;
     record.keys = [];

@@ -32,6 +32,7 @@ export async function launchBrowser({ viewport = { width: 1000, height: 760 } } 
   });
   return {
     context,
+    profile,
     async close() {
       await context.close();
       rmSync(profile, { recursive: true, force: true });

@@ -146,6 +146,7 @@ describe('deep links and the single file', () => {
       { script: '8 wait 10 F11', names: ['»F11«', 'Stelle 11'] },
       { script: '8 wait zehn', names: ['»zehn«', 'Tickzahl'] },
       { script: 'wait', names: ['»wait«', 'Zahl der Ticks'] },
+      { script: '2 shot bild.png', names: ['»shot«', 'Stelle 3'] },
     ];
     for (const c of cases) {
       const page = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent(c.script)}`);
@@ -256,6 +257,28 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
   });
 });
 
+describe('the clock', () => {
+  test('after a gap of more than a second the program goes on from where it waited', async () => {
+    const page = await openPage(browser.context, server.url);
+    await waitTicks(page, 5);
+    // A tab in the background gets its timers a second late or more: here
+    // the page is kept busy for 1.5 s (27 ticks) while the program waits.
+    const before = await page.evaluate(() => {
+      const ticks = Web.clock.ticks();
+      const start = performance.now();
+      while (performance.now() - start < 1500) {
+        // busy
+      }
+      return ticks;
+    });
+    const after = await page.evaluate(() => Web.clock.ticks());
+    assert.ok(after - before < 2, `the clock went from ${before} to ${after}`);
+    await waitTicks(page, 6);
+    await expectSameAsRender(page, 'menu after the gap');
+    await page.close();
+  });
+});
+
 describe('the picture\'s scale', () => {
   test('the largest whole-number scale that fits, letterboxed, again on resize', async () => {
     const page = await openPage(browser.context, server.url);
@@ -278,6 +301,13 @@ describe('the picture\'s scale', () => {
       assert.equal(box.height, 480 * c.scale, `height at ${c.width} x ${c.height}`);
       assert.ok(Math.abs(box.left - box.right) <= 1, `centred at ${c.width} x ${c.height}`);
     }
+    // Alt+Enter and the button switch full screen on and off; the program
+    // sees neither.
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.click('#vollbild');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    assert.deepEqual(await page.evaluate(() => window.lumiroka.keys), []);
     await page.close();
   });
 });

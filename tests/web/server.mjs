@@ -15,6 +15,7 @@ const TYPES = {
 // Serves `root` until close(); `url` is its address, `sentBytes` what went out.
 export async function startServer(root) {
   const stats = { sentBytes: 0 };
+  const compressed = new Map();
   const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
@@ -31,7 +32,10 @@ export async function startServer(root) {
     }
     const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      body = gzipSync(body, { level: 9 });
+      // Compressed once, as a host serves precompressed files.
+      const key = `${file}:${body.length}`;
+      if (!compressed.has(key)) compressed.set(key, gzipSync(body, { level: 9 }));
+      body = compressed.get(key);
       headers['Content-Encoding'] = 'gzip';
     }
     headers['Content-Length'] = body.length;

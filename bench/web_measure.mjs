@@ -1,0 +1,176 @@
+// Measures the web page's figures in headless chromium from a local server:
+//   - first complete frame after navigation (ms),
+//   - transferred size of the site (gzip bytes of html + js + wasm),
+//   - renderer CPU while the menu prompt blinks for 20 s (% of a core),
+//   - frame interval and lateness after its tick during a fast run (ms).
+// Each is given as min / median / max of several rounds.
+// Usage (after scripts/build-web.sh): node bench/web_measure.mjs [--rounds N] [--idle-seconds S]
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import { launchBrowser } from '../tests/web/browser.mjs';
+import { startServer } from '../tests/web/server.mjs';
+import { SITE, openPage, waitTicks } from '../tests/web/support.mjs';
+
+const option = (name, fallback) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? Number(process.argv[i + 1]) : fallback;
+};
+const ROUNDS = option('--rounds', 5);
+const IDLE_SECONDS = option('--idle-seconds', 20);
+const CLOCK_TICKS_PER_S = 100;  // the unit of /proc/PID/stat's CPU times on Linux
+
+function summary(values, digits = 2) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  const median = sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+  const f = (v) => v.toFixed(digits);
+  return `min ${f(sorted[0])}  median ${f(median)}  max ${f(sorted[sorted.length - 1])}  (n = ${values.length})`;
+}
+
+// --- processes of the browser ------------------------------------------------------
+function readStat(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return { ppid: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12]) };
+  } catch {
+    return null;
+  }
+}
+
+// Chromium rewrites its processes' titles: the arguments may come
+// separated by blanks instead of NULs.
+function cmdline(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/);
+  } catch {
+    return [];
+  }
+}
+
+// The processes started by the browser whose profile is `profile`, by type.
+function browserProcesses(profile) {
+  const pids = readdirSync('/proc').filter((d) => /^\d+$/.test(d)).map(Number);
+  const root = pids.find((pid) => cmdline(pid).includes(`--user-data-dir=${profile}`) &&
+    !cmdline(pid).some((a) => a.startsWith('--type=')));
+  const children = new Map();
+  for (const pid of pids) {
+    const s = readStat(pid);
+    if (s) children.set(s.ppid, [...(children.get(s.ppid) || []), pid]);
+  }
+  const found = [];
+  const walk = (pid) => {
+    for (const child of children.get(pid) || []) {
+      const type = (cmdline(child).find((a) => a.startsWith('--type=')) || '--type=?').slice(7);
+      found.push({ pid: child, type });
+      walk(child);
+    }
+  };
+  if (root) walk(root);
+  return found;
+}
+
+function cpuSeconds(processes) {
+  return new Map(processes.map((p) => [p.pid, (readStat(p.pid)?.cpu || 0) / CLOCK_TICKS_PER_S]));
+}
+
+// --- the figures --------------------------------------------------------------------
+function siteSizes() {
+  const files = ['index.html', 'lumiroka.js', 'lumiroka.wasm'];
+  const sizes = files.map((f) => {
+    const raw = readFileSync(join(SITE, f));
+    return { f, raw: raw.length, gzip: gzipSync(raw, { level: 9 }).length };
+  });
+  for (const s of sizes) console.log(`  ${s.f.padEnd(14)} ${String(s.raw).padStart(8)} bytes, gzip -9 ${s.gzip}`);
+  console.log(`  site total: gzip -9 ${sizes.reduce((a, s) => a + s.gzip, 0)} bytes`);
+}
+
+async function firstFrames(browser, server) {
+  const values = [];
+  const sent = [];
+  for (let i = 0; i < ROUNDS + 1; ++i) {
+    const before = server.stats.sentBytes;
+    const page = await openPage(browser.context, server.url);
+    const ms = await page.evaluate(() => window.lumiroka.firstFrameMs);
+    // The first navigation warms the browser up (its own start, the wasm
+    // compiler); it is not counted.
+    if (i > 0) {
+      values.push(ms);
+      sent.push(server.stats.sentBytes - before);
+    }
+    await page.close();
+  }
+  console.log(`first complete frame after navigation, ms: ${summary(values, 1)}`);
+  console.log(`bytes sent by the server per page load (gzip): ${summary(sent, 0)}`);
+}
+
+async function idleCpu(browser, server, profile) {
+  const values = [];
+  const rounds = Math.max(1, Math.min(ROUNDS, 3));
+  for (let i = 0; i < rounds; ++i) {
+    const page = await openPage(browser.context, server.url);
+    await waitTicks(page, 10);
+    const processes = browserProcesses(profile);
+    const start = cpuSeconds(processes);
+    const t0 = performance.now();
+    await new Promise((resolve) => setTimeout(resolve, IDLE_SECONDS * 1000));
+    const seconds = (performance.now() - t0) / 1000;
+    const end = cpuSeconds(processes);
+    // Per process type, and the busiest renderer: the page's own.
+    const share = {};
+    let renderer = 0;
+    for (const p of processes) {
+      const percent = (100 * (end.get(p.pid) - start.get(p.pid))) / seconds;
+      share[p.type] = (share[p.type] || 0) + percent;
+      if (p.type === 'renderer') renderer = Math.max(renderer, percent);
+    }
+    const shown = Object.entries(share).map(([t, v]) => `${t} ${v.toFixed(2)}`).join(', ');
+    console.log(`  round ${i + 1}: % of a core: page's renderer ${renderer.toFixed(2)}; by type: ${shown}`);
+    values.push(renderer);
+    await page.close();
+  }
+  console.log(`renderer CPU at the blinking menu prompt, % of a core over ${IDLE_SECONDS} s: ${summary(values)}`);
+}
+
+async function fastRunFrames(browser, server) {
+  const intervals = [];
+  const late = [];
+  const means = [];
+  const page = await openPage(browser.context, server.url);
+  await page.keyboard.press('2');
+  await waitTicks(page, 30);
+  for (let i = 0; i < ROUNDS; ++i) {
+    const from = await page.evaluate(() => window.lumiroka.presents);
+    await page.keyboard.press('s');
+    await page.waitForFunction((n) => window.lumiroka.presents >= n + 24, from);
+    await waitTicks(page, 4);
+    const { frames, ticksPerMs } = await page.evaluate((n) => {
+      const r = window.lumiroka;
+      return { frames: r.frames.slice(r.frames.length - (r.presents - n)), ticksPerMs: Web.clock.ticksPerMs };
+    }, from);
+    // The 24 frames of the run; the first is drawn when the key is taken.
+    const run = frames.slice(0, 24);
+    for (let k = 1; k < run.length; ++k) intervals.push(run[k].ms - run[k - 1].ms);
+    means.push((run[run.length - 1].ms - run[0].ms) / (run.length - 1));
+    for (const f of run.slice(1)) late.push((f.tick - Math.floor(f.tick)) / ticksPerMs);
+  }
+  await page.close();
+  console.log(`fast run frame interval, ms:        ${summary(intervals)}`);
+  console.log(`fast run mean interval per run, ms: ${summary(means, 3)}`);
+  console.log(`frame shown after its tick, ms:     ${summary(late)}`);
+}
+
+const server = await startServer(SITE);
+const browser = await launchBrowser();
+try {
+  console.log('site sizes:');
+  siteSizes();
+  await firstFrames(browser, server);
+  await fastRunFrames(browser, server);
+  await idleCpu(browser, server, browser.profile);
+} finally {
+  await browser.close();
+  await server.close();
+}
