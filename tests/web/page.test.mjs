@@ -86,14 +86,16 @@ describe('the canvas equals lumiroka-render', () => {
     await page.close();
   });
 
-  test('ä typed into scene 8\'s line input', async () => {
+  test('ä and a burst of keys typed into scene 8\'s line input, none lost or doubled', async () => {
     const page = await openPage(browser.context, server.url);
     await press(page, '8', 25);
     await typeCharacter(page, 'ä');
+    // Back to back, faster than the program echoes them.
+    await page.keyboard.type('12345.678E9');
     await waitTicks(page, 3);
-    const keys = await page.evaluate(() => window.lumiroka.keys.map((k) => k.token));
-    assert.deepEqual(keys, ['8', 'ä']);
-    await expectSameAsRender(page, 'ä echoed in the input of Z');
+    const keys = await page.evaluate(() => window.lumiroka.keys.map((k) => k.token).join(''));
+    assert.equal(keys, '8ä12345.678E9');
+    await expectSameAsRender(page, 'the typed line echoed in the input of Z');
     await page.close();
   });
 });
