@@ -46,6 +46,8 @@ struct Export {
 
 // Runs `keys` headless and records it from `fromTick` into a file.
 Export RunAndExport(const char* keys, double fromTick, bool webp, benchmark::State& state) {
+    // As lumiroka-render does for WebP.
+    if (webp) keepLargeBlocksInHeap();
     const std::string path = TempFile(webp ? "export.webp" : "export.gif");
     auto sink = Create(webp, path);
     if (!sink) {

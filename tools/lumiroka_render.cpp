@@ -248,6 +248,7 @@ int main(int argc, char** argv) {
                           formatTicks(*endTick + o.tail) + ")");
 
     std::vector<Animation> animations;
+    if (!o.webp.empty()) keepLargeBlocksInHeap();
     if (!openAnimations(o, animations)) return 1;
     LogFile toneLog(o.tones), textLog(o.texts);
     RenderSinks sinks;

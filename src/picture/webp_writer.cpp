@@ -1,6 +1,7 @@
 #include "picture/webp_writer.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
@@ -38,6 +39,13 @@ std::string writeAll(int fd, const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace
+
+void keepLargeBlocksInHeap() {
+    // Up to the size of a canvas at scale 8 (5120 x 3840 x 4 bytes) stays in
+    // the heap, and the heap is not trimmed below what an export uses.
+    mallopt(M_MMAP_THRESHOLD, 80 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
 
 std::unique_ptr<WebpWriter> WebpWriter::create(const std::string& path, int scale, std::string& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -10,6 +10,12 @@
 
 namespace lumiroka {
 
+// WebP's encoder allocates, copies and frees several canvases for every
+// frame; by default each of them is a fresh mapping from the system, whose
+// page faults cost a quarter of an export. A program that exports keeps such
+// blocks in its heap instead (a process-wide setting of the C library).
+void keepLargeBlocksInHeap();
+
 class WebpWriter : public AnimationSink {
 public:
     // Creates `path` at once, so that an unwritable path fails before the
