@@ -16,11 +16,15 @@ for option in "$@"; do
     --tests)
       # The desktop end-to-end tests drive a real window under a virtual
       # display; the web page's tests drive it in headless chromium; the
-      # package's tests build it and check what it installs.
+      # package's tests build it and check what it installs; the fuzz targets
+      # build with clang and libFuzzer.
       packages+=(xvfb xdotool openbox x11-xkb-utils libgl1-mesa-dri emscripten chromium "${package[@]}"
+                 clang-14 libclang-rt-14-dev
                  lintian desktop-file-utils appstream man-db groff-base)
       ;;
     --web) packages+=(emscripten) ;;
+    # The fuzz targets: clang 14 with libFuzzer and the sanitizer runtimes.
+    --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
     --package) packages+=("${package[@]}") ;;
   esac
 done

@@ -127,11 +127,11 @@ std::string formatUsing(std::string_view picture, double number) {
     } else {
         // Halves away from zero. Scaling a single-precision value by at most
         // 10^4 is exact in double precision, so the tie test is exact too.
-        const int decimals = std::min(after, 9);
-        char buf[512];
+        const int decimals = after;
         const double scale = std::pow(10.0, decimals);
         const double scaled = number * scale;
-        if (std::fabs(scaled) < 9e15) {
+        if (decimals <= 9 && std::fabs(scaled) < 9e15) {
+            char buf[64];
             const long long whole = std::llround(scaled);
             const long long mag = std::llabs(whole);
             const long long unit = static_cast<long long>(scale);
@@ -140,10 +140,14 @@ std::string formatUsing(std::string_view picture, double number) {
                 std::snprintf(buf, sizeof buf, "%s%lld.%0*lld", negative ? "-" : "", mag / unit, decimals, mag % unit);
             else
                 std::snprintf(buf, sizeof buf, "%s%lld", negative ? "-" : "", mag);
+            digits = buf;
         } else {
-            std::snprintf(buf, sizeof buf, "%.*f", decimals, number);
+            // Huge numbers and more decimals than a long long can scale to:
+            // the C library's exact decimal expansion (a rare exact tie goes
+            // to the even neighbour there).
+            digits.resize(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, number)));
+            std::snprintf(digits.data(), digits.size() + 1, "%.*f", decimals, number);
         }
-        digits = buf;
         // Without positions before the point the leading zero is left out.
         if (before == 0 && point) {
             if (digits.rfind("0.", 0) == 0) digits.erase(0, 1);

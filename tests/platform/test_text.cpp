@@ -52,6 +52,9 @@ TEST(FormatUsing, EveryPictureTheProgramUses) {
         {"#.#", 0.25, "0.3"},  // an exact half goes away from zero
         {"#.#", -0.25, "%-0.3"},
         {".##", 0.5, ".50"},
+        // More decimals than nine: every one the picture asks for.
+        {".############", 0.5, ".500000000000"},
+        {"#.##########", 0.25, "0.2500000000"},
     };
     for (const auto& c : cases) EXPECT_EQ(formatUsing(c.picture, c.number), c.expected) << c.picture << " " << c.number;
 }
