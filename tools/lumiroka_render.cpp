@@ -90,13 +90,13 @@ std::string readScale(const std::string& v, int& out) {
 }
 
 // Every option takes one value; `apply` stores it, or says what is wrong with it.
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;
     std::string (*apply)(Options&, const std::string& value);
 };
 
 // clang-format off
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"--keys",    [](Options& o, const std::string& v) { o.keys = v; o.haveKeys = true; return std::string(); }},
     {"--script",  [](Options& o, const std::string& v) { o.scriptFile = v; o.haveScript = true; return std::string(); }},
     {"--png",     [](Options& o, const std::string& v) { o.png = v; return std::string(); }},
@@ -127,16 +127,16 @@ Parsed parseOptions(int argc, char** argv, Options& o, int& exitCode) {
             std::cout << "lumiroka-render " << kLumirokaVersion << "\n";
             return Parsed::Exit;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : kOptions)
-            if (s.name == arg) spec = &s;
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& s : kOptions)
+            if (s.name == arg) entry = &s;
         std::string err;
-        if (!spec)
+        if (!entry)
             err = "unknown argument '" + quoteInput(arg) + "'";
         else if (i + 1 >= argc)
             err = arg + " needs a value";
         else
-            err = spec->apply(o, argv[++i]);
+            err = entry->apply(o, argv[++i]);
         if (!err.empty()) {
             exitCode = usageError(err);
             return Parsed::Exit;

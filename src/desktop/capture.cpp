@@ -70,19 +70,21 @@ std::string newPicturePath(const std::string& folder, std::time_t when, const st
 }
 
 std::string folderProblem(const std::string& folder) {
+    auto because = [&folder](int error) -> std::string {
+        switch (error) {
+        case ENOENT: return "Ordner " + folder + " fehlt";
+        case ENOTDIR: return "Ordner " + folder + " nicht erreichbar: ein Teil des Pfads ist eine Datei";
+        case EACCES:
+        case EPERM: return "keine Schreibrechte für " + folder;
+        case EROFS: return folder + " ist schreibgeschützt";
+        default: return "Ordner " + folder + " nicht erreichbar";
+        }
+    };
     struct stat st{};
-    if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return folder + " ist kein Ordner";
-    int error = 0;
-    if (::stat(folder.c_str(), &st) != 0 || ::access(folder.c_str(), W_OK) != 0) error = errno;
-    switch (error) {
-    case 0: return {};
-    case ENOENT: return "Ordner " + folder + " fehlt";
-    case ENOTDIR: return "Ordner " + folder + " nicht erreichbar: ein Teil des Pfads ist eine Datei";
-    case EACCES:
-    case EPERM: return "keine Schreibrechte für " + folder;
-    case EROFS: return folder + " ist schreibgeschützt";
-    default: return "Ordner " + folder + " nicht erreichbar";
-    }
+    if (::stat(folder.c_str(), &st) != 0) return because(errno);
+    if (!S_ISDIR(st.st_mode)) return folder + " ist kein Ordner";
+    if (::access(folder.c_str(), W_OK) != 0) return because(errno);
+    return {};
 }
 
 std::string Capture::savePicture(const FrameView& frame, int scale) {
