@@ -1,9 +1,14 @@
 #include "desktop/sdl_backend.h"
 
+#include <SDL_syswm.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
+#endif
+#if LUMIROKA_DESKTOP_X11
+#include <X11/Xlib.h>
 #endif
 
 #include <algorithm>
@@ -30,6 +35,8 @@ constexpr int kAudioBufferSamples = 1024;
 // key or a window event ends the sleep at once, so only the CPU a waiting
 // program costs depends on it: 10 ms measured about twice the 20 ms figure.
 constexpr int kIdleSleepMaxMs = 20;
+// How long the audio device stays open after the last tone has played out.
+constexpr auto kSilenceBeforeClose = 1s;
 
 // Libraries probed while SDL looks for a display, a GPU and a sound device
 // print their own complaints (ALSA, libwayland, Mesa); the program says what
@@ -84,6 +91,33 @@ int largestScaleThatFits() {
 
 // The scale asked for, or the largest that fits when none was asked for or
 // the one asked for is larger; `warning` then says so.
+#if LUMIROKA_DESKTOP_X11
+Display* x11DisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+#endif
+
+// False where no GPU can draw for the window: an X server without direct
+// rendering (Xvfb, a remote display) could only give a software OpenGL, and
+// finding that out loads the whole GL stack (tens of milliseconds, tens of
+// megabytes and a thread per core) for nothing.
+bool gpuMayDraw(SDL_Window* window) {
+#if LUMIROKA_DESKTOP_X11
+    if (Display* d = x11DisplayOf(window)) {
+        int opcode = 0, event = 0, error = 0;
+        for (const char* direct : {"DRI3", "DRI2", "NV-GLX"})
+            if (XQueryExtension(d, direct, &opcode, &event, &error)) return true;
+        return false;
+    }
+#else
+    (void)window;
+#endif
+    return true;
+}
+
 int chooseScale(int requested, std::string& warning) {
     const int fits = largestScaleThatFits();
     if (requested == 0) return fits;
@@ -159,7 +193,8 @@ bool SdlBackend::openWindow(const std::string& title, const WindowOptions& optio
         } else if (window_) {
             // A GPU where there is one; no vsync, which would make every
             // wait point cost a display frame.
-            if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED)) {
+            SDL_Renderer* r = gpuMayDraw(window_) ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+            if (r) {
                 if (!drawsWithSoftwareGl(r)) {
                     presenter_ = makeRendererPresenter(window_, r);
                 } else {
@@ -182,6 +217,9 @@ bool SdlBackend::openWindow(const std::string& title, const WindowOptions& optio
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP})
         SDL_EventState(type, SDL_IGNORE);
+#if LUMIROKA_DESKTOP_X11
+    if (Display* d = x11DisplayOf(window_)) eventFd_ = ConnectionNumber(d);
+#endif
     SDL_ShowWindow(window_);
     SDL_StartTextInput();
     presenter_->reshow();
@@ -190,6 +228,19 @@ bool SdlBackend::openWindow(const std::string& title, const WindowOptions& optio
 }
 
 void SdlBackend::openAudio(std::string& warning) {
+    bool opened = false;
+    {
+        QuietStderr quiet;
+        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openAudioDevice();
+    }
+    if (!opened) {
+        warning = "lumiroka: no sound device (" + sdlError() + "); the program runs without sound";
+        return;
+    }
+    soundAvailable_ = true;
+}
+
+bool SdlBackend::openAudioDevice() {
     SDL_AudioSpec want{};
     want.freq = SquareWaveSynth::kSampleRateHz;
     want.format = AUDIO_S16SYS;
@@ -197,19 +248,30 @@ void SdlBackend::openAudio(std::string& warning) {
     want.samples = kAudioBufferSamples;
     want.callback = &SdlBackend::audioCallback;
     want.userdata = this;
-    bool initialised = false;
-    {
-        QuietStderr quiet;
-        initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        // SDL converts to whatever the device wants; the callback always
-        // gets this format.
-        if (initialised) audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    }
-    if (audio_ == 0) {
-        warning = "lumiroka: no sound device (" + sdlError() + "); the program runs without sound";
-        return;
-    }
+    // SDL converts to whatever the device wants; the callback always gets
+    // this format.
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (audio_ == 0) return false;
+    silentSince_ = {};
     SDL_PauseAudioDevice(audio_, 0);
+    return true;
+}
+
+void SdlBackend::closeAudioWhenSilent(Clock::time_point now) {
+    if (audio_ == 0) return;
+    {
+        std::lock_guard lock(synthMutex_);
+        if (!synth_.idle()) {
+            silentSince_ = {};
+            return;
+        }
+    }
+    if (silentSince_ == Clock::time_point{}) {
+        silentSince_ = now;
+    } else if (now - silentSince_ >= kSilenceBeforeClose) {
+        SDL_CloseAudioDevice(audio_);
+        audio_ = 0;
+    }
 }
 
 SdlBackend::~SdlBackend() {
@@ -245,19 +307,34 @@ void SdlBackend::waitUntil(double untilTick) {
             waitWhilePaused();
             continue;
         }
+        closeAudioWhenSilent(now);
         // Computed anew in every pass: a pause moves it.
         const auto deadline = timeOfTick(untilTick);
         if (now >= deadline) return;
-        const auto left = deadline - now;
-        if (left > 2ms) {
-            // SDL waits in whole milliseconds and may wake up to one early:
-            // the last millisecond is slept on the steady clock.
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left - 1ms).count();
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) == 1) handle(event);
-        } else {
-            std::this_thread::sleep_until(deadline);
-        }
+        waitForEvents(deadline);
+    }
+}
+
+void SdlBackend::waitForEvents(Clock::time_point until) {
+    const auto now = Clock::now();
+    if (until <= now) return;
+    if (eventFd_ >= 0) {
+        // The pump before has read and handled everything the server had
+        // sent, so the socket turns readable exactly when there is more.
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
+        const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+        pollfd connection{eventFd_, POLLIN, 0};
+        ppoll(&connection, 1, &timeout, nullptr);
+        return;
+    }
+    if (until - now > 2ms) {
+        // SDL waits in whole milliseconds and may wake up to one early: the
+        // last millisecond is slept on the steady clock.
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now - 1ms).count();
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) == 1) handle(event);
+    } else {
+        std::this_thread::sleep_until(until);
     }
 }
 
@@ -279,17 +356,12 @@ void SdlBackend::idlePoll() {
     // Polls that follow each other within 2 ms are a poll loop: it sleeps
     // 1 ms, then 2, ... up to kIdleSleepMaxMs per poll while nothing happens.
     idleStreak_ = now - lastIdleEnd_ < 2ms ? std::min(idleStreak_ + 1, kIdleSleepMaxMs) : 0;
-    if (idleStreak_ == 0 || !keys_.empty()) {
+    drainEvents(true);
+    if (idleStreak_ > 0 && keys_.empty()) {
+        waitForEvents(now + std::chrono::milliseconds(idleStreak_));
         drainEvents(true);
-    } else {
-        // The wait gathers new events itself.
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, idleStreak_) == 1) {
-            handle(event);
-            idleStreak_ = 0;
-            drainEvents(true);
-        }
     }
+    closeAudioWhenSilent(now);
     throwIfClosed();
     serveCaptureRequests();
     if (!keys_.empty()) idleStreak_ = 0;
@@ -394,10 +466,25 @@ void SdlBackend::present(const FrameView& frame) {
 void SdlBackend::queueTone(int hz, double /*startTick*/, double ticks) {
     // The program starts each tone when the one before ends (or at once when
     // none plays), so the synthesizer simply plays them back to back.
-    if (audio_ == 0) return;
+    if (!soundAvailable_) return;
     const auto thirtySeconds = static_cast<std::int64_t>(std::llround(ticks * 32.0));
-    std::lock_guard lock(synthMutex_);
-    synth_.append(hz, thirtySeconds);
+    {
+        std::lock_guard lock(synthMutex_);
+        synth_.append(hz, thirtySeconds);
+    }
+    // The device closed in the silence before: it starts with this tone.
+    // The program's timing never waits for it.
+    if (audio_ != 0) return;
+    bool opened = false;
+    {
+        QuietStderr quiet;
+        opened = openAudioDevice();
+    }
+    if (!opened) {
+        soundAvailable_ = false;
+        std::fprintf(stderr, "lumiroka: the sound device cannot be opened again (%s); the program goes on without sound\n",
+                     sdlError().c_str());
+    }
 }
 
 void SdlBackend::finish() {

@@ -68,6 +68,14 @@ private:
 
     // Takes every event SDL has gathered; `pump` first asks the system for new ones.
     void drainEvents(bool pump);
+    // Sleeps until `until` or until the display server sends something,
+    // whichever comes first: one wake-up either way. Call right after a pump.
+    void waitForEvents(Clock::time_point until);
+    // Opens the audio device and starts it; false when that fails.
+    bool openAudioDevice();
+    // Closes the device after a second of silence: even paused, an open
+    // device keeps SDL's audio thread waking about 50 times a second.
+    void closeAudioWhenSilent(Clock::time_point now);
     void handle(const SDL_Event& event);
     void toggleFullScreen();
     void throwIfClosed() const {
@@ -115,7 +123,14 @@ private:
     unsigned steps_ = 0;
     unsigned stepsSeen_ = 0;
 
+    // The display connection's socket on X11, else -1.
+    int eventFd_ = -1;
+
+    // Whether an audio device opened at the start; the device itself is open
+    // (audio_ != 0) only while tones play and for a while after.
+    bool soundAvailable_ = false;
     SDL_AudioDeviceID audio_ = 0;
+    Clock::time_point silentSince_{};  // when the synthesizer fell silent; {} while it plays
     std::mutex synthMutex_;
     SquareWaveSynth synth_;  // guarded by synthMutex_
 };

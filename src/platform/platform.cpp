@@ -276,11 +276,14 @@ void Platform::delay(double seconds) {
     service();
     const double n = std::nearbyint(std::max(0.0, std::min(seconds, 1e6)) * kTicksPerSecond);
     const double target = std::floor(backend_.nowTicks()) + n;
+    // One wait to the end: keys are the only thing that can happen on the
+    // way (a trap becomes pending only when its key arrives), and a key ends
+    // the backend's wait at once, so traps are still serviced in the tick
+    // their key came in, and a waiting program wakes only when it must.
     for (;;) {
         serviceNow();
-        const double now = backend_.nowTicks();
-        if (now >= target) break;
-        waitTick(std::min(target, std::floor(now) + 1));
+        if (backend_.nowTicks() >= target) break;
+        waitTick(target);
     }
     present();
 }
@@ -310,7 +313,7 @@ void Platform::beep() {
     for (;;) {
         serviceNow();
         if (backend_.nowTicks() >= until) break;
-        waitTick(std::min(until, std::floor(backend_.nowTicks()) + 1));
+        waitTick(until);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <png.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -323,6 +324,41 @@ std::vector<std::int16_t> ReadSamples(const std::string& path) {
     const std::string bytes = ReadFile(path);
     std::vector<std::int16_t> s(bytes.size() / 2);
     std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    return s;
+}
+
+PipeRecording::PipeRecording(std::string path) : path_(std::move(path)) {
+    if (mkfifo(path_.c_str(), 0600) != 0) return;
+    // Opened without waiting for a writer; a read then finds nothing until one comes.
+    fd_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return;
+    reader_ = std::thread([this] {
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = read(fd_, buf, sizeof buf);
+            if (n > 0) {
+                bytes_.append(buf, static_cast<std::size_t>(n));
+                continue;
+            }
+            // Nothing written now, or no writer at the moment: what is
+            // still in the pipe is read before stopping.
+            if (stop_) return;
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+}
+
+PipeRecording::~PipeRecording() {
+    Samples();
+    if (fd_ >= 0) close(fd_);
+    unlink(path_.c_str());
+}
+
+std::vector<std::int16_t> PipeRecording::Samples() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    std::vector<std::int16_t> s(bytes_.size() / 2);
+    std::memcpy(s.data(), bytes_.data(), s.size() * 2);
     return s;
 }
 

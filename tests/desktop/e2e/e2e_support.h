@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <atomic>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,28 @@ struct ExpectedTone {
 
 // Reads signed 16-bit mono samples.
 std::vector<std::int16_t> ReadSamples(const std::string& path);
+
+// A named pipe at `path` and a thread that keeps everything written into it,
+// however often a writer opens and closes it. SDL's disk audio driver
+// truncates its file each time the program opens the audio device, which
+// closes in silence; through the pipe every opening's samples stay, in order.
+class PipeRecording {
+public:
+    explicit PipeRecording(std::string path);
+    ~PipeRecording();
+    PipeRecording(const PipeRecording&) = delete;
+    PipeRecording& operator=(const PipeRecording&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    // Stops recording and gives the samples written so far.
+    std::vector<std::int16_t> Samples();
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    std::atomic<bool> stop_{false};
+    std::string bytes_;
+    std::thread reader_;
+};
 
 // The stretches of sound in a recording: [first, last] sample indices, split
 // where at least `silence` samples in a row are zero.

@@ -256,6 +256,8 @@ std::vector<std::vector<ExpectedTone>> RenderedTunes(const std::string& keys, co
 
 TEST_F(DesktopE2E, TunesPlayWithTheirFrequenciesAndLengths) {
     const std::string recording = dir_ + "/sound.raw";
+    PipeRecording sound(recording);
+    ASSERT_TRUE(sound.ok());
     Start(large_, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording});
     ExpectShows(RenderedPictures("", dir_), 2);
     Type({"Return"});
@@ -266,7 +268,7 @@ TEST_F(DesktopE2E, TunesPlayWithTheirFrequenciesAndLengths) {
 
     const auto tunes = RenderedTunes("wait 20 RET wait 27 j wait 60", dir_);
     ASSERT_EQ(tunes.size(), 2u) << "the quit question's two tunes";
-    const auto samples = ReadSamples(recording);
+    const auto samples = sound.Samples();
     const auto stretches = SoundStretches(samples, 480);
     ASSERT_EQ(stretches.size(), tunes.size());
     for (std::size_t t = 0; t < tunes.size(); ++t) {
