@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -338,6 +339,7 @@ PipeRecording::PipeRecording(std::string path) : path_(std::move(path)) {
             const ssize_t n = read(fd_, buf, sizeof buf);
             if (n > 0) {
                 bytes_.append(buf, static_cast<std::size_t>(n));
+                reads_.emplace_back(bytes_.size(), Clock::now());
                 continue;
             }
             // Nothing written now, or no writer at the moment: what is
@@ -360,6 +362,12 @@ std::vector<std::int16_t> PipeRecording::Samples() {
     std::vector<std::int16_t> s(bytes_.size() / 2);
     std::memcpy(s.data(), bytes_.data(), s.size() * 2);
     return s;
+}
+
+Clock::time_point PipeRecording::ArrivalOf(std::size_t index) const {
+    const auto read = std::upper_bound(reads_.begin(), reads_.end(), 2 * index,
+                                       [](std::size_t byte, const auto& r) { return byte < r.first; });
+    return read == reads_.end() ? Clock::time_point::max() : read->second;
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> SoundStretches(const std::vector<std::int16_t>& s,

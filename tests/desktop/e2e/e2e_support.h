@@ -116,12 +116,18 @@ public:
     bool ok() const { return fd_ >= 0; }
     // Stops recording and gives the samples written so far.
     std::vector<std::int16_t> Samples();
+    // When sample `index` came through the pipe (after Samples()). The disk
+    // driver writes as fast as the sound would play, so this is about when
+    // it sounded, also across the gaps where the device was closed.
+    std::chrono::steady_clock::time_point ArrivalOf(std::size_t index) const;
 
 private:
     std::string path_;
     int fd_ = -1;
     std::atomic<bool> stop_{false};
     std::string bytes_;
+    // The size of bytes_ after each read, and when that read returned.
+    std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> reads_;
     std::thread reader_;
 };
 

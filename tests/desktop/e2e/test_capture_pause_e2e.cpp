@@ -271,6 +271,8 @@ TEST_F(CapturePauseE2E, APausedTuneIsSilentAndPlaysOutInFullAfterwards) {
     // The quit question's tune: 698, 440 and 1046 Hz for 3, 3 and 5 ticks,
     // 12 ticks after RETURN. The pause falls just before it or into it.
     const std::string recording = dir_ + "/sound.raw";
+    PipeRecording sound(recording);
+    ASSERT_TRUE(sound.ok());
     Start({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording});
     ExpectShows(Rendered("", 30));
     Type({"Return"});
@@ -289,7 +291,7 @@ TEST_F(CapturePauseE2E, APausedTuneIsSilentAndPlaysOutInFullAfterwards) {
     x_->SendClose(window_);
     ASSERT_EQ(WaitExit(pid_, 3s), 0);
 
-    const auto samples = ReadSamples(recording);
+    const auto samples = sound.Samples();
     const auto stretches = SoundStretches(samples, 480);
     ASSERT_GE(stretches.size(), 1u);
     ASSERT_LE(stretches.size(), 2u) << "the tune, split by the pause at most once";
@@ -298,11 +300,14 @@ TEST_F(CapturePauseE2E, APausedTuneIsSilentAndPlaysOutInFullAfterwards) {
     // The whole tune was heard, no more: its 11 ticks, less what a pause's
     // fade-out and fade-in take.
     EXPECT_NEAR(soundSamples / kSampleRate * kTicksPerSecond, 11, 0.2);
-    // Nothing sounded for the 2 s of the pause: before the tune, or within it.
-    const double silence = stretches.size() == 2
-                               ? static_cast<double>(stretches[1].first - stretches[0].second)
-                               : static_cast<double>(stretches[0].first) - pausedAt * kSampleRate;
-    EXPECT_GT(silence / kSampleRate, 1.5);
+    // Nothing sounded for the 2 s of the pause: before the tune, or within
+    // it. (In the silence before a tune the audio device is closed, so
+    // there the recording has no samples and the time it sounded counts.)
+    const double silence =
+        stretches.size() == 2
+            ? static_cast<double>(stretches[1].first - stretches[0].second) / kSampleRate
+            : std::chrono::duration<double>(sound.ArrivalOf(stretches[0].first) - started_).count() - pausedAt;
+    EXPECT_GT(silence, 1.5);
 }
 
 TEST_F(CapturePauseE2E, AFolderThatCannotTakePicturesIsSaidInTheTitleAndTheProgramGoesOn) {
