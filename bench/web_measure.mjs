@@ -134,9 +134,23 @@ async function idleCpu(browser, server, profile) {
   console.log(`renderer CPU at the blinking menu prompt, % of a core over ${IDLE_SECONDS} s: ${summary(values)}`);
 }
 
+// The frames of a run: the longest stretch of presents one tick apart.
+function runFrames(frames) {
+  let best = [];
+  let current = [];
+  for (const f of frames) {
+    const last = current[current.length - 1];
+    if (last && Math.floor(f.tick) === Math.floor(last.tick) + 1) current.push(f);
+    else current = [f];
+    if (current.length > best.length) best = current;
+  }
+  return best;
+}
+
 async function fastRunFrames(browser, server) {
   const intervals = [];
   const late = [];
+  const draw = [];
   const means = [];
   const page = await openPage(browser.context, server.url);
   await page.keyboard.press('2');
@@ -144,22 +158,26 @@ async function fastRunFrames(browser, server) {
   for (let i = 0; i < ROUNDS; ++i) {
     const from = await page.evaluate(() => window.lumiroka.presents);
     await page.keyboard.press('s');
-    await page.waitForFunction((n) => window.lumiroka.presents >= n + 24, from);
-    await waitTicks(page, 4);
+    // A run starts at the control prompt's next cycle and lasts 24 ticks.
+    await waitTicks(page, 50);
     const { frames, ticksPerMs } = await page.evaluate((n) => {
       const r = window.lumiroka;
       return { frames: r.frames.slice(r.frames.length - (r.presents - n)), ticksPerMs: Web.clock.ticksPerMs };
     }, from);
-    // The 24 frames of the run; the first is drawn when the key is taken.
-    const run = frames.slice(0, 24);
-    for (let k = 1; k < run.length; ++k) intervals.push(run[k].ms - run[k - 1].ms);
+    const run = runFrames(frames);
+    if (run.length < 24) throw new Error(`a run of ${run.length} frames`);
+    for (let k = 1; k < run.length; ++k) {
+      intervals.push(run[k].ms - run[k - 1].ms);
+      late.push((run[k].tick - Math.floor(run[k].tick)) / ticksPerMs);
+      draw.push(run[k].drawMs);
+    }
     means.push((run[run.length - 1].ms - run[0].ms) / (run.length - 1));
-    for (const f of run.slice(1)) late.push((f.tick - Math.floor(f.tick)) / ticksPerMs);
   }
   await page.close();
   console.log(`fast run frame interval, ms:        ${summary(intervals)}`);
   console.log(`fast run mean interval per run, ms: ${summary(means, 3)}`);
   console.log(`frame shown after its tick, ms:     ${summary(late)}`);
+  console.log(`  of which drawing the frame, ms:   ${summary(draw)}`);
 }
 
 const server = await startServer(SITE);
