@@ -249,11 +249,15 @@ void BM_DesktopKeyLatency(benchmark::State& state) {
         state.SkipWithError("no key arrived");
         return;
     }
-    std::sort(latencies.begin(), latencies.end());
+    // The first key after the window got the focus can pay for the focus
+    // change; it is reported on its own.
+    state.counters["first_ms"] = latencies.front();
+    std::sort(latencies.begin() + 1, latencies.end());
     state.counters["keys"] = static_cast<double>(latencies.size());
-    state.counters["median_ms"] = latencies[latencies.size() / 2];
-    state.counters["p90_ms"] = latencies[latencies.size() * 9 / 10];
-    state.counters["max_ms"] = latencies.back();
+    const std::size_t rest = latencies.size() - 1;
+    state.counters["median_ms"] = latencies[1 + rest / 2];
+    state.counters["p90_ms"] = latencies[1 + rest * 9 / 10];
+    state.counters["max_ms"] = rest > 0 ? latencies.back() : latencies.front();
 }
 BENCHMARK(BM_DesktopKeyLatency)->Iterations(1)->Unit(benchmark::kSecond);
 #endif

@@ -132,7 +132,13 @@ public:
         if (!s) return;
         const bool full = !have_ || frame.background != background_ || s->w != width_ || s->h != height_;
         const CanvasBox box = full ? kWholeCanvas : changedBox(shown_.data(), frame.indices);
-        std::memcpy(shown_.data(), frame.indices, shown_.size());
+        // Outside the box nothing differs: a blinking prompt copies a few
+        // hundred bytes, not the whole canvas.
+        if (!box.empty())
+            for (int y = box.y0; y <= box.y1; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + box.x0;
+                std::memcpy(shown_.data() + at, frame.indices + at, static_cast<std::size_t>(box.x1 - box.x0 + 1));
+            }
         background_ = frame.background;
         have_ = true;
         if (full) {

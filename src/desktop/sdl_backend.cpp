@@ -218,7 +218,10 @@ bool SdlBackend::openWindow(const std::string& title, const WindowOptions& optio
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP})
         SDL_EventState(type, SDL_IGNORE);
 #if LUMIROKA_DESKTOP_X11
-    if (Display* d = x11DisplayOf(window_)) eventFd_ = ConnectionNumber(d);
+    if (Display* d = x11DisplayOf(window_)) {
+        eventDisplay_ = d;
+        eventFd_ = ConnectionNumber(d);
+    }
 #endif
     SDL_ShowWindow(window_);
     SDL_StartTextInput();
@@ -241,6 +244,8 @@ void SdlBackend::openAudio(std::string& warning) {
 }
 
 bool SdlBackend::openAudioDevice() {
+    // A closing still under way ends first.
+    if (audioCloser_.joinable()) audioCloser_.join();
     SDL_AudioSpec want{};
     want.freq = SquareWaveSynth::kSampleRateHz;
     want.format = AUDIO_S16SYS;
@@ -269,12 +274,14 @@ void SdlBackend::closeAudioWhenSilent(Clock::time_point now) {
     if (silentSince_ == Clock::time_point{}) {
         silentSince_ = now;
     } else if (now - silentSince_ >= kSilenceBeforeClose) {
-        SDL_CloseAudioDevice(audio_);
+        if (audioCloser_.joinable()) audioCloser_.join();
+        audioCloser_ = std::thread([device = audio_] { SDL_CloseAudioDevice(device); });
         audio_ = 0;
     }
 }
 
 SdlBackend::~SdlBackend() {
+    if (audioCloser_.joinable()) audioCloser_.join();
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
@@ -319,8 +326,14 @@ void SdlBackend::waitForEvents(Clock::time_point until) {
     const auto now = Clock::now();
     if (until <= now) return;
     if (eventFd_ >= 0) {
-        // The pump before has read and handled everything the server had
-        // sent, so the socket turns readable exactly when there is more.
+#if LUMIROKA_DESKTOP_X11
+        // The pump before has handled everything the server had sent, but
+        // its last requests may have read an event that came meanwhile into
+        // the connection's queues, where the socket no longer shows it.
+        // Nothing else reads the connection, so after this look (which
+        // also sends what is still buffered) the socket tells.
+        if (XPending(static_cast<Display*>(eventDisplay_)) > 0) return;
+#endif
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
         const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
         pollfd connection{eventFd_, POLLIN, 0};

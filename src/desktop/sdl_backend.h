@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "desktop/capture.h"
 #include "desktop/presenter.h"
@@ -123,7 +124,9 @@ private:
     unsigned steps_ = 0;
     unsigned stepsSeen_ = 0;
 
-    // The display connection's socket on X11, else -1.
+    // The display connection (an X11 Display) and its socket on X11, else
+    // nullptr and -1.
+    void* eventDisplay_ = nullptr;
     int eventFd_ = -1;
 
     // Whether an audio device opened at the start; the device itself is open
@@ -131,6 +134,9 @@ private:
     bool soundAvailable_ = false;
     SDL_AudioDeviceID audio_ = 0;
     Clock::time_point silentSince_{};  // when the synthesizer fell silent; {} while it plays
+    // Closes the device: closing waits for SDL's audio thread to end its
+    // current buffer (tens of milliseconds), which the program must not.
+    std::thread audioCloser_;
     std::mutex synthMutex_;
     SquareWaveSynth synth_;  // guarded by synthMutex_
 };
