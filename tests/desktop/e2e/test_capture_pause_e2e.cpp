@@ -231,11 +231,33 @@ TEST_F(CapturePauseE2E, APauseFreezesARunAStepMovesOneFrameAndTheRunEndsAsWithou
     // each boundary: in the run every tick shows a new frame.
     const auto frames = Rendered("2 wait 30 s wait 0.5", 0, 45);
     ASSERT_EQ(frames.size(), 45u);
-    const auto same = [&](int a, int b) { return CompareShown(frames[a], frames[b], 1, 0, 0).mismatches == 0; };
-    const auto inRun = [&](int k) { return k >= 1 && k + 2 < 45 && !same(k - 1, k) && !same(k, k + 1) && !same(k + 1, k + 2); };
+    const int count = static_cast<int>(frames.size());
+    std::vector<bool> differsFromNext(count, false);
+    for (int k = 0; k + 1 < count; ++k)
+        differsFromNext[k] = CompareShown(frames[k], frames[k + 1], 1, 0, 0).mismatches != 0;
+    const auto inRun = [&](int k) {
+        return k >= 1 && k + 2 < count && differsFromNext[k - 1] && differsFromNext[k] && differsFromNext[k + 1];
+    };
     const auto shownFrame = [&](const Image& shot) {
-        for (int k = 0; k < 45; ++k)
+        for (int k = 0; k < count; ++k)
             if (CompareShown(shot, frames[k], 2, 0, 0).mismatches == 0) return k;
+        return -1;
+    };
+    // Every 4th pixel of every 4th row: enough to tell the frames of a run
+    // apart, and quick enough to see the run start on a busy machine.
+    const auto sampled = [](const Image& image, int scale) {
+        std::vector<std::uint32_t> v;
+        for (int y = 2; y < 480; y += 4)
+            for (int x = 2; x < 640; x += 4) v.push_back(image.at(x * scale, y * scale));
+        return v;
+    };
+    std::vector<std::vector<std::uint32_t>> samples;
+    for (const Image& f : frames) samples.push_back(sampled(f, 1));
+    const auto roughlyShownFrame = [&](const Image& shot) {
+        if (shot.width < 1280 || shot.height < 960) return -1;
+        const auto v = sampled(shot, 2);
+        for (int k = 0; k < count; ++k)
+            if (v == samples[k]) return k;
         return -1;
     };
     Start();
@@ -244,8 +266,8 @@ TEST_F(CapturePauseE2E, APauseFreezesARunAStepMovesOneFrameAndTheRunEndsAsWithou
     ExpectShows(Rendered("wait 20 2", 30));
     // The run starts up to 16 ticks after its key: the pause waits for it.
     Type({"s"});
-    for (const auto giveUp = Clock::now() + 4s; Clock::now() < giveUp && !inRun(shownFrame(Shot()));)
-        std::this_thread::sleep_for(20ms);
+    for (const auto giveUp = Clock::now() + 4s; Clock::now() < giveUp && !inRun(roughlyShownFrame(Shot()));)
+        std::this_thread::sleep_for(10ms);
     Type({"Pause"});
     ExpectTitleWith("angehalten");
     std::this_thread::sleep_for(300ms);
@@ -276,7 +298,8 @@ TEST_F(CapturePauseE2E, APausedTuneIsSilentAndPlaysOutInFullAfterwards) {
     Start({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording});
     ExpectShows(Rendered("", 30));
     Type({"Return"});
-    std::this_thread::sleep_for(700ms);
+    // xdotool itself takes some 50 ms or more to type.
+    std::this_thread::sleep_for(600ms);
     Type({"Pause"});
     const double pausedAt = std::chrono::duration<double>(Clock::now() - started_).count();
     ExpectTitleWith("angehalten");
