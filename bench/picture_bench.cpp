@@ -85,7 +85,7 @@ void BM_WholeScene2Export(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(e.bytes);
     state.counters["pictures"] = e.pictures;
 }
-BENCHMARK(BM_WholeScene2Export)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeScene2Export)->Arg(0)->Arg(1)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // The headless run alone, for comparison with the exports.
 void BM_WholeScene2RunOnly(benchmark::State& state) {
@@ -103,7 +103,7 @@ void BM_FastRunSizes(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(e.bytes);
     state.counters["pictures"] = e.pictures;
 }
-BENCHMARK(BM_FastRunSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastRunSizes)->Arg(0)->Arg(1)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // The pictures of a fast run of scene 2 from its key on, one tick apart.
 std::vector<Picture> FastRunPictures() {
