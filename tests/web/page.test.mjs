@@ -86,6 +86,22 @@ describe('the canvas equals lumiroka-render', () => {
     await page.close();
   });
 
+  test('on a touch screen the on-screen keys show at once; elsewhere only behind their button', async () => {
+    const desktopPage = await openPage(browser.context, server.url);
+    assert.equal(await desktopPage.isHidden('#bildschirmtasten'), true);
+    await desktopPage.close();
+    const tablet = await launchBrowser({ hasTouch: true });
+    try {
+      const page = await openPage(tablet.context, server.url);
+      assert.equal(await page.isVisible('#bildschirmtasten [data-key="RET"]'), true);
+      await page.tap('#bildschirmtasten [data-key="2"]');
+      await waitTicks(page, 30);
+      await expectSameAsRender(page, 'scene 2 tapped on a touch screen');
+    } finally {
+      await tablet.close();
+    }
+  });
+
   test('ä and a burst of keys typed into scene 8\'s line input, none lost or doubled', async () => {
     const page = await openPage(browser.context, server.url);
     await press(page, '8', 25);
