@@ -110,7 +110,13 @@ Web.page = (function () {
     copy.height = Web.HEIGHT * scale;
     const context = copy.getContext('2d', { alpha: false });
     context.imageSmoothingEnabled = false;
-    context.drawImage(canvas, 0, 0, copy.width, copy.height);
+    // From the picture as the program last showed it: what a desynchronized
+    // canvas hands drawImage may be the frame before.
+    const shown = document.createElement('canvas');
+    shown.width = Web.WIDTH;
+    shown.height = Web.HEIGHT;
+    if (Web.screen.image) shown.getContext('2d').putImageData(Web.screen.image, 0, 0);
+    context.drawImage(shown, 0, 0, copy.width, copy.height);
     const name = pictureName(new Date());
     copy.toBlob((blob) => {
       if (!blob) return;

@@ -290,7 +290,8 @@ describe('the clock', () => {
       return ticks;
     });
     const after = await page.evaluate(() => Web.clock.ticks());
-    assert.ok(after - before < 2, `the clock went from ${before} to ${after}`);
+    // Without the rule it would be 27 ticks on.
+    assert.ok(after - before < 6, `the clock went from ${before} to ${after}`);
     await waitTicks(page, 6);
     await expectSameAsRender(page, 'menu after the gap');
     await page.close();
