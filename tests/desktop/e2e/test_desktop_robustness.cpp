@@ -185,12 +185,34 @@ TEST_F(DesktopRobustness, KeysResizesAndFullScreenAtAHighRateThenACloseFromTheWi
     const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
 
     constexpr auto kWarmUp = 10s, kRun = 20s;
+    long keysTyped = 0, resizes = 0, toggles = 0;
+    bool fullScreen = false;
+    // The window's pixels are part of the program's memory: both readings
+    // are taken in a window of one size, out of full screen.
+    auto settledResident = [&]() -> long {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            // Full screen fills the 1024 x 768 screen; F11 leaves it.
+            if (x_->SizeOf(window_) == std::pair{1024, 768}) {
+                Type({"F11"}, 1);
+                std::this_thread::sleep_for(500ms);
+            }
+            X({FindProgram("xdotool"), "windowsize", std::to_string(window_), "800", "600"});
+            if (x_->WaitForSize(window_, 800, 600, 2s)) {
+                fullScreen = false;
+                std::this_thread::sleep_for(500ms);
+                return ResidentKilobytes(pid_);
+            }
+        }
+        return -1;
+    };
     const auto start = Clock::now();
     long residentAfterWarmUp = -1;
-    long keysTyped = 0, resizes = 0, toggles = 0;
     while (Clock::now() - start < kRun) {
         ASSERT_TRUE(StillRunning(pid_)) << "the program ended; stderr: " << Stderr();
-        if (residentAfterWarmUp < 0 && Clock::now() - start >= kWarmUp) residentAfterWarmUp = ResidentKilobytes(pid_);
+        if (residentAfterWarmUp < 0 && Clock::now() - start >= kWarmUp) {
+            residentAfterWarmUp = settledResident();
+            ASSERT_GT(residentAfterWarmUp, 0) << "the window did not take 800 x 600";
+        }
         std::vector<std::string> burst;
         for (int i = 0; i < 40; ++i) burst.push_back(keys[pick(keys.size())]);
         keysTyped += static_cast<long>(burst.size());
@@ -198,18 +220,21 @@ TEST_F(DesktopRobustness, KeysResizesAndFullScreenAtAHighRateThenACloseFromTheWi
         switch (pick(4)) {
         case 0:
             Type({"F11"}, 1);
+            fullScreen = !fullScreen;
             ++toggles;
             break;
         case 1:
-            X({FindProgram("xdotool"), "windowsize", std::to_string(window_), std::to_string(640 + pick(380)),
-               std::to_string(480 + pick(280))});
-            ++resizes;
+            if (!fullScreen) {
+                X({FindProgram("xdotool"), "windowsize", std::to_string(window_), std::to_string(640 + pick(380)),
+                   std::to_string(480 + pick(280))});
+                ++resizes;
+            }
             break;
         default:
             break;
         }
     }
-    const long residentAtEnd = ResidentKilobytes(pid_);
+    const long residentAtEnd = settledResident();
     std::printf("%ld keys, %ld resizes, %ld full-screen toggles; resident %ld kB after %lld s, %ld kB at the end\n",
                 keysTyped, resizes, toggles, residentAfterWarmUp,
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kWarmUp).count()),
