@@ -11,7 +11,7 @@ import { gzipSync } from 'node:zlib';
 
 import { launchBrowser } from '../tests/web/browser.mjs';
 import { startServer } from '../tests/web/server.mjs';
-import { SITE, openPage, waitTicks } from '../tests/web/support.mjs';
+import { SITE } from '../tests/web/support.mjs';
 
 const option = (name, fallback) => {
   const i = process.argv.indexOf(name);
@@ -20,6 +20,19 @@ const option = (name, fallback) => {
 const ROUNDS = option('--rounds', 5);
 const IDLE_SECONDS = option('--idle-seconds', 20);
 const CLOCK_TICKS_PER_S = 100;  // the unit of /proc/PID/stat's CPU times on Linux
+const TICK_MS = 1000 / 18.2064819;
+
+// Waits in node, not in the page: a test's polling in the page (every 10 ms)
+// would itself hold the program's timers back by up to that much.
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Opens the page and lets it run `ms` without looking into it.
+async function openQuietly(context, url, ms) {
+  const page = await context.newPage();
+  await page.goto(url);
+  await sleep(ms);
+  return page;
+}
 
 function summary(values, digits = 2) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -92,7 +105,7 @@ async function firstFrames(browser, server) {
   const sent = [];
   for (let i = 0; i < ROUNDS + 1; ++i) {
     const before = server.stats.sentBytes;
-    const page = await openPage(browser.context, server.url);
+    const page = await openQuietly(browser.context, server.url, 1000);
     const ms = await page.evaluate(() => window.lumiroka.firstFrameMs);
     // The first navigation warms the browser up (its own start, the wasm
     // compiler); it is not counted.
@@ -110,8 +123,7 @@ async function idleCpu(browser, server, profile) {
   const values = [];
   const rounds = Math.max(1, Math.min(ROUNDS, 3));
   for (let i = 0; i < rounds; ++i) {
-    const page = await openPage(browser.context, server.url);
-    await waitTicks(page, 10);
+    const page = await openQuietly(browser.context, server.url, 1000);
     const processes = browserProcesses(profile);
     const start = cpuSeconds(processes);
     const t0 = performance.now();
@@ -151,15 +163,16 @@ async function fastRunFrames(browser, server) {
   const intervals = [];
   const late = [];
   const draw = [];
+  const wake = [];
   const means = [];
-  const page = await openPage(browser.context, server.url);
+  const page = await openQuietly(browser.context, server.url, 500);
   await page.keyboard.press('2');
-  await waitTicks(page, 30);
+  await sleep(30 * TICK_MS);
   for (let i = 0; i < ROUNDS; ++i) {
     const from = await page.evaluate(() => window.lumiroka.presents);
     await page.keyboard.press('s');
     // A run starts at the control prompt's next cycle and lasts 24 ticks.
-    await waitTicks(page, 50);
+    await sleep(50 * TICK_MS);
     const { frames, ticksPerMs } = await page.evaluate((n) => {
       const r = window.lumiroka;
       return { frames: r.frames.slice(r.frames.length - (r.presents - n)), ticksPerMs: Web.clock.ticksPerMs };
@@ -170,6 +183,7 @@ async function fastRunFrames(browser, server) {
       intervals.push(run[k].ms - run[k - 1].ms);
       late.push((run[k].tick - Math.floor(run[k].tick)) / ticksPerMs);
       draw.push(run[k].drawMs);
+      wake.push(late[late.length - 1] - run[k].drawMs);
     }
     means.push((run[run.length - 1].ms - run[0].ms) / (run.length - 1));
   }
@@ -178,6 +192,7 @@ async function fastRunFrames(browser, server) {
   console.log(`fast run mean interval per run, ms: ${summary(means, 3)}`);
   console.log(`frame shown after its tick, ms:     ${summary(late)}`);
   console.log(`  of which drawing the frame, ms:   ${summary(draw)}`);
+  console.log(`  and waking up after the tick, ms: ${summary(wake)}`);
 }
 
 const server = await startServer(SITE);
