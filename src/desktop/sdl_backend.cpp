@@ -308,13 +308,14 @@ void SdlBackend::waitUntil(double untilTick) {
         serveCaptureRequests();
         if (keyForProgram()) return;
         const auto now = Clock::now();
+        // A pause with nothing left to play closes the device too.
+        closeAudioWhenSilent(now);
         if (clock_.paused()) {
             // Only a single step moves a stopped clock.
             if (clock_.ticksAt(now) >= untilTick) return;
             waitWhilePaused();
             continue;
         }
-        closeAudioWhenSilent(now);
         // Computed anew in every pass: a pause moves it.
         const auto deadline = timeOfTick(untilTick);
         if (now >= deadline) return;
@@ -356,6 +357,7 @@ void SdlBackend::idlePoll() {
         drainEvents(true);
         throwIfClosed();
         serveCaptureRequests();
+        closeAudioWhenSilent(Clock::now());
         // After a step the program's poll loop looks at its clock once more.
         if (stepsSeen_ != steps_) {
             stepsSeen_ = steps_;
