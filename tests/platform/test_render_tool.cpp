@@ -58,6 +58,32 @@ TEST(Script, BadTokensAreNamedWithTheirPlace) {
     }
 }
 
+// The same faults in parts, for messages in other words (the web page's):
+// the kind, the token at fault as given, and its place.
+TEST(Script, BadTokensComeInPartsToo) {
+    using Kind = ScriptError::Kind;
+    const struct {
+        const char* script;
+        ShotTokens shots;
+        ScriptError why;
+    } cases[] = {
+        {"1 o RETURN", ShotTokens::Allowed, {Kind::UnknownToken, "RETURN", 1, 5}},
+        {"a\n  wait", ShotTokens::Allowed, {Kind::MissingArgument, "wait", 2, 3}},
+        {"a\n wait -3", ShotTokens::Allowed, {Kind::BadTickCount, "-3", 2, 7}},
+        {"wait 600000 a wait 400001", ShotTokens::Allowed, {Kind::PastLimit, "400001", 1, 15}},
+        {"2 shot x.png", ShotTokens::Refused, {Kind::ShotRefused, "shot", 1, 3}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        ScriptError why;
+        EXPECT_FALSE(parseScript(c.script, error, c.shots, &why)) << c.script;
+        EXPECT_EQ(why.kind, c.why.kind) << c.script;
+        EXPECT_EQ(why.token, c.why.token) << c.script;
+        EXPECT_EQ(why.line, c.why.line) << c.script;
+        EXPECT_EQ(why.column, c.why.column) << c.script;
+    }
+}
+
 // What a message shows of user input: nothing that steers a terminal, and
 // never more than 40 characters.
 TEST(QuoteInput, EscapesControlsAndBadUtf8AndCutsLongInput) {

@@ -204,9 +204,16 @@ describe('tones and the end', () => {
         assert.equal(t.hz, e.hz, `tone ${i}`);
         assert.ok(Math.abs(t.ticks - e.ticks) < 1e-4, `tone ${i} lasts ${t.ticks}, not ${e.ticks}`);
         // The program starts a tune when it gets to it: in the browser a
-        // little after the tick it woke at.
-        assert.ok(t.startTick - e.startTick >= -1e-4 && t.startTick - e.startTick < 0.2,
-          `tone ${i} starts at ${t.startTick}, not ${e.startTick}`);
+        // little after the tick it woke at (a test polling the page holds
+        // timers back by up to 10 ms). The tones of a tune follow each other
+        // exactly as in lumiroka-render.
+        const late = t.startTick - e.startTick;
+        assert.ok(late >= -1e-4 && late < 0.5, `tone ${i} starts at ${t.startTick}, not ${e.startTick}`);
+        const previous = expected[i - 1];
+        if (previous && Math.abs(previous.startTick + previous.ticks - e.startTick) < 1e-4) {
+          const previousLate = tones[i - 1].startTick - previous.startTick;
+          assert.ok(Math.abs(late - previousLate) < 1e-4, `tone ${i} follows tone ${i - 1} as in lumiroka-render`);
+        }
       });
       assert.match(await page.textContent('#ende'), /Programm beendet/);
 
