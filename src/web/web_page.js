@@ -66,6 +66,9 @@ Web.page = (function () {
     const cssScale = whole >= 1 ? whole / ratio : Math.min(width / Web.WIDTH, height / Web.HEIGHT);
     canvas.style.width = `${Web.WIDTH * cssScale}px`;
     canvas.style.height = `${Web.HEIGHT * cssScale}px`;
+    // Whole pixels stay sharp; a picture shrunk below its size reads better
+    // smoothed than with every other line dropped.
+    canvas.classList.toggle('verkleinert', whole < 1);
   }
 
   // --- controls --------------------------------------------------------------
