@@ -23,9 +23,10 @@ Layout layoutFor(int width, int height) {
     return l;
 }
 
-CanvasBox changedBox(const std::uint8_t* before, const std::uint8_t* after) {
+CanvasBox changedBox(const std::uint8_t* before, const std::uint8_t* after, const std::uint8_t* rows) {
     CanvasBox box{kScreenWidth, kScreenHeight, -1, -1};
     for (int y = 0; y < kScreenHeight; ++y) {
+        if (rows && !rows[y]) continue;
         const std::uint8_t* a = before + y * kScreenWidth;
         const std::uint8_t* b = after + y * kScreenWidth;
         if (std::memcmp(a, b, kScreenWidth) == 0) continue;
@@ -129,9 +130,13 @@ public:
 
     void show(const FrameView& frame) override {
         SDL_Surface* s = surface();
-        if (!s) return;
+        if (!s) {
+            // The rows written now are not flagged again: draw all next time.
+            have_ = false;
+            return;
+        }
         const bool full = !have_ || frame.background != background_ || s->w != width_ || s->h != height_;
-        const CanvasBox box = full ? kWholeCanvas : changedBox(shown_.data(), frame.indices);
+        const CanvasBox box = full ? kWholeCanvas : changedBox(shown_.data(), frame.indices, frame.changedRows);
         // Outside the box nothing differs: a blinking prompt copies a few
         // hundred bytes, not the whole canvas.
         if (!box.empty())

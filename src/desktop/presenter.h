@@ -32,8 +32,10 @@ struct CanvasBox {
     bool empty() const { return x1 < x0; }
     friend bool operator==(const CanvasBox&, const CanvasBox&) = default;
 };
-// The smallest box holding every pixel whose index differs.
-CanvasBox changedBox(const std::uint8_t* before, const std::uint8_t* after);
+// The smallest box holding every pixel whose index differs. With `rows`,
+// only the rows flagged there are compared (the others are known to be the
+// same).
+CanvasBox changedBox(const std::uint8_t* before, const std::uint8_t* after, const std::uint8_t* rows = nullptr);
 
 // 32-bit window pixels: `pitch_px` pixels a row.
 struct WindowPixels {

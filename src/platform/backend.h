@@ -26,6 +26,9 @@ struct KeyEvent {
 struct FrameView {
     const std::uint8_t* indices = nullptr;
     int background = 0;
+    // When set: one flag a row, nonzero for every row written since the
+    // last present (rows not flagged are as the last present showed them).
+    const std::uint8_t* changedRows = nullptr;
 };
 
 class Backend {

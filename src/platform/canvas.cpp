@@ -14,8 +14,13 @@ constexpr float kTurtlePi = 3.1415927f;
 
 Canvas::Canvas() { initGraphics(); }
 
+void Canvas::markRows(int top, int bottom) {
+    for (int y = std::max(top, 0); y <= std::min(bottom, kScreenHeight - 1); ++y) changedRows_[y] = 1;
+}
+
 void Canvas::initGraphics() {
     pixels_.fill(0);
+    changedRows_.fill(1);
     background_ = 0;
     foreground_ = 15;
     pen_ = {320, 240};
@@ -26,6 +31,7 @@ void Canvas::initGraphics() {
 
 void Canvas::clear() {
     pixels_.fill(0);
+    changedRows_.fill(1);
     pen_ = {320, 240};
     changed_ = true;
 }
@@ -110,6 +116,7 @@ void Canvas::fillBox(int x1, int y1, int x2, int y2, int colour) {
     const int bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
     if (left > right || top > bottom) return;
     const auto index = static_cast<std::uint8_t>(colour & 15);
+    markRows(top, bottom);
     for (int y = top; y <= bottom; ++y)
         std::fill_n(pixels_.begin() + y * kScreenWidth + left, right - left + 1, index);
 }
@@ -142,10 +149,12 @@ void Canvas::scrollUp(int rows) {
     rows = std::clamp(rows, 0, kScreenHeight);
     std::copy(pixels_.begin() + rows * kScreenWidth, pixels_.end(), pixels_.begin());
     std::fill(pixels_.end() - rows * kScreenWidth, pixels_.end(), 0);
+    changedRows_.fill(1);
     changed_ = true;
 }
 
 void Canvas::invertBox(int x1, int y1, int x2, int y2) {
+    markRows(y1, y2);
     for (int y = std::max(y1, 0); y <= std::min(y2, kScreenHeight - 1); ++y)
         for (int x = std::max(x1, 0); x <= std::min(x2, kScreenWidth - 1); ++x)
             pixels_[y * kScreenWidth + x] ^= 15;

@@ -79,10 +79,15 @@ public:
     void invertBox(int x1, int y1, int x2, int y2);
 
     const std::uint8_t* indices() const { return pixels_.data(); }
-    FrameView frame() const { return {pixels_.data(), background_}; }
+    FrameView frame() const { return {pixels_.data(), background_, changedRows_.data()}; }
 
-    // True when something was drawn since the last takeChanged().
-    bool takeChanged() { bool c = changed_; changed_ = false; return c; }
+    // True when something was drawn since the last clearChanged(); the
+    // rows written meanwhile are flagged in frame().changedRows.
+    bool changed() const { return changed_; }
+    void clearChanged() {
+        changed_ = false;
+        changedRows_.fill(0);
+    }
     void markChanged() { changed_ = true; }
 
     static bool inside(int x, int y) {
@@ -91,12 +96,23 @@ public:
     }
     // Writes an index without the colour reduction or the change mark; the
     // caller has checked the bounds.
-    void put(int x, int y, std::uint8_t index) { pixels_[y * kScreenWidth + x] = index; }
+    void put(int x, int y, std::uint8_t index) {
+        pixels_[y * kScreenWidth + x] = index;
+        changedRows_[y] = 1;
+    }
 
 private:
     void turtleMove(int dx, int dy, bool draw, bool stay);
+    // Flags rows top..bottom (within the canvas) as written.
+    void markRows(int top, int bottom);
 
     std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
+    std::array<std::uint8_t, kScreenHeight> changedRows_ = allRows();
+    static constexpr std::array<std::uint8_t, kScreenHeight> allRows() {
+        std::array<std::uint8_t, kScreenHeight> rows{};
+        rows.fill(1);
+        return rows;
+    }
     int background_ = 0;
     int foreground_ = 15;
     Point pen_{320, 240};

@@ -263,7 +263,9 @@ bool Platform::keyWaiting() {
 // --- time and tones -----------------------------------------------------
 
 void Platform::present() {
-    if (canvas_.takeChanged()) backend_.present(canvas_.frame());
+    if (!canvas_.changed()) return;
+    backend_.present(canvas_.frame());
+    canvas_.clearChanged();
 }
 
 void Platform::waitTick(double untilTick) {

@@ -2,12 +2,16 @@
 // the turtle command strings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/fonts.h"
+#include "platform/text.h"
 
 namespace lumiroka {
 namespace {
@@ -96,6 +100,53 @@ TEST(CanvasLine, SlantedStepsTakeTheNearestPixel) {
         }
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(lit(canvas, 4), expected) << e[0] << "," << e[1] << " - " << e[2] << "," << e[3];
+    }
+}
+
+// The desktop compares only the rows a frame flags with what its window
+// shows: every operation must flag every row it wrote, or the window keeps
+// stale pixels.
+TEST(CanvasChangedRows, EveryOperationFlagsTheRowsItWrote) {
+    struct Operation {
+        const char* name;
+        std::function<void(Canvas&)> run;
+    };
+    const Operation operations[] = {
+        {"setPixel", [](Canvas& c) { c.setPixel(10, 300, 4); }},
+        {"drawLine", [](Canvas& c) { c.drawLine(5, 40, 9, 2, 4, kDotted); }},
+        {"drawBox", [](Canvas& c) { c.drawBox(100, 200, 300, 260, 2); }},
+        {"fillBox", [](Canvas& c) { c.fillBox(639, 479, 600, 470, 9); }},
+        {"drawCircle", [](Canvas& c) { c.drawCircle(620, 90, 2, 7); }},
+        {"drawMacro", [](Canvas& c) { c.drawMacro("BM100,200TA300R3TA0D5"); }},
+        {"drawText", [](Canvas& c) { drawText(c, 466, 5, 14, FontId::F31, 1, "Lauf wiederholen :"); }},
+        {"printText", [](Canvas& c) {
+             TextConsole console(c);
+             console.locate(10, 76);
+             console.print("?", true);
+             console.invertCursorCell();
+         }},
+        {"invertBox", [](Canvas& c) { c.invertBox(0, 400, 639, 402); }},
+        {"scrollUp", [](Canvas& c) { c.scrollUp(16); }},
+        {"clear", [](Canvas& c) { c.clear(); }},
+    };
+    for (const Operation& op : operations) {
+        Canvas canvas;
+        for (int y = 0; y < kScreenHeight; y += 7) canvas.fillBox(0, y, 639, y, y % 16);
+        canvas.clearChanged();
+        const std::vector<std::uint8_t> before(canvas.indices(), canvas.indices() + kScreenWidth * kScreenHeight);
+        op.run(canvas);
+        EXPECT_TRUE(canvas.changed()) << op.name;
+        const FrameView f = canvas.frame();
+        int written = 0;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            const bool differs = !std::equal(before.begin() + y * kScreenWidth, before.begin() + (y + 1) * kScreenWidth,
+                                             f.indices + y * kScreenWidth);
+            written += differs;
+            if (differs) {
+                EXPECT_TRUE(f.changedRows[y]) << op.name << ": row " << y;
+            }
+        }
+        EXPECT_GT(written, 0) << op.name;
     }
 }
 
