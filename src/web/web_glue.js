@@ -22,6 +22,7 @@ var Web = (function () {
     ended: false,
     keys: [],          // {tick, token}: the keys typed in this run, as lumiroka-render tokens
     tones: [],         // {startTick, hz, ticks}: the tones of this run
+    sounded: 0,        // how many of them went to the loudspeaker
     frames: [],        // {ms, tick, drawMs}: the last presents of this run, and how long
                        // the program drew since its last wait
     presents: 0,
@@ -241,6 +242,7 @@ var Web = (function () {
       this.endTick = startTick + ticks;
       this.endTime = at + seconds;
       if (hz < 1 || hz > 20000) return;  // a rest
+      ++record.sounded;
       const oscillator = ctx.createOscillator();
       oscillator.type = 'square';
       oscillator.frequency.value = hz;
@@ -262,6 +264,7 @@ var Web = (function () {
     record.ended = false;
     record.keys = [];
     record.tones = [];
+    record.sounded = 0;
     record.frames = [];
     sound.endTick = -1;
     clock.start(ticksPerSecond);

@@ -195,7 +195,9 @@ describe('tones and the end', () => {
       await press(page, 'Enter', 20);
       await page.keyboard.press('j');
       await page.waitForFunction(() => window.lumiroka.ended);
-      const { tones, keys } = await page.evaluate(() => ({ tones: window.lumiroka.tones, keys: window.lumiroka.keys }));
+      const { tones, keys, sounded } = await page.evaluate(
+        () => ({ tones: window.lumiroka.tones, keys: window.lumiroka.keys, sounded: window.lumiroka.sounded }));
+      assert.equal(sounded, tones.length, 'every tone went to Web Audio');
       const expected = renderTones(scriptFor(keys, keys[keys.length - 1].tick), 500);
       assert.equal(tones.length, expected.length);
       assert.ok(expected.length > 3, 'the start-up and quit tunes were played');
@@ -224,6 +226,26 @@ describe('tones and the end', () => {
       await expectSameAsRender(page, 'menu after starting again');
       await page.close();
     });
+});
+
+describe('sound', () => {
+  test('tones before the first key or click are silent and keep their timing; after it they sound', async () => {
+    // A link opens the quit question without a gesture: its tune is kept
+    // in the record but not played.
+    const link = 'RET wait 20 n';
+    const page = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent(link)}`);
+    await page.waitForFunction(() => window.lumiroka.tones.length === 3);
+    await waitTicks(page, 10);
+    assert.equal(await page.evaluate(() => window.lumiroka.sounded), 0);
+    await press(page, 'Enter', 20);
+    const { tones, sounded } = await page.evaluate(
+      () => ({ tones: window.lumiroka.tones, sounded: window.lumiroka.sounded }));
+    assert.equal(tones.length, 6);
+    assert.equal(sounded, 3, 'the tune after the key was played');
+    // The silent tune took its time as the heard one does.
+    assert.ok(Math.abs((tones[2].startTick - tones[0].startTick) - (tones[5].startTick - tones[3].startTick)) < 1e-4);
+    await page.close();
+  });
 });
 
 describe('Pause, Schritt and Bild speichern beside the picture', () => {
