@@ -3,6 +3,7 @@
 // been typed then. Everything else is the other backend's.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 
 #include "headless/script.h"
@@ -18,7 +19,11 @@ public:
     double nowTicks() override { return inner_.nowTicks(); }
     void waitUntil(double untilTick) override;
     void idlePoll() override;
-    void pumpEvents() override { inner_.pumpEvents(); }
+    // The script's keys fall due on the other backend's clock, at any moment.
+    int pumpEvents() override {
+        const int interval = inner_.pumpEvents();
+        return script_.empty() ? interval : std::min(interval, kPumpInterval);
+    }
     std::optional<KeyEvent> nextKey() override;
     void present(const FrameView& frame) override { inner_.present(frame); }
     void queueTone(int hz, double startTick, double ticks) override { inner_.queueTone(hz, startTick, ticks); }

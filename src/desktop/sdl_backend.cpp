@@ -385,15 +385,15 @@ void SdlBackend::idlePoll() {
 
 // --- events -----------------------------------------------------------------
 
-void SdlBackend::pumpEvents() {
-    // Called every few drawing operations, a thousand times a frame: asking
-    // the display server that often would cost more than the drawing, and so
-    // would reading the clock each time. Every kPumpCallsPerClockLook calls
-    // are a microsecond or two of drawing.
-    if (--pumpCallsLeft_ > 0) return;
-    pumpCallsLeft_ = kPumpCallsPerClockLook;
-    if (Clock::now() < nextPump_) return;
-    drainEvents(true);
+int SdlBackend::pumpEvents() {
+    // Asking the display server every few drawing operations would cost more
+    // than the drawing, and so would reading the clock each time. Keys reach
+    // this backend only within its own calls, and the program takes them
+    // right after, so it is asked again only after kOperationsPerClockLook
+    // operations (a microsecond or two of drawing) and pumps at most once a
+    // millisecond.
+    if (Clock::now() >= nextPump_) drainEvents(true);
+    return kOperationsPerClockLook;
 }
 
 void SdlBackend::drainEvents(bool pump) {

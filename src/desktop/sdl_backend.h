@@ -41,7 +41,7 @@ public:
     double nowTicks() override;
     void waitUntil(double untilTick) override;
     void idlePoll() override;
-    void pumpEvents() override;
+    int pumpEvents() override;
     std::optional<KeyEvent> nextKey() override;
     void present(const FrameView& frame) override;
     void queueTone(int hz, double startTick, double ticks) override;
@@ -101,8 +101,7 @@ private:
 
     ProgramClock clock_;
     Clock::time_point nextPump_{};
-    static constexpr int kPumpCallsPerClockLook = 64;
-    int pumpCallsLeft_ = 0;
+    static constexpr int kOperationsPerClockLook = 256;
     // Consecutive empty key polls that came in a tight loop, and when the
     // last one returned.
     int idleStreak_ = 0;

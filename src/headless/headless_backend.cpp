@@ -125,8 +125,9 @@ void HeadlessBackend::skipBarePolls() {
     }
 }
 
-void HeadlessBackend::pumpEvents() {
+int HeadlessBackend::pumpEvents() {
     if (!script_.empty() && script_.front().tick <= now_) deliverDueKeys();
+    return kPumpInterval;
 }
 
 std::optional<KeyEvent> HeadlessBackend::nextKey() {

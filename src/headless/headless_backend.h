@@ -71,7 +71,7 @@ public:
     }
     void waitUntil(double untilTick) override;
     void idlePoll() override;
-    void pumpEvents() override;
+    int pumpEvents() override;
     std::optional<KeyEvent> nextKey() override;
     void present(const FrameView& frame) override;
     void queueTone(int hz, double startTick, double ticks) override;

@@ -31,6 +31,10 @@ struct FrameView {
     const std::uint8_t* changedRows = nullptr;
 };
 
+// Drawing operations between two pumpEvents calls, for a backend whose keys
+// can fall due at any moment.
+constexpr int kPumpInterval = 4;
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -51,9 +55,14 @@ public:
     // loop, sleeps a little so a poll loop does not burn a core.
     virtual void idlePoll() = 0;
 
-    // Gathers key events that have arrived. Cheap enough to be called before
-    // every drawing operation: the desktop backend rate-limits its event pump.
-    virtual void pumpEvents() = 0;
+    // Gathers key events that have arrived and returns how many drawing
+    // operations may pass before the program calls again (at least 1). A
+    // backend whose keys can fall due between its calls returns
+    // kPumpInterval: a frame column has at least that many operations, so a
+    // run stops within a column of the key's arrival. A backend that gains
+    // keys only inside its own calls (which the program follows with
+    // nextKey at once) may ask to be called far less often.
+    virtual int pumpEvents() = 0;
 
     // The oldest key event that has arrived and not been taken, if any.
     virtual std::optional<KeyEvent> nextKey() = 0;

@@ -30,6 +30,13 @@ inline int roundPixel(double v) {
     return v >= kFar ? static_cast<int>(kFar) : static_cast<int>(-kFar);  // NaN: far left
 }
 
+// The same for a whole coordinate: values far outside the canvas become the
+// same far coordinate.
+inline int roundPixel(int v) {
+    constexpr int kFar = 100000000;
+    return v < -kFar ? -kFar : v > kFar ? kFar : v;
+}
+
 struct Point {
     int x = 0;
     int y = 0;

@@ -166,9 +166,14 @@ void Platform::drawText(double y, double x, int colour, FontId font, int spacing
 
 // --- keys and traps -----------------------------------------------------
 
+void Platform::serviceDue() {
+    takeArrivedKeys();
+    if (pendingCount_ > 0 && !inLineInput_) runPendingTraps();
+    if (pendingCount_ > 0) pumpCountdown_ = 0;
+}
+
 void Platform::takeArrivedKeys() {
-    pumpCountdown_ = kPumpInterval;
-    backend_.pumpEvents();
+    pumpCountdown_ = std::max(backend_.pumpEvents(), 1);
     while (auto key = backend_.nextKey()) acceptKey(*key);
 }
 
@@ -203,7 +208,9 @@ void Platform::runPendingTraps() {
 void Platform::runTrap(int key) {
     Trap& trap = traps_[key];
     trap.pending = false;
-    --pendingCount_;
+    // Should the handler throw, the next operation runs the traps still
+    // pending.
+    if (--pendingCount_ > 0) pumpCountdown_ = 0;
     if (!trap.handler) return;
     trap.running = true;
     struct Done {

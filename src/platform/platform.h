@@ -75,7 +75,13 @@ public:
         service();
         canvas_.setPixel(roundPixel(x), roundPixel(y), colour);
     }
+    // The wave scenes draw in whole columns: x needs no rounding.
+    void setPixel(int x, double y, int colour) {
+        service();
+        canvas_.setPixel(roundPixel(x), roundPixel(y), colour);
+    }
     void erasePixel(double x, double y) { setPixel(x, y, 0); }
+    void erasePixel(int x, double y) { setPixel(x, y, 0); }
     void drawCircle(double x, double y, double radius, int colour);
     void drawMacro(std::string_view commands);
 
@@ -106,14 +112,16 @@ public:
 
     // Services pending traps; called at the start of every operation. Keys
     // are gathered from the backend at the first operation after a wait (in
-    // a headless run keys only arrive while the program waits) and every
-    // kPumpInterval operations in between: a frame column has at least that
-    // many operations, so a run still stops within a column of the moment
-    // the backend has the key, and the thousands of pixel operations of a
-    // frame stay cheap.
+    // a headless run keys only arrive while the program waits) and, in
+    // between, after as many operations as the backend's last pumpEvents
+    // asked for (kPumpInterval where keys can fall due at any moment): a run
+    // still stops within a column of the moment the backend has the key,
+    // and the thousands of pixel operations of a frame stay cheap: one
+    // count and one branch each. A trap left pending
+    // (during line input, or behind a handler that threw) keeps the count
+    // at zero, so the next operation looks at it again.
     void service() {
-        if (--pumpCountdown_ <= 0) [[unlikely]] takeArrivedKeys();
-        if (pendingCount_ > 0 && !inLineInput_) [[unlikely]] runPendingTraps();
+        if (--pumpCountdown_ <= 0) [[unlikely]] serviceDue();
     }
     // The same, always gathering keys first: for wait and poll loops.
     void serviceNow() {
@@ -141,9 +149,10 @@ private:
         std::function<void()> handler;
     };
 
-    [[gnu::cold]] void takeArrivedKeys();
+    [[gnu::cold]] void serviceDue();
+    void takeArrivedKeys();
     void acceptKey(const KeyEvent& key);
-    [[gnu::cold]] void runPendingTraps();
+    void runPendingTraps();
     void runTrap(int key);
     void waitTick(double untilTick);
     void retireTones(double now);
@@ -153,7 +162,6 @@ private:
     Canvas canvas_;
     TextConsole console_{canvas_};
     std::array<Trap, kTrapCount> traps_{};
-    static constexpr int kPumpInterval = 4;
     int pumpCountdown_ = 0;
     int pendingCount_ = 0;
     bool inLineInput_ = false;

@@ -122,10 +122,11 @@ void WebBackend::idlePoll() {
 
 // --- keys ---------------------------------------------------------------------
 
-void WebBackend::pumpEvents() {
+int WebBackend::pumpEvents() {
     // Typed keys arrive only while the program waits (the browser runs its
     // handlers then); only a deep link's keys can fall due in between.
     if (!linkKeys_.empty()) deliverLinkKeys(nowTicks());
+    return kPumpInterval;
 }
 
 bool WebBackend::keyForProgram() const { return !keys_.empty() && jsPaused() == 0; }

@@ -44,7 +44,7 @@ public:
     double nowTicks() override;
     void waitUntil(double untilTick) override;
     void idlePoll() override;
-    void pumpEvents() override;
+    int pumpEvents() override;
     std::optional<KeyEvent> nextKey() override;
     void present(const FrameView& frame) override;
     void queueTone(int hz, double startTick, double ticks) override;

@@ -84,9 +84,9 @@ class PumpWatchingBackend : public HeadlessBackend {
 public:
     std::function<void(PumpWatchingBackend&)> onPump;
 
-    void pumpEvents() override {
+    int pumpEvents() override {
         if (onPump) onPump(*this);
-        HeadlessBackend::pumpEvents();
+        return HeadlessBackend::pumpEvents();
     }
     void pressNow(KeyEvent key) { addKey(nowTicks(), key); }
 };

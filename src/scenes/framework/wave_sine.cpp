@@ -9,6 +9,9 @@ WaveSineTable::WaveSineTable(float pi) : pi_(pi) {
     // table holds what the formula gives on this machine.
     for (int d = kLowestDeg; d <= kHighestDeg; ++d)
         sines_[static_cast<std::size_t>(d - kLowestDeg)] = WaveSineFormula(pi, static_cast<float>(d));
+    // From the entries above, or the formula for what reduces outside them.
+    for (int d = kLowestDeg; d <= kHighestDeg; ++d)
+        reducedSines_[static_cast<std::size_t>(d - kLowestDeg)] = (*this)(ReducedDegrees(static_cast<float>(d)));
 }
 
 const WaveSineTable& WaveSines(float pi) {

@@ -17,6 +17,17 @@ namespace lumiroka {
 // all in single precision.
 inline float WaveSineFormula(float pi, float degrees) { return std::sin(degrees * 2.0f * pi / 360.0f); }
 
+// The angle brought into 0 .. 360 in fixed steps, cheap and bounded; exact
+// for whole degrees. The standing-wave frames' angles, phase plus or minus a
+// distance, lie in -600 .. 960.
+inline float ReducedDegrees(float degrees) {
+    if (degrees >= 720) degrees -= 720;
+    if (degrees >= 360) degrees -= 360;
+    if (degrees < -360) degrees += 720;
+    if (degrees < 0) degrees += 360;
+    return degrees;
+}
+
 class WaveSineTable {
 public:
     // The whole degrees the table holds. Travelling waves pass twice the sum
@@ -31,16 +42,30 @@ public:
 
     // WaveSineFormula(pi(), degrees), to the last bit.
     float operator()(float degrees) const {
-        if (degrees >= kLowestDeg && degrees <= kHighestDeg) {
-            const int whole = static_cast<int>(degrees);
-            if (whole == degrees) return sines_[static_cast<std::size_t>(whole - kLowestDeg)];
-        }
-        return WaveSineFormula(pi_, degrees);
+        const int entry = entryOf(degrees);
+        return entry >= 0 ? sines_[entry] : WaveSineFormula(pi_, degrees);
+    }
+    // (*this)(ReducedDegrees(degrees)), to the last bit: the reduction is
+    // in the table too.
+    float reduced(float degrees) const {
+        const int entry = entryOf(degrees);
+        return entry >= 0 ? reducedSines_[entry] : (*this)(ReducedDegrees(degrees));
     }
 
 private:
+    using Sines = std::array<float, kHighestDeg - kLowestDeg + 1>;
+    // The table entry of a whole degree in range, else -1.
+    static int entryOf(float degrees) {
+        if (degrees >= kLowestDeg && degrees <= kHighestDeg) {
+            const int whole = static_cast<int>(degrees);
+            if (whole == degrees) return whole - kLowestDeg;
+        }
+        return -1;
+    }
+
     float pi_;
-    std::array<float, kHighestDeg - kLowestDeg + 1> sines_;
+    Sines sines_;
+    Sines reducedSines_;
 };
 
 // The table for the program's pi, built on first use and again only when pi

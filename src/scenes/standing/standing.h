@@ -43,15 +43,7 @@ struct DottedMark {
 // phaseDeg - phaseStep: after the phase wraps from 345 to 0 that gives -15
 // where the drawing had 345, and in single precision the two can round to
 // neighbouring pixels, leaving stray points behind.
-inline float WaveSin(const WaveSineTable& sines, float degrees) {
-    // The frames' angles, phase plus or minus a distance, lie in -600 .. 960;
-    // fixed steps keep this cheap and bounded.
-    if (degrees >= 720) degrees -= 720;
-    if (degrees >= 360) degrees -= 360;
-    if (degrees < -360) degrees += 720;
-    if (degrees < 0) degrees += 360;
-    return sines(degrees);
-}
+inline float WaveSin(const WaveSineTable& sines, float degrees) { return sines.reduced(degrees); }
 
 // The finish overlay's distances λ/2, λ/2 and λ/4 between the dotted marks.
 void DrawLambdaDistances(App& app);
