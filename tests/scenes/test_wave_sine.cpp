@@ -45,6 +45,24 @@ TEST(WaveSineTable, OtherAnglesGoThroughTheFormula) {
     EXPECT_TRUE(std::isnan(sines(std::nanf(""))));
 }
 
+// The reduced lookup is the lookup of the reduced angle, bit for bit, for
+// every whole degree the table holds and for the angles it does not hold.
+TEST(WaveSineTable, ReducedLookupIsTheLookupOfTheReducedAngle) {
+    const WaveSineTable& sines = WaveSines(kProgramPi);
+    int mismatches = 0;
+    for (int d = WaveSineTable::kLowestDeg; d <= WaveSineTable::kHighestDeg; ++d) {
+        const float degrees = static_cast<float>(d);
+        if (Bits(sines.reduced(degrees)) != Bits(sines(ReducedDegrees(degrees))) && ++mismatches <= 5)
+            ADD_FAILURE() << "at " << d << " degrees";
+    }
+    EXPECT_EQ(mismatches, 0);
+    for (const float degrees : {-345.5f, 700.25f, WaveSineTable::kLowestDeg - 1.0f, WaveSineTable::kHighestDeg + 1.0f})
+        EXPECT_EQ(Bits(sines.reduced(degrees)), Bits(sines(ReducedDegrees(degrees)))) << degrees;
+    // The standing waves' angles land in 0 .. 360 before the lookup.
+    EXPECT_EQ(Bits(sines.reduced(-15)), Bits(sines(345)));
+    EXPECT_EQ(Bits(sines.reduced(960)), Bits(sines(240)));
+}
+
 // A table is rebuilt when pi changes, and the program's pi gives its own again.
 TEST(WaveSineTable, FollowsThePiItIsAskedFor) {
     EXPECT_EQ(Bits(WaveSines(3.0f)(90)), Bits(WaveSineFormula(3.0f, 90)));
