@@ -127,7 +127,9 @@ void HeadlessBackend::skipBarePolls() {
 
 int HeadlessBackend::pumpEvents() {
     if (!script_.empty() && script_.front().tick <= now_) deliverDueKeys();
-    return kPumpInterval;
+    // Keys fall due only as the clock moves, in the program's waits, and the
+    // program asks after every wait.
+    return kOperationsBetweenPumps;
 }
 
 std::optional<KeyEvent> HeadlessBackend::nextKey() {

@@ -84,9 +84,11 @@ class PumpWatchingBackend : public HeadlessBackend {
 public:
     std::function<void(PumpWatchingBackend&)> onPump;
 
+    // Keys pressed here arrive between waits, at any moment.
     int pumpEvents() override {
         if (onPump) onPump(*this);
-        return HeadlessBackend::pumpEvents();
+        HeadlessBackend::pumpEvents();
+        return kPumpInterval;
     }
     void pressNow(KeyEvent key) { addKey(nowTicks(), key); }
 };
