@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -23,7 +24,7 @@ inline int roundPixel(double v) {
     // Adding and removing 1.5 x 2^52 rounds to a whole number in the default
     // rounding mode (to nearest, halves to even), far cheaper than a call.
     constexpr double kShift = 6755399441055744.0;
-    if (v > -kFar && v < kFar) {
+    if (std::fabs(v) < kFar) {
         // Without -ffast-math the compiler keeps both additions.
         return static_cast<int>((v + kShift) - kShift);
     }
