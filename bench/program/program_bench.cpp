@@ -41,15 +41,6 @@ using namespace lumiroka::e2e;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kTicksPerSecond = 18.2064819;
-
-std::string ProgramPath(const char* variable, const char* builtIn) {
-    const char* p = std::getenv(variable);
-    return p && *p ? p : builtIn;
-}
-std::string Desktop() { return ProgramPath("LUMIROKA_DESKTOP", LUMIROKA_DESKTOP_PATH); }
-std::string Render() { return ProgramPath("LUMIROKA_RENDER", LUMIROKA_RENDER_PATH); }
-
 std::string TempPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("lumiroka-bench-" + std::to_string(getpid()) + "-" + name))
         .string();

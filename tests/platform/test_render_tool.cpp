@@ -1,8 +1,6 @@
 // Key scripts and the lumiroka-render command line.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 
 #include "headless/render_run.h"
 #include "headless/script.h"
+#include "tool_memory.h"
 
 namespace lumiroka {
 namespace {
@@ -307,34 +306,6 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
     }
 }
 
-// The peak resident memory of one run of the tool, in kilobytes, or -1 when
-// it could not run or failed.
-long PeakKilobytes(const std::vector<std::string>& args) {
-    const char* tool = std::getenv("LUMIROKA_RENDER");
-    std::vector<char*> argv{const_cast<char*>(tool)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    // Under AddressSanitizer freed memory waits in a quarantine of up to
-    // 256 MB before reuse, which would look like growth; a small one keeps
-    // the figure the program's own.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string asanOptions = std::string(asan ? asan : "") + ":quarantine_size_mb=4";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::execv(tool, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
-}
-
 // A run holds what its outputs need, not what it did: ten times the program
 // time at a blinking prompt, with every output and a shot on the way, takes
 // hardly more memory.
@@ -343,9 +314,10 @@ TEST(RenderTool, MemoryDoesNotGrowWithTheLengthOfARun) {
     Tool t;
     auto peak = [&](int ticks) {
         const std::string out = (t.dir / "out").string();
-        return PeakKilobytes({"--keys", "2 wait " + std::to_string(ticks / 2) + " shot " + out + ".pgm wait " +
-                                            std::to_string(ticks / 2),
-                              "--png", out + ".png", "--texts", out + ".texts", "--tones", out + ".tones"});
+        const std::vector<std::string> args{
+            "--keys", "2 wait " + std::to_string(ticks / 2) + " shot " + out + ".pgm wait " + std::to_string(ticks / 2),
+            "--png", out + ".png", "--texts", out + ".texts", "--tones", out + ".tones"};
+        return test::RenderToolPeakKilobytes(args, false);
     };
     const long shortRun = peak(100'000), longRun = peak(1'000'000);
     ASSERT_GT(shortRun, 0);

@@ -9,9 +9,6 @@
 // it, LUMIROKA_SOAK_KEYS sets the length.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +25,7 @@
 #include "headless/render_run.h"
 #include "headless/script.h"
 #include "platform/text.h"
+#include "tool_memory.h"
 
 namespace lumiroka {
 namespace {
@@ -235,32 +233,6 @@ long EnvNumber(const char* name, long fallback) {
     return v && *v ? std::stol(v) : fallback;
 }
 
-// Runs lumiroka-render; returns its peak resident memory in kilobytes, or -1
-// when it failed.
-long RunTool(const std::vector<std::string>& args) {
-    const char* tool = std::getenv("LUMIROKA_RENDER");
-    std::vector<char*> argv{const_cast<char*>(tool)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    // A small sanitizer quarantine: freed blocks waiting for reuse would
-    // look like growth.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string asanOptions = std::string(asan ? asan : "") + ":quarantine_size_mb=4";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::execv(tool, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
-}
-
 TEST(Soak, RandomWalkOverEveryScreen) {
     if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
     const unsigned seed = static_cast<unsigned>(EnvNumber("LUMIROKA_SOAK_SEED", std::random_device{}()));
@@ -285,8 +257,10 @@ TEST(Soak, RandomWalkOverEveryScreen) {
     const std::string shortScript = Walk(seed).Make(keys / 4);
     std::ofstream(shortFile, std::ios::binary) << shortScript;
     auto tool = [&](const fs::path& file, const std::string& tag) {
-        return RunTool({"--script", file.string(), "--texts", (dir / (tag + ".texts")).string(), "--tones",
-                        (dir / (tag + ".tones")).string(), "--indices", (dir / (tag + ".pgm")).string()});
+        const std::vector<std::string> args{"--script", file.string(), "--texts", (dir / (tag + ".texts")).string(),
+                                            "--tones", (dir / (tag + ".tones")).string(), "--indices",
+                                            (dir / (tag + ".pgm")).string()};
+        return test::RenderToolPeakKilobytes(args, true);
     };
     const auto start = std::chrono::steady_clock::now();
     const long longPeak = tool(scriptFile, "long");

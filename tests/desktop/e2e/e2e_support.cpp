@@ -45,6 +45,21 @@ std::vector<std::string> ChangedEnvironment(const EnvChanges& changes) {
 
 }  // namespace
 
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string Desktop() {
+    const std::string v = Env("LUMIROKA_DESKTOP");
+    return v.empty() ? LUMIROKA_DESKTOP_PATH : v;
+}
+
+std::string Render() {
+    const std::string v = Env("LUMIROKA_RENDER");
+    return v.empty() ? LUMIROKA_RENDER_PATH : v;
+}
+
 std::string FindProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "/usr/bin:/bin");

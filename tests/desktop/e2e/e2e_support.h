@@ -17,6 +17,23 @@ namespace lumiroka::e2e {
 
 using namespace std::chrono_literals;
 
+constexpr double kTicksPerSecond = 18.2064819;
+// SDL's disk audio driver records at this rate.
+constexpr double kSampleRate = 48000;
+
+// How long a test waits for the window to show what it expects (a picture,
+// a title, a size, a file). The waits end as soon as it shows; this bound
+// only has to outlast a busy machine running a sanitizer build.
+constexpr std::chrono::milliseconds kShowTimeout = 15s;
+
+// The value of an environment variable, or empty.
+std::string Env(const char* name);
+
+// The programs under test: the build's own unless LUMIROKA_DESKTOP or
+// LUMIROKA_RENDER name others.
+std::string Desktop();
+std::string Render();
+
 // The full path of a program found in PATH, or empty.
 std::string FindProgram(const std::string& name);
 

@@ -14,23 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_support.h"
+#include "e2e/e2e_fixture.h"
 
 namespace lumiroka::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr double kTicksPerSecond = 18.2064819;
-constexpr double kSampleRate = 48000;
-
-std::string Program(const char* variable, const char* built) {
-    const char* v = std::getenv(variable);
-    return v && *v ? v : built;
-}
-std::string Desktop() { return Program("LUMIROKA_DESKTOP", LUMIROKA_DESKTOP_PATH); }
-std::string Render() { return Program("LUMIROKA_RENDER", LUMIROKA_RENDER_PATH); }
 
 // The last frame of a GIF, composited, as an image.
 std::optional<Image> LastGifFrame(const std::string& path) {
@@ -61,7 +51,7 @@ std::optional<Image> LastGifFrame(const std::string& path) {
     return out;
 }
 
-class CapturePauseE2E : public testing::Test {
+class CapturePauseE2E : public ProgramWindowTest {
 protected:
     static void SetUpTestSuite() {
         if (FindProgram("Xvfb").empty() || FindProgram("xdotool").empty()) return;
@@ -77,106 +67,38 @@ protected:
         if (FindProgram("Xvfb").empty() || FindProgram("xdotool").empty())
             GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
         ASSERT_TRUE(server_) << "Xvfb did not start";
-        dir_ = fs::temp_directory_path() / ("lumiroka-capture-e2e-" + std::to_string(getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        dir_ = TempDir();
         fs::create_directories(dir_ + "/pictures");
-    }
-    void TearDown() override {
-        if (pid_ > 0 && StillRunning(pid_)) WaitExit(pid_, 0ms);
-        x_.reset();
-        // A failed test leaves its pictures, sound and stderr to look at.
-        if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
     }
 
     // Starts lumiroka at scale 2 with its pictures folder in the test's own.
     void Start(EnvChanges env = {}) {
-        env.insert(env.begin(), {"DISPLAY=" + server_->display(), "WAYLAND_DISPLAY",
-                                 "XDG_PICTURES_DIR=" + dir_ + "/pictures"});
-        if (std::none_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("SDL_AUDIODRIVER="); }))
-            env.push_back("SDL_AUDIODRIVER=dummy");
-        started_ = Clock::now();
-        pid_ = Spawn({Desktop(), "--scale", "2"}, env, dir_ + "/stderr.txt");
-        x_ = std::make_unique<XScreen>(server_->display());
-        ASSERT_TRUE(x_->ok());
-        window_ = x_->WaitForWindowOf(pid_, 10s);
-        ASSERT_NE(window_, 0u) << "no window appeared; stderr: " << Stderr();
-    }
-
-    void Type(const std::vector<std::string>& keys, int delayMs = 30) {
-        std::vector<std::string> argv{FindProgram("xdotool"), "windowfocus", "--sync", std::to_string(window_),
-                                      "key", "--delay", std::to_string(delayMs)};
-        argv.insert(argv.end(), keys.begin(), keys.end());
-        ASSERT_EQ(RunToEnd(argv, {"DISPLAY=" + server_->display()}), 0) << "xdotool failed";
+        env.insert(env.begin(), "XDG_PICTURES_DIR=" + dir_ + "/pictures");
+        ProgramWindowTest::Start(server_->display(), {"--scale", "2"}, env);
     }
 
     // lumiroka-render's pictures: after `keys`, one shot a tick from
     // `settleTicks` on, `count` of them (every state of a blinking prompt,
     // or the frames of a run).
-    std::vector<Image> Rendered(const std::string& keys, double settleTicks, int count = 16) {
-        std::string script = keys + " wait " + std::to_string(settleTicks);
-        for (int i = 0; i < count; ++i) script += " shot " + dir_ + "/expected" + std::to_string(i) + ".png wait 1";
-        std::vector<Image> pictures;
-        if (RunToEnd({Render(), "--keys", script}) != 0) return pictures;
-        for (int i = 0; i < count; ++i)
-            if (auto p = ReadPng(dir_ + "/expected" + std::to_string(i) + ".png")) pictures.push_back(std::move(*p));
-        return pictures;
+    std::vector<Image> Rendered(const std::string& keys, int settleTicks, int count = 16) {
+        return RenderedPictures(keys, dir_, settleTicks, count);
     }
 
-    Image Shot() {
-        auto shot = x_->Capture(window_);
-        EXPECT_TRUE(shot) << "the window is gone";
-        return shot ? *shot : Image{};
-    }
-
-    // Waits up to 4 s for the window to show one of `pictures` at scale 2;
-    // returns which.
+    // Waits for the window to show one of `pictures` at scale 2; returns which.
     int ExpectShows(const std::vector<Image>& pictures) {
-        EXPECT_FALSE(pictures.empty()) << "lumiroka-render gave no pictures";
-        Comparison best{-1, ""};
-        const auto giveUp = Clock::now() + 4s;
-        while (Clock::now() < giveUp) {
-            const Image shot = Shot();
-            for (std::size_t i = 0; i < pictures.size(); ++i) {
-                const Comparison c = CompareShown(shot, pictures[i], 2, 0, 0);
-                if (c.mismatches == 0) return static_cast<int>(i);
-                if (best.mismatches < 0 || c.mismatches < best.mismatches) best = c;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        ADD_FAILURE() << "the window never showed what lumiroka-render shows: " << best.mismatches
-                      << " pixels differ, first " << best.firstMismatch;
-        return -1;
-    }
-
-    // Waits up to 4 s for the title to contain `part`; returns the title.
-    std::string ExpectTitleWith(const std::string& part) {
-        std::string title;
-        for (const auto giveUp = Clock::now() + 4s; Clock::now() < giveUp; std::this_thread::sleep_for(50ms)) {
-            title = x_->TitleOf(window_);
-            if (title.find(part) != std::string::npos) return title;
-        }
-        ADD_FAILURE() << "the title never said '" << part << "': " << title;
-        return title;
+        return ProgramWindowTest::ExpectShows(pictures, {.scale = 2});
     }
 
     // The one file in the pictures folder with `extension`, once it is there.
     std::string PictureFile(const std::string& extension) {
-        for (const auto giveUp = Clock::now() + 4s; Clock::now() < giveUp; std::this_thread::sleep_for(50ms))
+        for (const auto giveUp = Clock::now() + kShowTimeout; Clock::now() < giveUp; std::this_thread::sleep_for(50ms))
             for (const auto& e : fs::directory_iterator(dir_ + "/pictures"))
                 if (e.path().extension() == extension) return e.path().string();
         ADD_FAILURE() << "no " << extension << " file in the pictures folder";
         return {};
     }
 
-    std::string Stderr() const { return ReadFile(dir_ + "/stderr.txt"); }
-
     static XServer* server_;
-    std::string dir_;
-    pid_t pid_ = -1;
-    Clock::time_point started_;
-    std::unique_ptr<XScreen> x_;
-    unsigned long window_ = 0;
 };
 
 XServer* CapturePauseE2E::server_ = nullptr;
@@ -266,7 +188,7 @@ TEST_F(CapturePauseE2E, APauseFreezesARunAStepMovesOneFrameAndTheRunEndsAsWithou
     ExpectShows(Rendered("wait 20 2", 30));
     // The run starts up to 16 ticks after its key: the pause waits for it.
     Type({"s"});
-    for (const auto giveUp = Clock::now() + 4s; Clock::now() < giveUp && !inRun(roughlyShownFrame(Shot()));)
+    for (const auto giveUp = Clock::now() + kShowTimeout; Clock::now() < giveUp && !inRun(roughlyShownFrame(Shot()));)
         std::this_thread::sleep_for(10ms);
     Type({"Pause"});
     ExpectTitleWith("angehalten");

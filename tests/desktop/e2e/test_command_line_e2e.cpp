@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_support.h"
+#include "e2e/e2e_fixture.h"
 
 namespace lumiroka::e2e {
 namespace {
@@ -21,31 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kTicksPerSecond = 18.2064819;
-
-std::string Program(const char* variable, const char* built) {
-    const char* v = std::getenv(variable);
-    return v && *v ? v : built;
-}
-std::string Desktop() { return Program("LUMIROKA_DESKTOP", LUMIROKA_DESKTOP_PATH); }
-std::string Render() { return Program("LUMIROKA_RENDER", LUMIROKA_RENDER_PATH); }
-
-class CommandLineE2E : public testing::Test {
+class CommandLineE2E : public ProgramWindowTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("lumiroka-cli-e2e-" + std::to_string(getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        if (pid_ > 0 && StillRunning(pid_)) WaitExit(pid_, 0ms);
-        if (windowManager_ > 0) WaitExit(windowManager_, 0ms);
-        x_.reset();
-        server_.reset();
-        // A failed test leaves its pictures and stderr to look at.
-        if (!HasFailure()) fs::remove_all(dir_);
-    }
+    void SetUp() override { dir_ = TempDir(); }
 
     struct Outcome {
         std::optional<int> exit;
@@ -70,74 +48,30 @@ protected:
             GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
         if (windowManager && FindProgram("openbox").empty())
             GTEST_SKIP() << "needs a window manager (Debian package openbox)";
-        server_ = XServer::Start({screen});
-        ASSERT_TRUE(server_) << "Xvfb did not start";
-        if (windowManager) {
-            windowManager_ = Spawn({FindProgram("openbox")}, {"DISPLAY=" + server_->display()}, "/dev/null");
-            std::this_thread::sleep_for(500ms);
-        }
+        ownServer_ = XServer::Start({screen});
+        ASSERT_TRUE(ownServer_) << "Xvfb did not start";
+        if (windowManager) StartWindowManager(ownServer_->display());
     }
 
     // Starts lumiroka with `args` and waits for its window.
     void Start(const std::vector<std::string>& args, EnvChanges env = {}) {
-        std::vector<std::string> argv{Desktop()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        env.insert(env.begin(), {"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY"});
-        started_ = Clock::now();
-        pid_ = Spawn(argv, env, dir_ + "/stderr.txt");
-        x_ = std::make_unique<XScreen>(server_->display());
-        ASSERT_TRUE(x_->ok());
-        window_ = x_->WaitForWindowOf(pid_, 10s);
-        ASSERT_NE(window_, 0u) << "no window appeared; stderr: " << Stderr();
+        ProgramWindowTest::Start(ownServer_->display(), args, env);
     }
 
-    // What lumiroka-render shows after `keys` and `settleTicks` more: one
-    // picture a tick for 16 ticks, every state a blinking prompt passes.
+    // What lumiroka-render shows after `keys` and `settleTicks` more.
     std::vector<Image> Rendered(const std::string& keys, int settleTicks) {
-        std::string script = keys + " wait " + std::to_string(settleTicks);
-        for (int i = 0; i < 16; ++i) script += " shot " + dir_ + "/expected" + std::to_string(i) + ".png wait 1";
-        std::vector<Image> pictures;
-        if (RunToEnd({Render(), "--keys", script}) != 0) return pictures;
-        for (int i = 0; i < 16; ++i)
-            if (auto p = ReadPng(dir_ + "/expected" + std::to_string(i) + ".png")) pictures.push_back(std::move(*p));
-        return pictures;
+        return RenderedPictures(keys, dir_, settleTicks);
     }
 
-    // Captures the window until it shows one of `pictures` at `scale`,
-    // centred in the window, for up to 6 s.
+    // Waits until the window shows one of `pictures` at `scale`, centred.
     void ExpectShows(const std::vector<Image>& pictures, int scale) {
-        ASSERT_FALSE(pictures.empty()) << "lumiroka-render gave no pictures";
-        Comparison best{-1, ""};
-        const auto giveUp = Clock::now() + 6s;
-        while (Clock::now() < giveUp) {
-            const auto shot = x_->Capture(window_);
-            ASSERT_TRUE(shot) << "the window is gone";
-            const int left = (shot->width - 640 * scale) / 2, top = (shot->height - 480 * scale) / 2;
-            for (const Image& p : pictures) {
-                const Comparison c = CompareShown(*shot, p, scale, left, top);
-                if (c.mismatches == 0) return;
-                if (best.mismatches < 0 || c.mismatches < best.mismatches) best = c;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        ADD_FAILURE() << "the window never showed what lumiroka-render shows: " << best.mismatches
-                      << " pixels differ, first " << best.firstMismatch;
+        ProgramWindowTest::ExpectShows(pictures, {.scale = scale, .centred = true});
     }
 
     void CloseAndExpectExit0() {
         x_->SendClose(window_);
         EXPECT_EQ(WaitExit(pid_, 3s), 0);
     }
-
-    std::string Stderr() const { return ReadFile(dir_ + "/stderr.txt"); }
-
-    std::string dir_;
-    std::unique_ptr<XServer> server_;
-    pid_t windowManager_ = -1;
-    pid_t pid_ = -1;
-    Clock::time_point started_;
-    std::unique_ptr<XScreen> x_;
-    unsigned long window_ = 0;
 };
 
 TEST_F(CommandLineE2E, AnswersAndMistakesNeedNoDisplay) {
@@ -188,8 +122,7 @@ TEST_F(CommandLineE2E, KeysAreTypedAtTheirTicksAndReachScene8WithItsValues) {
     ExpectShows(Rendered(keys, 60), 1);
     // The keys came from the script, and the user's keys still work: the
     // run they start ends in the same picture as lumiroka-render's.
-    std::vector<std::string> type{FindProgram("xdotool"), "windowfocus", "--sync", std::to_string(window_), "key", "s"};
-    ASSERT_EQ(RunToEnd(type, {"DISPLAY=" + server_->display()}), 0);
+    Type({"s"});
     ExpectShows(Rendered(keys + " wait 60 s", 60), 1);
     CloseAndExpectExit0();
     EXPECT_EQ(Stderr(), "");
@@ -221,12 +154,11 @@ TEST_F(CommandLineE2E, ScaleIsTakenWhereItFitsAndReducedWithOneLineWhereNot) {
 TEST_F(CommandLineE2E, FullScreenFillsTheScreenAndShowsTheLargestWholeScale) {
     StartServer("1400x1100x24", true);
     Start({"--fullscreen"});
-    ASSERT_TRUE(x_->WaitForSize(window_, 1400, 1100, 5s)) << "the window never filled the screen";
+    ASSERT_TRUE(x_->WaitForSize(window_, 1400, 1100, kShowTimeout)) << "the window never filled the screen";
     ExpectShows(Rendered("", 30), 2);
     // F11 leaves full screen for the window of scale 2.
-    std::vector<std::string> type{FindProgram("xdotool"), "windowfocus", "--sync", std::to_string(window_), "key", "F11"};
-    ASSERT_EQ(RunToEnd(type, {"DISPLAY=" + server_->display()}), 0);
-    EXPECT_TRUE(x_->WaitForSize(window_, 1280, 960, 5s));
+    Type({"F11"});
+    EXPECT_TRUE(x_->WaitForSize(window_, 1280, 960, kShowTimeout));
     CloseAndExpectExit0();
     EXPECT_EQ(Stderr(), "");
 }

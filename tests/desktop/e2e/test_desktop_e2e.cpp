@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_support.h"
+#include "e2e/e2e_fixture.h"
 
 namespace lumiroka::e2e {
 namespace {
@@ -25,48 +25,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTitle = "Lumiroka – Darstellung von fortlaufenden und stehenden Wellen";
-constexpr double kTicksPerSecond = 18.2064819;
-constexpr double kSampleRate = 48000;
 
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-// The programs under test: the build's own unless the environment names others.
-std::string Desktop() {
-    const std::string v = Env("LUMIROKA_DESKTOP");
-    return v.empty() ? LUMIROKA_DESKTOP_PATH : v;
-}
-std::string Render() {
-    const std::string v = Env("LUMIROKA_RENDER");
-    return v.empty() ? LUMIROKA_RENDER_PATH : v;
-}
-
-// A fresh directory for one test's files.
-std::string TempDir() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir = fs::temp_directory_path() / ("lumiroka-e2e-" + std::to_string(getpid())) /
-                         (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
-
-// The pictures lumiroka-render shows for `keys` after `settleTicks`, one per
-// tick for 16 ticks: every state a blinking prompt passes through.
-std::vector<Image> RenderedPictures(const std::string& keys, const std::string& dir, int settleTicks = 30) {
-    std::string script = keys + " wait " + std::to_string(settleTicks);
-    for (int i = 0; i < 16; ++i) script += " shot " + dir + "/expected" + std::to_string(i) + ".png wait 1";
-    std::vector<Image> pictures;
-    if (RunToEnd({Render(), "--keys", script}) != 0) return pictures;
-    for (int i = 0; i < 16; ++i)
-        if (auto p = ReadPng(dir + "/expected" + std::to_string(i) + ".png")) pictures.push_back(std::move(*p));
-    return pictures;
-}
-
-class DesktopE2E : public testing::Test {
+class DesktopE2E : public ProgramWindowTest {
 protected:
     static void SetUpTestSuite() {
         if (FindProgram("Xvfb").empty() || FindProgram("xdotool").empty()) return;
@@ -87,69 +47,17 @@ protected:
         dir_ = TempDir();
     }
 
-    void TearDown() override {
-        if (pid_ > 0 && StillRunning(pid_)) WaitExit(pid_, 0ms);
-        if (windowManager_ > 0) WaitExit(windowManager_, 0ms);
-        // A failed test leaves its pictures, sound and stderr to look at.
-        if (!HasFailure() && !dir_.empty()) {
-            std::error_code ignored;
-            fs::remove_all(dir_, ignored);
-            fs::remove(fs::path(dir_).parent_path(), ignored);
-        }
-    }
-
     // Starts the program on `server` and waits for its window.
-    void Start(const XServer* server, EnvChanges env = {}) {
-        display_ = server->display();
-        env.insert(env.begin(), {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY"});
-        pid_ = Spawn({Desktop()}, env, dir_ + "/stderr.txt");
-        x_ = std::make_unique<XScreen>(display_);
-        ASSERT_TRUE(x_->ok()) << "cannot open " << display_;
-        window_ = x_->WaitForWindowOf(pid_, 10s);
-        ASSERT_NE(window_, 0u) << "no window appeared; stderr: " << Stderr();
-    }
+    void Start(const XServer* server, EnvChanges env = {}) { ProgramWindowTest::Start(server->display(), {}, env); }
 
-    // Types `keys` with `delayMs` between them.
-    void Type(const std::vector<std::string>& keys, int delayMs = 30) {
-        std::vector<std::string> argv{FindProgram("xdotool"), "windowfocus", "--sync", std::to_string(window_),
-                                      "key", "--delay", std::to_string(delayMs)};
-        argv.insert(argv.end(), keys.begin(), keys.end());
-        ASSERT_EQ(RunToEnd(argv, {"DISPLAY=" + display_}), 0) << "xdotool failed";
-    }
-
-    // Captures the window until it shows one of `pictures` at `scale` with
-    // the canvas's top-left corner at (left, top), for up to 4 s.
+    // Waits until the window shows one of `pictures` at `scale` with the
+    // canvas's top-left corner at (left, top).
     void ExpectShows(const std::vector<Image>& pictures, int scale, int left = 0, int top = 0) {
-        ASSERT_FALSE(pictures.empty()) << "lumiroka-render gave no pictures";
-        Comparison best{-1, ""};
-        const auto giveUp = Clock::now() + 4s;
-        while (Clock::now() < giveUp) {
-            const auto shot = x_->Capture(window_);
-            ASSERT_TRUE(shot) << "the window is gone";
-            for (const Image& p : pictures) {
-                const Comparison c = CompareShown(*shot, p, scale, left, top);
-                if (c.mismatches == 0) return;
-                if (best.mismatches < 0 || c.mismatches < best.mismatches) best = c;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        ADD_FAILURE() << "the window never showed what lumiroka-render shows: " << best.mismatches
-                      << " pixels differ, first " << best.firstMismatch;
+        ProgramWindowTest::ExpectShows(pictures, {.scale = scale, .left = left, .top = top});
     }
-
-    std::string Stderr() const { return ReadFile(dir_ + "/stderr.txt"); }
 
     static XServer* large_;
     static XServer* small_;
-    std::string dir_;
-    std::string display_;
-    pid_t pid_ = -1;
-    // A server of the test's own, and its window manager; the server goes
-    // after the connection to it.
-    std::unique_ptr<XServer> ownServer_;
-    pid_t windowManager_ = -1;
-    std::unique_ptr<XScreen> x_;
-    unsigned long window_ = 0;
 };
 
 XServer* DesktopE2E::large_ = nullptr;
@@ -201,8 +109,7 @@ TEST_F(DesktopE2E, FullScreenAndResizingLetterboxAtAWholeScaleAndTheirKeysNeverR
     if (FindProgram("openbox").empty()) GTEST_SKIP() << "needs a window manager (Debian package openbox)";
     ownServer_ = XServer::Start({"1400x1100x24"});
     ASSERT_TRUE(ownServer_);
-    windowManager_ = Spawn({FindProgram("openbox")}, {"DISPLAY=" + ownServer_->display()}, "/dev/null");
-    std::this_thread::sleep_for(500ms);
+    StartWindowManager(ownServer_->display());
     Start(ownServer_.get());
     ExpectShows(RenderedPictures("", dir_), 2);
     Type({"Return"});
@@ -221,15 +128,13 @@ TEST_F(DesktopE2E, FullScreenAndResizingLetterboxAtAWholeScaleAndTheirKeysNeverR
     for (const auto& step : steps) {
         SCOPED_TRACE(step.key);
         Type({step.key});
-        ASSERT_TRUE(x_->WaitForSize(window_, step.width, step.height, 3s)) << "window size";
+        ASSERT_TRUE(x_->WaitForSize(window_, step.width, step.height, kShowTimeout)) << "window size";
         ExpectShows(question, step.scale, (step.width - 640 * step.scale) / 2, (step.height - 480 * step.scale) / 2);
         ASSERT_TRUE(StillRunning(pid_)) << "the key reached the program";
     }
     // A window too small for scale 2 shows scale 1 in its middle.
-    ASSERT_EQ(RunToEnd({FindProgram("xdotool"), "windowsize", std::to_string(window_), "1000", "800"},
-                       {"DISPLAY=" + display_}),
-              0);
-    ASSERT_TRUE(x_->WaitForSize(window_, 1000, 800, 3s));
+    ASSERT_EQ(X({FindProgram("xdotool"), "windowsize", std::to_string(window_), "1000", "800"}), 0);
+    ASSERT_TRUE(x_->WaitForSize(window_, 1000, 800, kShowTimeout));
     ExpectShows(question, 1, 180, 160);
     Type({"n"});
     ExpectShows(RenderedPictures("wait 20 RET wait 20 n", dir_), 1, 180, 160);

@@ -20,27 +20,13 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_support.h"
+#include "e2e/e2e_fixture.h"
 
 namespace lumiroka::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-std::string Desktop() {
-    const std::string v = Env("LUMIROKA_DESKTOP");
-    return v.empty() ? LUMIROKA_DESKTOP_PATH : v;
-}
-std::string Render() {
-    const std::string v = Env("LUMIROKA_RENDER");
-    return v.empty() ? LUMIROKA_RENDER_PATH : v;
-}
 
 // What a sanitizer writes when it finds a fault.
 bool HasSanitizerReport(const std::string& stderrText) {
@@ -57,83 +43,25 @@ long ResidentKilobytes(pid_t pid) {
     return -1;
 }
 
-class DesktopRobustness : public testing::Test {
+class DesktopRobustness : public ProgramWindowTest {
 protected:
     void SetUp() override {
         for (const char* program : {"Xvfb", "xdotool", "setxkbmap"})
             if (FindProgram(program).empty())
                 GTEST_SKIP() << "needs " << program << " (Debian packages xvfb, xdotool, x11-xkb-utils)";
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = (fs::temp_directory_path() / ("lumiroka-e2e-" + std::to_string(getpid())) / info->name()).string();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        server_ = XServer::Start({"1024x768x24"});
-        ASSERT_TRUE(server_) << "Xvfb did not start";
-        display_ = server_->display();
+        dir_ = TempDir();
+        ownServer_ = XServer::Start({"1024x768x24"});
+        ASSERT_TRUE(ownServer_) << "Xvfb did not start";
+        display_ = ownServer_->display();
     }
 
-    void TearDown() override {
-        if (pid_ > 0 && StillRunning(pid_)) WaitExit(pid_, 0ms);
-        if (windowManager_ > 0) WaitExit(windowManager_, 0ms);
-        x_.reset();
-        server_.reset();
-        if (!HasFailure() && !dir_.empty()) {
-            std::error_code ignored;
-            fs::remove_all(dir_, ignored);
-            fs::remove(fs::path(dir_).parent_path(), ignored);
-        }
-    }
+    void Start(EnvChanges env) { ProgramWindowTest::Start(display_, {}, env); }
 
-    int X(const std::vector<std::string>& argv) { return RunToEnd(argv, {"DISPLAY=" + display_}); }
-
-    void StartWindowManager() {
-        windowManager_ = Spawn({FindProgram("openbox")}, {"DISPLAY=" + display_}, "/dev/null");
-        std::this_thread::sleep_for(500ms);
-    }
-
-    void Start(EnvChanges env) {
-        env.insert(env.begin(), {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY"});
-        pid_ = Spawn({Desktop()}, env, dir_ + "/stderr.txt");
-        x_ = std::make_unique<XScreen>(display_);
-        ASSERT_TRUE(x_->ok());
-        window_ = x_->WaitForWindowOf(pid_, 10s);
-        ASSERT_NE(window_, 0u) << "no window appeared; stderr: " << Stderr();
-    }
-
-    void Type(const std::vector<std::string>& keys, int delayMs = 30) {
-        std::vector<std::string> argv{FindProgram("xdotool"), "windowfocus", "--sync", std::to_string(window_),
-                                      "key", "--delay", std::to_string(delayMs)};
-        argv.insert(argv.end(), keys.begin(), keys.end());
-        ASSERT_EQ(X(argv), 0) << "xdotool failed";
-    }
-
-    // Waits up to 4 s for the window (at scale 1, in its top-left corner) to
-    // show what lumiroka-render shows for `keys` once they have settled.
+    // Waits for the window (at scale 1, in its top-left corner) to show what
+    // lumiroka-render shows for `keys` once they have settled.
     void ExpectShows(const std::string& keys) {
-        const std::string shot = dir_ + "/expected.png";
-        ASSERT_EQ(RunToEnd({Render(), "--keys", keys + " wait 30 shot " + shot}), 0);
-        const auto expected = ReadPng(shot);
-        ASSERT_TRUE(expected);
-        Comparison last;
-        for (const auto giveUp = Clock::now() + 4s; Clock::now() < giveUp; std::this_thread::sleep_for(100ms)) {
-            const auto window = x_->Capture(window_);
-            ASSERT_TRUE(window) << "the window is gone; stderr: " << Stderr();
-            last = CompareShown(*window, *expected, 1, 0, 0);
-            if (last.mismatches == 0) return;
-        }
-        ADD_FAILURE() << "the window never showed what lumiroka-render shows: " << last.mismatches
-                      << " pixels differ, first " << last.firstMismatch;
+        ProgramWindowTest::ExpectShows(RenderedPictures(keys, dir_, 30, 1), {.scale = 1});
     }
-
-    std::string Stderr() const { return ReadFile(dir_ + "/stderr.txt"); }
-
-    std::string dir_;
-    std::unique_ptr<XServer> server_;
-    std::string display_;
-    pid_t windowManager_ = -1;
-    pid_t pid_ = -1;
-    std::unique_ptr<XScreen> x_;
-    unsigned long window_ = 0;
 };
 
 // On a German layout the characters beyond ASCII come through SDL's X11 key
@@ -155,9 +83,7 @@ TEST_F(DesktopRobustness, UmlautsFromAGermanLayoutInAUtf8Locale) {
         // keeps its dash.
         Type({"Pause"});
         const std::string paused = "Lumiroka – Darstellung von fortlaufenden und stehenden Wellen – angehalten";
-        for (const auto giveUp = Clock::now() + 2s; x_->TitleOf(window_) != paused && Clock::now() < giveUp;)
-            std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(x_->TitleOf(window_), paused);
+        EXPECT_EQ(ExpectTitleWith(paused), paused);
         x_->SendClose(window_);
         EXPECT_EQ(WaitExit(pid_, 2s), 0) << Stderr();
         EXPECT_FALSE(HasSanitizerReport(Stderr())) << Stderr();
@@ -171,7 +97,7 @@ TEST_F(DesktopRobustness, UmlautsFromAGermanLayoutInAUtf8Locale) {
 // is reached and left with them.
 TEST_F(DesktopRobustness, KeysResizesAndFullScreenAtAHighRateThenACloseFromTheWindowManager) {
     if (FindProgram("openbox").empty()) GTEST_SKIP() << "needs a window manager (Debian package openbox)";
-    StartWindowManager();
+    StartWindowManager(display_);
     // A small sanitizer quarantine, so that the resident memory is the
     // program's own and not freed blocks waiting for reuse.
     Start({"LANG=C.UTF-8", "ASAN_OPTIONS=" + Env("ASAN_OPTIONS") + ":quarantine_size_mb=8"});
