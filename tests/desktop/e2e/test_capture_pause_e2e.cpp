@@ -4,7 +4,6 @@
 // with lumiroka-render and with the files it wrote.
 #include <gtest/gtest.h>
 
-#include <gif_lib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "decoded_animation.h"
 #include "e2e/e2e_fixture.h"
 
 namespace lumiroka::e2e {
@@ -24,31 +24,9 @@ using Clock = std::chrono::steady_clock;
 
 // The last frame of a GIF, composited, as an image.
 std::optional<Image> LastGifFrame(const std::string& path) {
-    int code = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
-    if (!gif) return std::nullopt;
-    std::optional<Image> out;
-    if (DGifSlurp(gif) == GIF_OK) {
-        Image image{gif->SWidth, gif->SHeight, std::vector<std::uint32_t>(gif->SWidth * gif->SHeight, 0)};
-        for (int i = 0; i < gif->ImageCount; ++i) {
-            const SavedImage& frame = gif->SavedImages[i];
-            GraphicsControlBlock control{};
-            DGifSavedExtensionToGCB(gif, i, &control);
-            const GifImageDesc& d = frame.ImageDesc;
-            const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-            for (int y = 0; y < d.Height; ++y)
-                for (int x = 0; x < d.Width; ++x) {
-                    const int index = frame.RasterBits[y * d.Width + x];
-                    if (index == control.TransparentColor) continue;
-                    const GifColorType c = map->Colors[index];
-                    image.rgb[static_cast<std::size_t>(d.Top + y) * image.width + d.Left + x] =
-                        static_cast<std::uint32_t>(c.Red) << 16 | c.Green << 8 | c.Blue;
-                }
-        }
-        out = std::move(image);
-    }
-    DGifCloseFile(gif, nullptr);
-    return out;
+    test::Decoded gif = test::DecodeGif(path);
+    if (gif.frames.empty()) return std::nullopt;
+    return Image{gif.width, gif.height, std::move(gif.frames.back().rgb)};
 }
 
 class CapturePauseE2E : public ProgramWindowTest {
