@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 // How long the title shows a message about a file.
 constexpr auto kMessageShown = 8s;
 // A paused program wakes this often to let a message go from the title.
-constexpr int kPausedWaitMs = 250;
+constexpr auto kPausedWait = 250ms;
 
 }  // namespace
 
@@ -61,10 +61,11 @@ void SdlBackend::serveCaptureRequests() {
     }
 }
 
-void SdlBackend::waitWhilePaused() {
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kPausedWaitMs) == 1) handle(event);
-}
+// The same wait as an unpaused one: on X11 it sleeps on the connection.
+// SDL's own event wait would have other threads' events wake it by sending
+// to the window, and such a message to a window that is being closed is an
+// X error that ends the program.
+void SdlBackend::waitWhilePaused() { waitForEvents(Clock::now() + kPausedWait); }
 
 void SdlBackend::showMessage(std::string message) {
     message_ = std::move(message);
