@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
-#include "headless/headless_backend.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
 
@@ -43,10 +41,9 @@ PixelBox changedPixels(const FrameView& before, const FrameView& after) {
     if (before.background != after.background) return {0, 0, kScreenWidth - 1, kScreenHeight - 1};
     PixelBox box{kScreenWidth, kScreenHeight, -1, -1};
     for (int y = 0; y < kScreenHeight; ++y) {
-        if (after.changedRows && !after.changedRows[y]) continue;
         const std::uint8_t* a = before.indices + y * kScreenWidth;
         const std::uint8_t* b = after.indices + y * kScreenWidth;
-        if (std::memcmp(a, b, kScreenWidth) == 0) continue;
+        if (std::equal(a, a + kScreenWidth, b)) continue;
         int first = 0, last = kScreenWidth - 1;
         while (a[first] == b[first]) ++first;
         while (a[last] == b[last]) --last;
@@ -110,13 +107,11 @@ void WebBackend::idlePoll() {
     idleStreak_ = now - lastIdleEnd_ < kPollLoopGapTicks ? std::min(idleStreak_ + 1, kMaxLoopWaitDoublings + 1) : 0;
     deliverLinkKeys(now);
     if (!keyForProgram()) {
-        // The first poll lets the browser deliver what was typed, and takes
-        // at least the time a poll takes in lumiroka-render: what the program
-        // draws after it is never shown earlier than there. The polls of a
-        // loop wait for a key, or for a while (while paused: for a step or
-        // the end of the pause).
-        double until = now + HeadlessBackend::kIdlePollTicks;
-        if (idleStreak_ > 0) until = now + std::min(1.0, kFirstLoopWaitTicks * std::ldexp(1.0, idleStreak_ - 1));
+        // The first poll only lets the browser deliver what was typed; the
+        // polls of a loop wait for a key, or for a while (while paused: for a
+        // step or the end of the pause).
+        double until = now;
+        if (idleStreak_ > 0) until += std::min(1.0, kFirstLoopWaitTicks * std::ldexp(1.0, idleStreak_ - 1));
         if (!linkKeys_.empty()) until = std::min(until, linkKeys_.front().tick);
         jsWait(until);
         deliverLinkKeys(nowTicks());
@@ -158,13 +153,7 @@ void WebBackend::present(const FrameView& frame) {
         shownBackground_ < 0 ? PixelBox{0, 0, kScreenWidth - 1, kScreenHeight - 1} : changedPixels(shown, frame);
     if (box.empty()) return;
     convertToRgba(frame, box, rgba_.data());
-    // Outside the box nothing differs: a blinking prompt keeps a few hundred
-    // bytes, not the whole canvas.
-    const auto width = static_cast<std::size_t>(box.x1 - box.x0 + 1);
-    for (int y = box.y0; y <= box.y1; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + box.x0;
-        std::memcpy(shown_.data() + at, frame.indices + at, width);
-    }
+    std::copy(frame.indices, frame.indices + kPixels, shown_.begin());
     shownBackground_ = frame.background;
     jsShow(rgba_.data(), box.x0, box.y0, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1);
 }

@@ -25,8 +25,7 @@ struct PixelBox {
 };
 
 // The smallest box holding every pixel that shows another colour in `after`
-// than in `before`: every pixel when the background value differs. Rows
-// `after.changedRows` does not flag are known to be equal and not compared.
+// than in `before`: every pixel when the background value differs.
 PixelBox changedPixels(const FrameView& before, const FrameView& after);
 
 // Writes the pixels of `box` of `frame` as RGBA (alpha 255) into `rgba`, a

@@ -99,26 +99,22 @@ var Web = (function () {
           this.wokeMs = performance.now();
           resolve();
         };
-        // A wait for less than a millisecond (an empty key poll) ends by a
-        // timer too, a little late rather than by many turns of the event
-        // loop; a longer one ends on its tick.
-        const precise = this.msUntil(untilTick) >= 1;
         const step = () => {
           if (this.pending !== finish) return;
           if (this.ticks() < untilTick) {
             // A stopped clock reaches nothing: the wait goes on when the
             // clock does, or steps.
-            if (!this.paused) later(step, this.msUntil(untilTick), precise);
+            if (!this.paused) later(step, this.msUntil(untilTick));
             return;
           }
           finish();
         };
         this.pending = finish;
         this.waitingUntil = untilTick;
-        this.recheck = () => later(step, 0, precise);
+        this.recheck = () => later(step, 0);
         // Even a wait whose tick has passed gives the browser its turn, so
         // that typed keys reach the program.
-        later(step, this.msUntil(untilTick), precise);
+        later(step, this.msUntil(untilTick));
       });
     },
     wakeUp() {
@@ -127,10 +123,7 @@ var Web = (function () {
   };
 
   // A zero-delay turn of the event loop (a timer chain would be clamped to
-  // 4 ms), or a timer. Timers count whole milliseconds and fire a little
-  // after their time: one set for the whole milliseconds left ends just
-  // before or just after the tick, and the turns of the event loop that
-  // follow end the wait within a few hundredths of a millisecond of it.
+  // 4 ms), or a timer that never ends early.
   const channel = new MessageChannel();
   let channelTasks = [];
   channel.port1.onmessage = () => {
@@ -138,12 +131,12 @@ var Web = (function () {
     channelTasks = [];
     for (const task of tasks) task();
   };
-  function later(task, ms, precise) {
-    if (ms <= 0 || (ms < 1 && precise)) {
+  function later(task, ms) {
+    if (ms < 1) {
       channelTasks.push(task);
       channel.port2.postMessage(0);
     } else {
-      setTimeout(task, Math.max(1, Math.floor(ms)));
+      setTimeout(task, Math.ceil(ms));
     }
   }
 
