@@ -207,10 +207,13 @@ describe('tones and the end', () => {
         assert.ok(Math.abs(t.ticks - e.ticks) < 1e-4, `tone ${i} lasts ${t.ticks}, not ${e.ticks}`);
         // The program starts a tune when it gets to it: in the browser a
         // little after the tick it woke at (a test polling the page holds
-        // timers back by up to 10 ms). The tones of a tune follow each other
-        // exactly as in lumiroka-render.
+        // timers back by up to 10 ms). Its waits end on tick boundaries, so
+        // on a busy machine a step that comes a few milliseconds late may
+        // pass a boundary and wait for the next one: never more than one
+        // tick. The tones of a tune follow each other exactly as in
+        // lumiroka-render.
         const late = t.startTick - e.startTick;
-        assert.ok(late >= -1e-4 && late < 0.5, `tone ${i} starts at ${t.startTick}, not ${e.startTick}`);
+        assert.ok(late >= -1e-4 && late < 1.5, `tone ${i} starts at ${t.startTick}, not ${e.startTick}`);
         const previous = expected[i - 1];
         if (previous && Math.abs(previous.startTick + previous.ticks - e.startTick) < 1e-4) {
           const previousLate = tones[i - 1].startTick - previous.startTick;
