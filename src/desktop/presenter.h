@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/changed_box.h"
 
 namespace lumiroka::desktop {
 
@@ -25,17 +26,6 @@ struct Layout {
     friend bool operator==(const Layout&, const Layout&) = default;
 };
 Layout layoutFor(int width, int height);
-
-// A rectangle of canvas pixels, both corners included; empty when x1 < x0.
-struct CanvasBox {
-    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-    bool empty() const { return x1 < x0; }
-    friend bool operator==(const CanvasBox&, const CanvasBox&) = default;
-};
-// The smallest box holding every pixel whose index differs. With `rows`,
-// only the rows flagged there are compared (the others are known to be the
-// same).
-CanvasBox changedBox(const std::uint8_t* before, const std::uint8_t* after, const std::uint8_t* rows = nullptr);
 
 // 32-bit window pixels: `pitch_px` pixels a row.
 struct WindowPixels {

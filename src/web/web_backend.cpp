@@ -37,25 +37,12 @@ constexpr int kMaxLoopWaitDoublings = 6;
 
 WebBackend* WebBackend::active_ = nullptr;
 
-PixelBox changedPixels(const FrameView& before, const FrameView& after) {
+CanvasBox changedPixels(const FrameView& before, const FrameView& after) {
     if (before.background != after.background) return {0, 0, kScreenWidth - 1, kScreenHeight - 1};
-    PixelBox box{kScreenWidth, kScreenHeight, -1, -1};
-    for (int y = 0; y < kScreenHeight; ++y) {
-        const std::uint8_t* a = before.indices + y * kScreenWidth;
-        const std::uint8_t* b = after.indices + y * kScreenWidth;
-        if (std::equal(a, a + kScreenWidth, b)) continue;
-        int first = 0, last = kScreenWidth - 1;
-        while (a[first] == b[first]) ++first;
-        while (a[last] == b[last]) --last;
-        box.x0 = std::min(box.x0, first);
-        box.x1 = std::max(box.x1, last);
-        box.y0 = std::min(box.y0, y);
-        box.y1 = y;
-    }
-    return box.empty() ? PixelBox{} : box;
+    return changedBox(before.indices, after.indices);
 }
 
-void convertToRgba(const FrameView& frame, const PixelBox& box, std::uint8_t* rgba) {
+void convertToRgba(const FrameView& frame, const CanvasBox& box, std::uint8_t* rgba) {
     const auto palette = paletteFor(frame.background);
     for (int y = box.y0; y <= box.y1; ++y) {
         const std::uint8_t* src = frame.indices + y * kScreenWidth;
@@ -149,8 +136,8 @@ bool WebBackend::type(std::string_view token) {
 
 void WebBackend::present(const FrameView& frame) {
     const FrameView shown{shown_.data(), shownBackground_};
-    const PixelBox box =
-        shownBackground_ < 0 ? PixelBox{0, 0, kScreenWidth - 1, kScreenHeight - 1} : changedPixels(shown, frame);
+    const CanvasBox box =
+        shownBackground_ < 0 ? CanvasBox{0, 0, kScreenWidth - 1, kScreenHeight - 1} : changedPixels(shown, frame);
     if (box.empty()) return;
     convertToRgba(frame, box, rgba_.data());
     std::copy(frame.indices, frame.indices + kPixels, shown_.begin());

@@ -14,23 +14,18 @@
 
 #include "headless/script.h"
 #include "platform/backend.h"
+#include "platform/changed_box.h"
 
 namespace lumiroka::web {
 
 // A rectangle of canvas pixels, both corners included; empty when x1 < x0.
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-    bool empty() const { return x1 < x0; }
-    friend bool operator==(const PixelBox&, const PixelBox&) = default;
-};
-
 // The smallest box holding every pixel that shows another colour in `after`
 // than in `before`: every pixel when the background value differs.
-PixelBox changedPixels(const FrameView& before, const FrameView& after);
+CanvasBox changedPixels(const FrameView& before, const FrameView& after);
 
 // Writes the pixels of `box` of `frame` as RGBA (alpha 255) into `rgba`, a
 // whole 640 x 480 picture of 4 bytes a pixel.
-void convertToRgba(const FrameView& frame, const PixelBox& box, std::uint8_t* rgba);
+void convertToRgba(const FrameView& frame, const CanvasBox& box, std::uint8_t* rgba);
 
 class WebBackend : public Backend {
 public:
