@@ -181,7 +181,9 @@ async function fastRunFrames(browser, server) {
     if (run.length < 24) throw new Error(`a run of ${run.length} frames`);
     for (let k = 1; k < run.length; ++k) {
       intervals.push(run[k].ms - run[k - 1].ms);
-      late.push((run[k].tick - Math.floor(run[k].tick)) / ticksPerMs);
+      // A frame belongs to its tick on the program's time line; the page's
+      // clock says when it was shown.
+      late.push((run[k].real - run[k].tick) / ticksPerMs);
       draw.push(run[k].drawMs);
       wake.push(late[late.length - 1] - run[k].drawMs);
     }

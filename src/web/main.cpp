@@ -44,11 +44,25 @@ Script TakeLinkScript() {
 
 }  // namespace
 
-// Called by the page's key handler and its on-screen keys: 1 when the
-// program takes the key named by `token`.
-extern "C" EMSCRIPTEN_KEEPALIVE int lumiroka_type(const char* token) {
+// Called by the page's key handler and its on-screen keys with the key's
+// lumiroka-render token and the page's clock: the key's tick on the
+// program's time line, or a negative WebBackend::kNotTaken / kDropped.
+extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_type(const char* token, double realTick) {
     web::WebBackend* backend = web::WebBackend::active();
-    return backend && backend->type(token) ? 1 : 0;
+    return backend ? backend->type(token, realTick) : web::WebBackend::kNotTaken;
+}
+
+// The same while the page is paused: 0 when the key waits for the end of
+// the pause.
+extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_hold(const char* token) {
+    web::WebBackend* backend = web::WebBackend::active();
+    return backend ? backend->hold(token) : web::WebBackend::kNotTaken;
+}
+
+// The pause ends: the keys held join the time line at the tick returned.
+extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_release(double realTick) {
+    web::WebBackend* backend = web::WebBackend::active();
+    return backend ? backend->release(realTick) : web::WebBackend::kNotTaken;
 }
 
 int main() {

@@ -1,8 +1,9 @@
-// The browser backend: the tick clock on performance.now, the page's keys,
-// the canvas element and Web Audio tones. The JS half (web_glue.js) owns the
-// timers and the browser objects; this half keeps the key queue, the keys of
-// a deep link and the picture as last shown, so that each present converts
-// and uploads only the rectangle that changed.
+// The browser backend: the page's keys on the program's own time line (see
+// program_time.h) over the tick clock on performance.now, the canvas
+// element and Web Audio tones. The JS half (web_glue.js) owns the timers and
+// the browser objects; this half keeps the time line with its keys and the
+// picture as last shown, so that each present converts and uploads only the
+// rectangle that changed.
 #pragma once
 
 #include <array>
@@ -15,12 +16,14 @@
 #include "headless/script.h"
 #include "platform/backend.h"
 #include "platform/changed_box.h"
+#include "web/program_time.h"
 
 namespace lumiroka::web {
 
 // A rectangle of canvas pixels, both corners included; empty when x1 < x0.
 // The smallest box holding every pixel that shows another colour in `after`
-// than in `before`: every pixel when the background value differs.
+// than in `before`: every pixel when the background value differs. Rows
+// `after.changedRows` does not flag are known to be equal and not compared.
 CanvasBox changedPixels(const FrameView& before, const FrameView& after);
 
 // Writes the pixels of `box` of `frame` as RGBA (alpha 255) into `rgba`, a
@@ -44,28 +47,32 @@ public:
     void present(const FrameView& frame) override;
     void queueTone(int hz, double startTick, double ticks) override;
 
-    // A key typed on the page, named by its lumiroka-render token. False when
-    // the program has no such key (the browser then keeps it).
-    bool type(std::string_view token);
+    // A key typed on the page, named by its lumiroka-render token, when the
+    // page's clock shows `realTick`: its tick on the program's time line;
+    // kNotTaken when the program has no such key (the browser then keeps
+    // it), kDropped when too many keys wait.
+    static constexpr double kNotTaken = -1;
+    static constexpr double kDropped = -2;
+    double type(std::string_view token, double realTick);
+    // The same while the page is paused: the key waits for release(). 0 when
+    // held, else kNotTaken or kDropped.
+    double hold(std::string_view token);
+    // The keys held during a pause join the time line; returns their tick.
+    double release(double realTick) { return time_.release(realTick); }
 
     // The backend of the run in progress, for the page's key handler.
     static WebBackend* active() { return active_; }
 
 private:
-    struct TimedKey {
-        double tick = 0;
-        KeyEvent key{};
+    // The page's clock in web_glue.js.
+    struct PageClock : RealClock {
+        double ticks() override;
+        void wait(double untilTick) override;
     };
-    void deliverLinkKeys(double now);
-    // A key waits and the page's Pause does not hold it back.
-    bool keyForProgram() const;
 
     static WebBackend* active_;
-    std::deque<KeyEvent> keys_;
-    std::deque<TimedKey> linkKeys_;  // not yet due, by tick
-    // Empty key polls that came in a tight loop, and the tick the last one ended.
-    int idleStreak_ = 0;
-    double lastIdleEnd_ = -1;
+    PageClock clock_;
+    ProgramTime time_{clock_};
     std::vector<std::uint8_t> shown_;  // the indices as last presented
     int shownBackground_ = -1;         // -1: nothing shown yet
     std::vector<std::uint8_t> rgba_;   // what the canvas element holds

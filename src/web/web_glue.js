@@ -20,11 +20,13 @@ var Web = (function () {
   const record = {
     runs: 0,
     ended: false,
-    keys: [],          // {tick, token}: the keys typed in this run, as lumiroka-render tokens
+    keys: [],          // {tick, token}: the keys typed in this run, as lumiroka-render
+                       // tokens, at their ticks on the program's time line
     tones: [],         // {startTick, hz, ticks}: the tones of this run
     sounded: 0,        // how many of them went to the loudspeaker
-    frames: [],        // {ms, tick, drawMs}: the last presents of this run, and how long
-                       // the program drew since its last wait
+    frames: [],        // {ms, tick, real, drawMs}: the last presents of this run: when, at
+                       // which tick of the program's time and of the page's clock, and
+                       // how long the program drew since its last wait
     presents: 0,
     firstFrameMs: null,  // performance.now() of the first present after the page opened
     mainStartMs: null,   // and of the program's start
@@ -32,9 +34,11 @@ var Web = (function () {
   window.lumiroka = record;
 
   // --- clock -----------------------------------------------------------------
-  // Tick 0 is the start of a run; a tick is 1 / ticksPerSecond s on
-  // performance.now. Waits end on the tick asked (absolute boundaries), by a
-  // timer, never by spinning.
+  // The page's clock. Tick 0 is the start of a run; a tick is
+  // 1 / ticksPerSecond s on performance.now. The program keeps its own time
+  // line over it (program_time.h): this clock only says when a wait may end.
+  // Waits end on the tick asked (absolute boundaries), by a timer, never by
+  // spinning for long.
   // The page's Pause stops the clock (ticks() stands still), Schritt moves a
   // stopped clock on by one tick, and going on continues from the tick it
   // stopped at: the program, waiting inside its operations, cannot tell.
@@ -47,11 +51,13 @@ var Web = (function () {
     recheck: null,     // looks at the wait in progress again (after a pause or a step)
     waitingUntil: null,  // the tick the program waits for, while it waits
     wokeMs: 0,         // when the last wait ended
+    held: [],          // tokens typed during a pause, waiting for its end
     start(ticksPerSecond) {
       this.ticksPerMs = ticksPerSecond / 1000;
       this.originMs = performance.now();
       this.lastTicks = 0;
       this.paused = false;
+      this.held = [];
     },
     ticks() {
       if (this.paused) return this.lastTicks;
@@ -78,6 +84,7 @@ var Web = (function () {
       this.paused = false;
       this.originMs = performance.now() - this.lastTicks / this.ticksPerMs;
       sound.resume();
+      releaseHeldKeys();
       if (this.recheck) this.recheck();
     },
     step() {
@@ -104,17 +111,21 @@ var Web = (function () {
           if (this.ticks() < untilTick) {
             // A stopped clock reaches nothing: the wait goes on when the
             // clock does, or steps.
-            if (!this.paused) later(step, this.msUntil(untilTick));
+            if (!this.paused) later(step, this.msUntil(untilTick), precise);
             return;
           }
           finish();
         };
+        // A wait for less than a millisecond (an empty key poll) ends by a
+        // timer too, a little late rather than by many turns of the event
+        // loop; a longer one ends on its tick.
+        const precise = this.msUntil(untilTick) >= 1;
         this.pending = finish;
         this.waitingUntil = untilTick;
-        this.recheck = () => later(step, 0);
+        this.recheck = () => later(step, 0, precise);
         // Even a wait whose tick has passed gives the browser its turn, so
         // that typed keys reach the program.
-        later(step, this.msUntil(untilTick));
+        later(step, this.msUntil(untilTick), precise);
       });
     },
     wakeUp() {
@@ -123,7 +134,11 @@ var Web = (function () {
   };
 
   // A zero-delay turn of the event loop (a timer chain would be clamped to
-  // 4 ms), or a timer that never ends early.
+  // 4 ms), or a timer; none for an endless wait. Timers count whole
+  // milliseconds and fire a little after their time: one set for the whole
+  // milliseconds left ends just before or just after the tick, and the turns
+  // of the event loop that follow end a precise wait within a few hundredths
+  // of a millisecond of it.
   const channel = new MessageChannel();
   let channelTasks = [];
   channel.port1.onmessage = () => {
@@ -131,12 +146,13 @@ var Web = (function () {
     channelTasks = [];
     for (const task of tasks) task();
   };
-  function later(task, ms) {
-    if (ms < 1) {
+  function later(task, ms, precise) {
+    if (ms === Infinity) return;
+    if (ms <= 0 || (ms < 1 && precise)) {
       channelTasks.push(task);
       channel.port2.postMessage(0);
     } else {
-      setTimeout(task, Math.ceil(ms));
+      setTimeout(task, Math.max(1, Math.floor(ms)));
     }
   }
 
@@ -160,20 +176,40 @@ var Web = (function () {
     return chars.length === 1 ? e.key : null;
   }
 
+  // What the backend's type and hold answer for a key the program has not
+  // (the browser keeps it) and for one dropped because too many wait.
+  const NOT_TAKEN = -1;
+  const DROPPED = -2;
+
   // Hands a key to the program; false when the program has no such key.
+  // During a pause the key waits for its end.
   function type(token) {
     if (record.ended || !Module.calledRun) return false;
-    // A plain call: the program is suspended in a wait, and ccall would
-    // wait for it to finish.
+    // Plain calls: the program is suspended in a wait, and ccall would wait
+    // for it to finish.
     const size = lengthBytesUTF8(token) + 1;
     const address = _malloc(size);
     stringToUTF8(token, address, size);
-    const taken = Module._lumiroka_type(address) === 1;
+    const tick = clock.paused ? Module._lumiroka_hold(address) : Module._lumiroka_type(address, clock.ticks());
     _free(address);
-    if (!taken) return false;
-    record.keys.push({ tick: clock.ticks(), token });
-    clock.wakeUp();
+    if (tick === NOT_TAKEN) return false;
+    if (tick === DROPPED) return true;
+    if (clock.paused) {
+      clock.held.push(token);
+    } else {
+      record.keys.push({ tick, token });
+      clock.wakeUp();
+    }
     return true;
+  }
+
+  // At the end of a pause the keys typed during it join the program's time
+  // line.
+  function releaseHeldKeys() {
+    if (clock.held.length === 0) return;
+    const tick = Module._lumiroka_release(clock.ticks());
+    if (tick >= 0) for (const token of clock.held) record.keys.push({ tick, token });
+    clock.held = [];
   }
 
   // --- picture -----------------------------------------------------------------
@@ -186,9 +222,9 @@ var Web = (function () {
       // in chromium without a GPU); other browsers may ignore the hint.
       this.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
     },
-    // The RGBA picture in the program's memory at `address`; only the
-    // rectangle given changed.
-    show(address, x, y, width, height) {
+    // The RGBA picture in the program's memory at `address`, presented at
+    // `tick` of the program's time; only the rectangle given changed.
+    show(address, x, y, width, height, tick) {
       if (!this.image || this.image.data.buffer !== HEAPU8.buffer || this.image.data.byteOffset !== address) {
         this.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, address, WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
       }
@@ -196,7 +232,7 @@ var Web = (function () {
       const ms = performance.now();
       if (record.firstFrameMs === null) record.firstFrameMs = ms;
       ++record.presents;
-      record.frames.push({ ms, tick: clock.ticks(), drawMs: ms - clock.wokeMs });
+      record.frames.push({ ms, tick, real: clock.ticks(), drawMs: ms - clock.wokeMs });
       if (record.frames.length > FRAME_LOG) record.frames.splice(0, record.frames.length - FRAME_LOG);
     },
   };

@@ -27,11 +27,11 @@ after(async () => {
 });
 
 // The canvas shows exactly what lumiroka-render shows for the keys typed so
-// far (after the keys of `link`), at the tick of the picture on the canvas.
+// far (after the keys of `link`), at the tick of the picture on the canvas:
+// both on the program's time line.
 async function expectSameAsRender(page, what, link = '') {
   const screen = await readScreen(page);
-  const end = screen.tick + 0.001;
-  const script = scriptFor(screen.keys.filter((k) => k.tick <= end), end, link);
+  const script = scriptFor(screen.keys.filter((k) => k.tick <= screen.tick), screen.tick, link);
   const diff = compareWithCanvas(screen.rgba, renderPicture(script));
   assert.equal(diff.differing, 0,
     `${what}: ${diff.differing} pixels differ from lumiroka-render --keys '${script}', first ${JSON.stringify(diff.first)}`);
@@ -205,20 +205,9 @@ describe('tones and the end', () => {
         const e = expected[i];
         assert.equal(t.hz, e.hz, `tone ${i}`);
         assert.ok(Math.abs(t.ticks - e.ticks) < 1e-4, `tone ${i} lasts ${t.ticks}, not ${e.ticks}`);
-        // The program starts a tune when it gets to it: in the browser a
-        // little after the tick it woke at (a test polling the page holds
-        // timers back by up to 10 ms). Its waits end on tick boundaries, so
-        // on a busy machine a step that comes a few milliseconds late may
-        // pass a boundary and wait for the next one: never more than one
-        // tick. The tones of a tune follow each other exactly as in
-        // lumiroka-render.
-        const late = t.startTick - e.startTick;
-        assert.ok(late >= -1e-4 && late < 1.5, `tone ${i} starts at ${t.startTick}, not ${e.startTick}`);
-        const previous = expected[i - 1];
-        if (previous && Math.abs(previous.startTick + previous.ticks - e.startTick) < 1e-4) {
-          const previousLate = tones[i - 1].startTick - previous.startTick;
-          assert.ok(Math.abs(late - previousLate) < 1e-4, `tone ${i} follows tone ${i - 1} as in lumiroka-render`);
-        }
+        // On the program's time line, however late the browser woke it
+        // (lumiroka-render writes five decimals).
+        assert.ok(Math.abs(t.startTick - e.startTick) < 1e-4, `tone ${i} starts at ${t.startTick}, not ${e.startTick}`);
       });
       assert.match(await page.textContent('#ende'), /Programm beendet/);
 

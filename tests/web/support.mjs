@@ -50,7 +50,7 @@ export async function typeCharacter(page, ch) {
 }
 
 // The canvas as it stands, the tick of the picture it shows (its last
-// present) and the keys typed so far.
+// present, on the program's time line) and the keys typed so far.
 export async function readScreen(page) {
   const state = await page.evaluate(() => {
     const canvas = document.getElementById('bildschirm');
@@ -73,15 +73,24 @@ export function scriptEnd(script) {
   return tick;
 }
 
+// A tick count as a script's "wait" takes it: plain decimals, every digit
+// the number has, so that the script reads back the very same number.
+function formatTicks(ticks) {
+  return ticks.toFixed(20).replace(/\.?0+$/, '');
+}
+
 // A render script: `link` (a deep link's script), then `keys` ({tick, token})
-// at their ticks, then a wait up to `endTick`.
+// at their ticks, then a wait up to `endTick`. lumiroka-render adds up the
+// waits as this does (in doubles, in script order), and each wait is chosen
+// so that the sum lands on the tick exactly.
 export function scriptFor(keys, endTick, link = '') {
   const parts = link ? [link] : [];
   let at = scriptEnd(link);
   const waitUntil = (tick) => {
-    const step = Math.max(0, tick - at).toFixed(6);
-    parts.push(`wait ${step}`);
-    at += Number(step);
+    let step = Math.max(0, tick - at);
+    for (let i = 0; i < 4 && at + step !== tick && tick > at; ++i) step += tick - (at + step);
+    parts.push(`wait ${formatTicks(step)}`);
+    at += Number(formatTicks(step));
   };
   for (const k of keys) {
     waitUntil(k.tick);
