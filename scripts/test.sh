@@ -21,12 +21,7 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 if [[ $build == build ]]; then
   scripts/build-web.sh
   npm ci --no-audit --no-fund --prefer-offline
-  # The page runs on the real clock: on a small, busy machine a picture can
-  # come late enough to fall on the next tick. A failing run is repeated up
-  # to twice; a real fault fails every time.
-  web_tests() { LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test tests/web/page.test.mjs; }
-  web_tests || { echo "web page tests failed; running them again"; web_tests; } ||
-    { echo "web page tests failed twice; running them a last time"; web_tests; }
+  LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test tests/web/page.test.mjs
 fi
 # The Debian package, built and checked once, in the normal pass.
 if [[ $build == build ]]; then
