@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,8 +57,17 @@ constexpr const char* kHelp =
     "Exit status: 0 on success, 2 for bad usage or a bad script, 1 when an output\n"
     "cannot be written.\n";
 
+// Writes `message` to stderr as one line after the tool's name. (stdio, not
+// iostreams: the tool starts once per picture, and iostreams build their
+// locale at every start.)
+void report(const std::string& message) {
+    const std::string line = "lumiroka-render: " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 int usageError(const std::string& message) {
-    std::cerr << "lumiroka-render: " << message << "\n" << kUsage << "\n";
+    report(message);
+    std::fprintf(stderr, "%s\n", kUsage);
     return 2;
 }
 
@@ -120,11 +128,11 @@ Parsed parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         const std::string arg = argv[i];
         exitCode = 0;
         if (arg == "--help") {
-            std::cout << kUsage << "\n" << kHelp;
+            std::printf("%s\n%s", kUsage, kHelp);
             return Parsed::Exit;
         }
         if (arg == "--version") {
-            std::cout << "lumiroka-render " << kLumirokaVersion << "\n";
+            std::printf("lumiroka-render %.*s\n", static_cast<int>(kLumirokaVersion.size()), kLumirokaVersion.data());
             return Parsed::Exit;
         }
         const OptionEntry* entry = nullptr;
@@ -177,7 +185,7 @@ bool openAnimations(const Options& o, std::vector<Animation>& out) {
         std::string err;
         Animation a{*path, create(*path, o.scale, err), nullptr};
         if (!a.sink) {
-            std::cerr << "lumiroka-render: cannot write " << quoteInput(*path) << ": " << err << "\n";
+            report("cannot write " + quoteInput(*path) + ": " + err);
             return false;
         }
         a.recorder = std::make_unique<AnimationRecorder>(*a.sink, o.from);
@@ -217,7 +225,7 @@ public:
             if (!closed && error_ == 0) error_ = errno;
         }
         if (error_ == 0) return true;
-        std::cerr << "lumiroka-render: cannot write " << quoteInput(path_) << ": " << std::strerror(error_) << "\n";
+        report("cannot write " + quoteInput(path_) + ": " + std::strerror(error_));
         return false;
     }
 
@@ -235,12 +243,12 @@ int main(int argc, char** argv) {
     if (parseOptions(argc, argv, o, exitCode) == Parsed::Exit) return exitCode;
     std::string error;
     if (o.haveScript && !readScriptFile(o.scriptFile, o.keys, error)) {
-        std::cerr << "lumiroka-render: " << error << "\n";
+        report(error);
         return 2;
     }
     const auto endTick = checkScript(o.keys, error);
     if (!endTick) {
-        std::cerr << "lumiroka-render: " << error << "\n";
+        report(error);
         return 2;
     }
     if (o.haveFrom && o.from > *endTick + o.tail)
@@ -262,29 +270,30 @@ int main(int argc, char** argv) {
         sinks.present = [&animations](const FrameView& f, double tick) {
             for (auto& a : animations) a.recorder->frame(f, tick);
         };
+    // The pictures of the end are written from the run's own canvas; what
+    // failed is reported after the shots and the animations.
+    std::vector<std::string> imageErrors;
+    sinks.last = [&o, &imageErrors](const FrameView& f) {
+        auto image = [&](const std::string& path, const std::string& err) {
+            if (!err.empty()) imageErrors.push_back("cannot write " + quoteInput(path) + ": " + err);
+        };
+        if (!o.png.empty()) image(o.png, writePng(o.png, f, o.scale));
+        if (!o.indices.empty()) image(o.indices, writeIndexPgm(o.indices, f));
+    };
     const RenderResult result = renderScriptText(o.keys, *endTick, o.tail, sinks);
 
-    bool ok = true;
+    bool ok = imageErrors.empty();
     for (const auto& e : result.shotErrors) {
-        std::cerr << "lumiroka-render: cannot write " << e << "\n";
+        report("cannot write " + e);
         ok = false;
     }
     for (auto& a : animations) {
         if (const std::string err = a.recorder->finish(result.endTick); !err.empty()) {
-            std::cerr << "lumiroka-render: cannot write " << quoteInput(a.path) << ": " << err << "\n";
+            report("cannot write " + quoteInput(a.path) + ": " + err);
             ok = false;
         }
     }
-    auto image = [&](const std::string& path, auto write) {
-        if (path.empty()) return;
-        const std::string err = write(path, result.frame());
-        if (!err.empty()) {
-            std::cerr << "lumiroka-render: cannot write " << quoteInput(path) << ": " << err << "\n";
-            ok = false;
-        }
-    };
-    image(o.png, [&o](const std::string& path, const FrameView& f) { return writePng(path, f, o.scale); });
-    image(o.indices, writeIndexPgm);
+    for (const auto& e : imageErrors) report(e);
     ok = toneLog.finish() && ok;
     ok = textLog.finish() && ok;
     return ok ? 0 : 1;

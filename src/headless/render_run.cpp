@@ -49,9 +49,11 @@ std::function<void(const FrameView&)> ShotTaker(RenderResult& result, Platform& 
 }
 
 // Runs `body` (default: the program) until it ends or the backend's end tick
-// passes; `wire` connects the script and the records first.
+// passes; `wire` connects the script and the records first. The last canvas
+// goes to `last` when given, else into the result.
 RenderResult RunOnBackend(double endTick, const ProgramBody& body,
-                          const std::function<void(HeadlessBackend&, Platform&, RenderResult&)>& wire) {
+                          const std::function<void(HeadlessBackend&, Platform&, RenderResult&)>& wire,
+                          const std::function<void(const FrameView&)>& last = {}) {
     RenderResult result;
     HeadlessBackend backend;
     auto platform = std::make_unique<Platform>(backend);
@@ -71,8 +73,11 @@ RenderResult RunOnBackend(double endTick, const ProgramBody& body,
     backend.flushSnapshots();
     result.endTick = backend.nowTicks();
     const FrameView f = p.canvas().frame();
-    result.indices.assign(f.indices, f.indices + kScreenWidth * kScreenHeight);
     result.background = f.background;
+    if (last)
+        last({f.indices, f.background});
+    else
+        result.indices.assign(f.indices, f.indices + kScreenWidth * kScreenHeight);
     result.tones = backend.tones();
     return result;
 }
@@ -109,7 +114,7 @@ RenderResult renderScriptText(std::string_view scriptText, double endTick, doubl
             out.take = e->kind == ScriptEvent::Kind::Shot ? ShotTaker(result, p, e->path, scale) : nullptr;
             return true;
         });
-    });
+    }, sinks.last);
 }
 
 RenderResult renderKeys(const std::string& keys, double tailTicks, const ProgramBody& body) {

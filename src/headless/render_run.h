@@ -45,6 +45,10 @@ struct RenderSinks {
     std::function<void(const FrameView&, double tick)> present{};
     // The scale (1..8) of the script's PNG shots.
     int shotScale = 1;
+    // The canvas as the run left it, while the run still holds it. When set,
+    // the result keeps no copy of it (its indices stay empty): a copy of the
+    // canvas is a third of a megabyte of fresh memory to fault in.
+    std::function<void(const FrameView&)> last{};
 };
 
 // The render tool's run: like renderRun, but the keys and shots are read from

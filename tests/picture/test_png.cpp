@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "picture/image_output.h"
@@ -36,6 +37,15 @@ RgbImage ReadRgbPng(const std::string& path) {
     return image;
 }
 
+// The bit depth and colour type of a PNG file, from its header.
+std::pair<int, int> DepthAndColourType(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    unsigned char head[26] = {};
+    const bool read = f && std::fread(head, 1, sizeof head, f) == sizeof head;
+    if (f) std::fclose(f);
+    return read ? std::pair<int, int>{head[24], head[25]} : std::pair<int, int>{-1, -1};
+}
+
 TEST(Png, EveryCanvasPixelBecomesAScaleByScaleBlockOfItsColour) {
     // A canvas with a few single pixels in the corners and the middle, on
     // the light grey background.
@@ -55,6 +65,8 @@ TEST(Png, EveryCanvasPixelBecomesAScaleByScaleBlockOfItsColour) {
         const RgbImage image = ReadRgbPng(path);
         ASSERT_EQ(image.width, kScreenWidth * scale);
         ASSERT_EQ(image.height, kScreenHeight * scale);
+        // 8-bit RGB, as callers read it: no palette, no alpha, no 16 bits.
+        EXPECT_EQ(DepthAndColourType(path), std::pair(8, PNG_COLOR_TYPE_RGB));
         long wrong = 0;
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
