@@ -1812,6 +1812,25 @@ constexpr std::array<std::array<std::uint8_t, 5>, kCellAccented.size()> kParsedM
     return marks;
 }();
 
+// The block graphics 0xB0..0xDF drawn for the cell at compile time: drawn
+// pixel by pixel at every start, they were most of the work of building the
+// cells.
+constexpr auto kBlockCells = [] {
+    constexpr BlockGeometry kCellGeometry{8, 16, 3, 7};
+    std::array<CellShape, 0xDF - 0xB0 + 1> blocks{};
+    for (int code = 0xB0; code <= 0xDF; ++code) {
+        CellShape& shape = blocks[code - 0xB0];
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                if (blockPixel(static_cast<std::uint8_t>(code), x, y, kCellGeometry)) {
+                    shape[y] = static_cast<std::uint8_t>(shape[y] | (0x80u >> x));
+                }
+            }
+        }
+    }
+    return blocks;
+}();
+
 CellShape cellFromGlyph(const Glyph& glyph) {
     std::uint16_t used = 0;
     for (int y = 0; y < glyph.height; ++y) used = static_cast<std::uint16_t>(used | glyph.rows[y]);
@@ -1859,16 +1878,9 @@ CellTable buildCells() {
         cells[letter.code] = shape;
         drawn[letter.code] = true;
     }
-    constexpr BlockGeometry kCellGeometry{8, 16, 3, 7};
     for (int code = 0xB0; code <= 0xDF; ++code) {
         if (drawn[code]) throw "block graphic given twice";
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                if (blockPixel(static_cast<std::uint8_t>(code), x, y, kCellGeometry)) {
-                    cells[code][y] = static_cast<std::uint8_t>(cells[code][y] | (0x80u >> x));
-                }
-            }
-        }
+        cells[code] = kBlockCells[code - 0xB0];
     }
     return cells;
 }
