@@ -1,7 +1,9 @@
 #include "headless/render_run.h"
 
+#include <sys/mman.h>
+
 #include <cstdio>
-#include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "app/program.h"
@@ -48,6 +50,34 @@ std::function<void(const FrameView&)> ShotTaker(RenderResult& result, Platform& 
     };
 }
 
+// A platform on pages of its own, mapped all at once. Most of it is the
+// canvas, which the platform clears as it starts: page by page, the faults of
+// its 75 pages cost a short run twice what one mapping call does.
+class PlatformOnOwnPages {
+public:
+    explicit PlatformOnOwnPages(Backend& backend) {
+        void* pages = mmap(nullptr, sizeof(Platform), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (pages == MAP_FAILED) throw std::bad_alloc();
+        try {
+            platform_ = new (pages) Platform(backend);
+        } catch (...) {
+            munmap(pages, sizeof(Platform));
+            throw;
+        }
+    }
+    PlatformOnOwnPages(const PlatformOnOwnPages&) = delete;
+    PlatformOnOwnPages& operator=(const PlatformOnOwnPages&) = delete;
+    ~PlatformOnOwnPages() {
+        platform_->~Platform();
+        munmap(platform_, sizeof(Platform));
+    }
+    Platform& operator*() { return *platform_; }
+
+private:
+    Platform* platform_ = nullptr;
+};
+
 // Runs `body` (default: the program) until it ends or the backend's end tick
 // passes; `wire` connects the script and the records first. The last canvas
 // goes to `last` when given, else into the result.
@@ -56,7 +86,7 @@ RenderResult RunOnBackend(double endTick, const ProgramBody& body,
                           const std::function<void(const FrameView&)>& last = {}) {
     RenderResult result;
     HeadlessBackend backend;
-    auto platform = std::make_unique<Platform>(backend);
+    PlatformOnOwnPages platform(backend);
     Platform& p = *platform;
     wire(backend, p, result);
     backend.setEndTick(endTick);
