@@ -1,6 +1,9 @@
 #include "picture/image_output.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
@@ -8,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "picture/scale.h"
@@ -18,12 +20,57 @@ namespace lumiroka {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 std::string openError() { return std::strerror(errno); }
+
+// A picture file written from its start over what it held, and cut to the
+// new length when it is closed. Truncating it at open instead makes the file
+// system wait for the old contents to reach the disk (ext4 starts writing a
+// file back when it is closed after a truncation to nothing): a batch that
+// renders its pictures again in place waited longer for that than for
+// writing them.
+class PictureFile {
+public:
+    explicit PictureFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return;
+        file_ = ::fdopen(fd, "wb");
+        if (!file_) ::close(fd);
+    }
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+    // A file left unfinished (a failed write) is cut and closed all the same.
+    ~PictureFile() {
+        if (!file_) return;
+        std::fflush(file_);
+        cut();
+        std::fclose(file_);
+    }
+
+    std::FILE* get() const { return file_; }
+    // Writes out what is buffered, cuts off the old contents and closes the
+    // file: empty on success, else the reason.
+    std::string finish() {
+        std::string error;
+        if (std::fflush(file_) != 0 || std::ferror(file_)) error = openError();
+        if (!cut() && error.empty()) error = openError();
+        if (std::fclose(file_) != 0 && error.empty()) error = openError();
+        file_ = nullptr;
+        return error;
+    }
+
+private:
+    // Only a regular file has old contents past the new end; a device or a
+    // pipe is written as it is.
+    bool cut() {
+        struct stat st{};
+        const int fd = ::fileno(file_);
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+        const off_t end = ::ftello(file_);
+        return end >= 0 && ::ftruncate(fd, end) == 0;
+    }
+
+    std::FILE* file_ = nullptr;
+};
 
 // libpng reports its errors here instead of on stderr; the writer says what
 // failed in its own one line.
@@ -51,18 +98,17 @@ void rowToRgb(const std::uint8_t* indices, const std::array<Colour4, 16>& colour
 }  // namespace
 
 std::string writeIndexPgm(const std::string& path, const FrameView& frame) {
-    File f(std::fopen(path.c_str(), "wb"));
-    if (!f) return openError();
+    PictureFile f(path);
+    if (!f.get()) return openError();
     std::fprintf(f.get(), "P5\n%d %d\n15\n", kScreenWidth, kScreenHeight);
     const std::size_t n = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
     if (std::fwrite(frame.indices, 1, n, f.get()) != n) return openError();
-    if (std::fflush(f.get()) != 0) return openError();
-    return {};
+    return f.finish();
 }
 
 std::string writePng(const std::string& path, const FrameView& frame, int scale) {
-    File f(std::fopen(path.c_str(), "wb"));
-    if (!f) return openError();
+    PictureFile f(path);
+    if (!f.get()) return openError();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietPngError, quietPngWarning);
     if (!png) return "out of memory";
     png_infop info = png_create_info_struct(png);
@@ -105,8 +151,7 @@ std::string writePng(const std::string& path, const FrameView& frame, int scale)
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(f.get()) != 0 || std::ferror(f.get())) return openError();
-    return {};
+    return f.finish();
 }
 
 std::string writeSnapshot(const std::string& path, const FrameView& frame, int scale) {

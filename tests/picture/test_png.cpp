@@ -76,5 +76,48 @@ TEST(Png, EveryCanvasPixelBecomesAScaleByScaleBlockOfItsColour) {
     fs::remove_all(dir);
 }
 
+std::string ReadFile(const fs::path& path) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[65536];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// Pictures are written over what a file held (rendering again in place is
+// common in batches): the result must be exactly the new picture, however
+// long the old file was.
+TEST(PictureFiles, AnOlderLongerFileBecomesExactlyTheNewPicture) {
+    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+    for (std::size_t i = 0; i < canvas.size(); i += 7) canvas[i] = static_cast<std::uint8_t>(i % 16);
+    const FrameView frame{canvas.data(), 1};
+    const fs::path dir = fs::temp_directory_path() / ("lumiroka-replace-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const struct {
+        const char* name;
+        std::string (*write)(const std::string&, const FrameView&);
+    } writers[] = {
+        {"x.png", [](const std::string& p, const FrameView& f) { return writePng(p, f, 2); }},
+        {"x.pgm", writeIndexPgm},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        ASSERT_EQ(w.write((dir / "fresh").string(), frame), "");
+        const std::string fresh = ReadFile(dir / "fresh");
+        ASSERT_FALSE(fresh.empty());
+        const fs::path old = dir / w.name;
+        if (std::FILE* f = std::fopen(old.c_str(), "wb")) {
+            const std::string junk(fresh.size() * 3, '\xAB');
+            std::fwrite(junk.data(), 1, junk.size(), f);
+            std::fclose(f);
+        }
+        ASSERT_EQ(w.write(old.string(), frame), "");
+        EXPECT_TRUE(ReadFile(old) == fresh) << fs::file_size(old) << " bytes, the new picture has " << fresh.size();
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace lumiroka
