@@ -12,6 +12,8 @@ Web.page = (function () {
     { id: 'vollbild', label: 'Vollbild', title: 'Vollbild ein oder aus (Alt+Enter)', run: toggleFullScreen },
     { id: 'tasten', label: 'Bildschirmtasten', title: 'Tasten zum Antippen unter dem Bild zeigen oder verbergen',
       run: toggleScreenKeys },
+    { id: 'tastatur', label: 'Tastatur', title: 'Die Tastatur des Geräts öffnen', run: openDeviceKeyboard,
+      touchOnly: true },
     { id: 'bild', label: 'Bild speichern', title: 'Das Bild in der Größe, in der es zu sehen ist, als PNG-Datei laden',
       run: savePicture },
     { id: 'pause', label: 'Pause', title: 'Die Zeit des Programms anhalten oder weiterlaufen lassen (Pause-Taste)',
@@ -46,6 +48,7 @@ Web.page = (function () {
   const canvas = el('bildschirm');
   const stage = el('buehne');
   const screenKeys = el('bildschirmtasten');
+  const deviceInput = el('eingabe');
   const pageTitle = document.title;
   let linkText = null;
   let restart = null;
@@ -85,6 +88,13 @@ Web.page = (function () {
   function toggleScreenKeys() {
     screenKeys.hidden = !screenKeys.hidden;
     layout();
+  }
+
+  // The keyboard of a phone or tablet opens for a focused text field. The
+  // button keeps the focus there instead of handing it back to the picture.
+  function openDeviceKeyboard() {
+    deviceInput.focus();
+    return true;
   }
 
   // The page's title says that the program is paused, as the desktop
@@ -133,6 +143,8 @@ Web.page = (function () {
     }, 'image/png');
   }
 
+  // A button that does `onPress` and gives the keyboard focus back to the
+  // picture, unless `onPress` says that it moved the focus itself.
   function makeButton(label, title, onPress) {
     const button = document.createElement('button');
     button.type = 'button';
@@ -141,17 +153,19 @@ Web.page = (function () {
     button.addEventListener('click', (e) => {
       e.preventDefault();
       Web.sound.unlock();
-      onPress();
-      canvas.focus();
+      if (onPress() !== true) canvas.focus();
     });
     return button;
   }
+
+  const touchScreen = () => window.matchMedia('(pointer: coarse)').matches;
 
   function buildControls() {
     const bar = el('steuerung');
     for (const c of CONTROLS) {
       const button = makeButton(c.label, c.title, c.run);
       button.id = c.id;
+      if (c.touchOnly) button.hidden = !touchScreen();
       bar.append(button);
     }
   }
@@ -169,7 +183,7 @@ Web.page = (function () {
       screenKeys.append(line);
     }
     // Tablets and phones have no keyboard: there the keys show at once.
-    screenKeys.hidden = !window.matchMedia('(pointer: coarse)').matches;
+    screenKeys.hidden = !touchScreen();
   }
 
   // --- keyboard --------------------------------------------------------------
@@ -187,6 +201,34 @@ Web.page = (function () {
     }
     const token = Web.tokenOfKeyDown(e);
     if (token !== null && Web.type(token)) e.preventDefault();
+  }
+
+  // --- the device's own keyboard -------------------------------------------------
+  // Phones' on-screen keyboards send key-downs without a key ("Unidentified")
+  // and put what was typed into the focused text field, often as a word
+  // being composed. The field's text is compared with what it held before:
+  // characters taken away are Backspaces, characters added are typed (those
+  // the program has; the others go nowhere). The field always holds one
+  // blank before what is typed, so that Backspace has something to delete
+  // in it, and is emptied to that blank after each change outside a word
+  // being composed.
+  const FIELD_START = ' ';
+  let fieldText = FIELD_START;
+
+  function resetField() {
+    deviceInput.value = FIELD_START;
+    fieldText = FIELD_START;
+  }
+
+  function onDeviceInput(e) {
+    const before = Array.from(fieldText);
+    const after = Array.from(deviceInput.value);
+    let same = 0;
+    while (same < before.length && same < after.length && before[same] === after[same]) ++same;
+    for (let i = same; i < before.length; ++i) Web.type('BS');
+    for (const ch of after.slice(same)) Web.type(ch);
+    if (e.isComposing) fieldText = deviceInput.value;
+    else resetField();
   }
 
   // --- messages and the end ----------------------------------------------------
@@ -237,6 +279,9 @@ Web.page = (function () {
     linkText = readLink();
     el('neustart').addEventListener('click', startAgain);
     window.addEventListener('keydown', onKeyDown);
+    resetField();
+    deviceInput.addEventListener('input', onDeviceInput);
+    deviceInput.addEventListener('compositionend', resetField);
     window.addEventListener('resize', layout);
     document.addEventListener('fullscreenchange', layout);
     document.addEventListener('pointerdown', () => Web.sound.unlock());

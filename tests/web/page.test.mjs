@@ -89,6 +89,7 @@ describe('the canvas equals lumiroka-render', () => {
   test('on a touch screen the on-screen keys show at once; elsewhere only behind their button', async () => {
     const desktopPage = await openPage(browser.context, server.url);
     assert.equal(await desktopPage.isHidden('#bildschirmtasten'), true);
+    assert.equal(await desktopPage.isHidden('#tastatur'), true, 'the device keyboard button only on touch screens');
     await desktopPage.close();
     const tablet = await launchBrowser({ hasTouch: true });
     try {
@@ -99,6 +100,34 @@ describe('the canvas equals lumiroka-render', () => {
       await expectSameAsRender(page, 'scene 2 tapped on a touch screen');
     } finally {
       await tablet.close();
+    }
+  });
+
+  test('a phone\'s own keyboard types through the hidden field: characters, a composed word, a deletion', async () => {
+    const phone = await launchBrowser({ hasTouch: true });
+    try {
+      const page = await openPage(phone.context, server.url);
+      await page.tap('#tastatur');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'eingabe');
+      // What a phone's keyboard sends: no key-down with a key, only text
+      // put into the field, a word while it is being composed, a deletion.
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send('Input.insertText', { text: '8' });
+      await waitTicks(page, 25);
+      for (const text of ['5', '50']) {
+        await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+      }
+      await cdp.send('Input.insertText', { text: '50' });
+      await page.evaluate(() => document.execCommand('delete'));
+      await cdp.send('Input.insertText', { text: '0€' });
+      await cdp.detach();
+      await page.keyboard.press('Enter');
+      await waitTicks(page, 5);
+      const keys = await page.evaluate(() => window.lumiroka.keys.map((k) => k.token).join(' '));
+      assert.equal(keys, '8 5 0 BS 0 RET');
+      await expectSameAsRender(page, 'scene 8 with Z typed on a phone\'s keyboard');
+    } finally {
+      await phone.close();
     }
   });
 
