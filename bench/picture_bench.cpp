@@ -1,7 +1,7 @@
 // Exporting animations: a whole scene 2 (its prompt, a fast and a slow run,
 // the closing texts: about 80 distinct pictures) as GIF and WebP, the sizes
 // of one fast run, and what recording adds to each picture the desktop
-// window presents.
+// window presents; and one PNG of a picture.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include "headless/render_run.h"
 #include "picture/animation.h"
 #include "picture/gif_writer.h"
+#include "picture/image_output.h"
 #include "picture/webp_writer.h"
 
 namespace lumiroka {
@@ -163,6 +164,25 @@ void BM_GifFrameOfARun(benchmark::State& state) {
     fs::remove(path);
 }
 BENCHMARK(BM_GifFrameOfARun)->Unit(benchmark::kMicrosecond);
+
+// One PNG of the canvas at the end of a run, written again and again over
+// the same file as a batch does: the menu (long black runs and text) and
+// scene 2 after a fast run (waves over the whole width). The PNG writer's
+// share of a `lumiroka-render --png` run.
+void BM_PngOfAPicture(benchmark::State& state) {
+    const char* keys = state.range(0) == 0 ? "wait 10" : kFastRun;
+    std::string error;
+    const auto endTick = checkScript(keys, error);
+    const RenderResult run = renderScriptText(keys, *endTick, 0, {});
+    const std::string path = TempFile("picture.png");
+    for (auto _ : state) {
+        if (!writePng(path, run.frame()).empty()) state.SkipWithError("cannot write the PNG");
+    }
+    state.SetLabel(state.range(0) == 0 ? "the menu" : "scene 2 after a fast run");
+    state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+    fs::remove(path);
+}
+BENCHMARK(BM_PngOfAPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lumiroka

@@ -140,12 +140,14 @@ std::string writePng(const std::string& path, const FrameView& frame, int scale)
     png_set_compression_mem_level(png, 5);
     png_write_info(png, info);
     static_assert(sizeof(Rgb) == 3, "rows are written as packed RGB triples");
+    const Rgb* row = scale > 1 ? scaled.data() : colourRow.data();
     for (int y = 0; y < kScreenHeight; ++y) {
-        rowToRgb(frame.indices + y * kScreenWidth, colours, colourRow.data());
-        const Rgb* row = colourRow.data();
-        if (scale > 1) {
-            scaleRow(colourRow.data(), kScreenWidth, scale, scaled.data());
-            row = scaled.data();
+        const std::uint8_t* indices = frame.indices + y * kScreenWidth;
+        // A row like the one above (most of a picture's empty rows) is
+        // already in the buffer.
+        if (y == 0 || std::memcmp(indices, indices - kScreenWidth, kScreenWidth) != 0) {
+            rowToRgb(indices, colours, colourRow.data());
+            if (scale > 1) scaleRow(colourRow.data(), kScreenWidth, scale, scaled.data());
         }
         for (int r = 0; r < scale; ++r) png_write_row(png, reinterpret_cast<png_const_bytep>(row));
     }
