@@ -101,7 +101,7 @@ private:
 
     ProgramClock clock_;
     Clock::time_point nextPump_{};
-    static constexpr int kOperationsPerClockLook = 256;
+    static constexpr int kOperationsPerClockLook = 64;
     // Consecutive empty key polls that came in a tight loop, and when the
     // last one returned.
     int idleStreak_ = 0;

@@ -32,8 +32,9 @@ struct FrameView {
 };
 
 // Drawing operations between two pumpEvents calls, for a backend whose keys
-// can fall due at any moment.
-constexpr int kPumpInterval = 4;
+// can fall due at any moment: every one, as a frame draws each column of its
+// waves in one operation.
+constexpr int kPumpInterval = 1;
 
 class Backend {
 public:
@@ -58,8 +59,7 @@ public:
     // Gathers key events that have arrived and returns how many drawing
     // operations may pass before the program calls again (at least 1). A
     // backend whose keys can fall due between its calls returns
-    // kPumpInterval: a frame column has at least that many operations, so a
-    // run stops within a column of the key's arrival. A backend that gains
+    // kPumpInterval, so a run stops within a column of the key's arrival. A backend that gains
     // keys only inside its own calls (which the program follows with
     // nextKey at once) may ask to be called far less often.
     virtual int pumpEvents() = 0;

@@ -5,8 +5,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/backend.h"
 
@@ -31,6 +35,18 @@ inline int roundPixel(double v) {
     return v >= kFar ? static_cast<int>(kFar) : static_cast<int>(-kFar);  // NaN: far left
 }
 
+// The same for a single-precision coordinate, where only a result on the
+// canvas counts: it equals roundPixel's there, while a value far outside
+// may come out as any coordinate outside. On x86-64 one instruction (the
+// processor's rounding to nearest, halves to even, as above).
+inline int roundPixelOnCanvas(float v) {
+#if defined(__SSE__)
+    return _mm_cvtss_si32(_mm_set_ss(v));
+#else
+    return roundPixel(static_cast<double>(v));
+#endif
+}
+
 // The same for a whole coordinate: values far outside the canvas become the
 // same far coordinate.
 inline int roundPixel(int v) {
@@ -41,6 +57,13 @@ inline int roundPixel(int v) {
 struct Point {
     int x = 0;
     int y = 0;
+};
+
+// One pixel of a column set by setColumn: its y as the caller computed it
+// (rounded like every real coordinate) and its colour.
+struct ColumnPoint {
+    float y = 0;
+    int colour = 0;
 };
 
 class Canvas {
@@ -63,6 +86,27 @@ public:
         if (!inside(x, y)) return;
         put(x, y, static_cast<std::uint8_t>(colour & 15));
         changed_ = true;
+    }
+    // The points of column x one after the other, each as setPixel sets it:
+    // the pen ends on the last. Inline and unrolled for the handful of
+    // points a wave column has: a loop through them costs twice as much, as
+    // every store waits for its row to be known (measured).
+    template <std::size_t N>
+    void setColumn(int x, const ColumnPoint (&points)[N]) {
+        static_assert(N > 0);
+        pen_ = {x, roundPixel(static_cast<double>(points[N - 1].y))};
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(kScreenWidth)) return;
+        std::uint8_t* const column = pixels_.data() + x;
+        bool drew = false;
+#pragma GCC unroll 16
+        for (std::size_t i = 0; i < N; ++i) {
+            const int y = roundPixelOnCanvas(points[i].y);
+            if (static_cast<unsigned>(y) >= static_cast<unsigned>(kScreenHeight)) continue;
+            column[y * kScreenWidth] = static_cast<std::uint8_t>(points[i].colour & 15);
+            changedRows_[y] = 1;
+            drew = true;
+        }
+        if (drew) changed_ = true;
     }
     int pixel(int x, int y) const;  // -1 outside the canvas
     void drawLine(int x1, int y1, int x2, int y2, int colour, std::uint16_t style = kSolid);

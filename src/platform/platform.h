@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -80,6 +81,15 @@ public:
         service();
         canvas_.setPixel(roundPixel(x), roundPixel(y), colour);
     }
+    // The points of column x in order, as that many setPixel calls set them,
+    // in one operation: pending traps are serviced once, before the column,
+    // so a run still stops within one column, and a frame's few thousand
+    // points cost one service check per column.
+    template <std::size_t N>
+    void setColumn(int x, const ColumnPoint (&points)[N]) {
+        service();
+        canvas_.setColumn(roundPixel(x), points);
+    }
     void erasePixel(double x, double y) { setPixel(x, y, 0); }
     void erasePixel(int x, double y) { setPixel(x, y, 0); }
     void drawCircle(double x, double y, double radius, int colour);
@@ -116,8 +126,8 @@ public:
     // between, after as many operations as the backend's last pumpEvents
     // asked for (kPumpInterval where keys can fall due at any moment): a run
     // still stops within a column of the moment the backend has the key,
-    // and the thousands of pixel operations of a frame stay cheap: one
-    // count and one branch each. A trap left pending
+    // and the hundreds of operations of a frame stay cheap: one count and
+    // one branch each. A trap left pending
     // (during line input, or behind a handler that threw) keeps the count
     // at zero, so the next operation looks at it again.
     void service() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -113,6 +114,7 @@ TEST(CanvasChangedRows, EveryOperationFlagsTheRowsItWrote) {
     };
     const Operation operations[] = {
         {"setPixel", [](Canvas& c) { c.setPixel(10, 300, 4); }},
+        {"setColumn", [](Canvas& c) { c.setColumn(10, {ColumnPoint{300.4f, 4}, ColumnPoint{12, 6}}); }},
         {"drawLine", [](Canvas& c) { c.drawLine(5, 40, 9, 2, 4, kDotted); }},
         {"drawBox", [](Canvas& c) { c.drawBox(100, 200, 300, 260, 2); }},
         {"fillBox", [](Canvas& c) { c.fillBox(639, 479, 600, 470, 9); }},
@@ -168,6 +170,42 @@ TEST(CanvasClipping, OutsidePartsAreDroppedAndFarLinesStayCheap) {
     Canvas box;
     box.fillBox(-100, -100, 20000000, 2, 5);
     EXPECT_EQ(lit(box, 5).size(), 640u * 3);
+}
+
+// A wave column drawn in one call must leave exactly what the same points
+// drawn one by one leave: pixels (later points over earlier ones), the pen,
+// the change mark and the flagged rows, for y on halves, at the canvas edges
+// and far outside it.
+TEST(CanvasColumn, SetsItsPointsAsSetPixelWould) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        int x;
+        ColumnPoint points[6];
+    };
+    const Case cases[] = {
+        {"halves to the even row", 100, {{10.5f, 1}, {11.5f, 2}, {-0.5f, 3}, {479.5f, 4}, {479.49f, 5}, {-0.51f, 6}}},
+        {"later points win", 0, {{90.2f, 9}, {89.6f, 0}, {90, 12}, {250, 1}, {249.5f, 2}, {250.4f, 19}}},
+        {"far outside and NaN", 639, {{kNan, 1}, {1e9f, 2}, {-3e9f, 3}, {2147483648.0f, 4}, {40, 5}, {3e38f, 6}}},
+        {"column off the canvas", 640, {{10, 1}, {20, 2}, {30, 3}, {40, 4}, {50, 5}, {60, 6}}},
+        {"column left of it", -1, {{10, 1}, {20, 2}, {30, 3}, {40, 4}, {50, 5}, {60.5f, 6}}},
+    };
+    for (const Case& c : cases) {
+        Canvas one, column;
+        for (Canvas* k : {&one, &column}) {
+            k->fillBox(0, 0, 639, 479, 7);
+            k->clearChanged();
+        }
+        for (const ColumnPoint& p : c.points) one.setPixel(c.x, roundPixel(static_cast<double>(p.y)), p.colour);
+        column.setColumn(c.x, c.points);
+        EXPECT_TRUE(std::equal(one.indices(), one.indices() + kScreenWidth * kScreenHeight, column.indices())) << c.name;
+        EXPECT_EQ(column.pen().x, one.pen().x) << c.name;
+        EXPECT_EQ(column.pen().y, one.pen().y) << c.name;
+        EXPECT_EQ(column.changed(), one.changed()) << c.name;
+        EXPECT_TRUE(std::equal(one.frame().changedRows, one.frame().changedRows + kScreenHeight,
+                               column.frame().changedRows))
+            << c.name;
+    }
 }
 
 TEST(CanvasBox, CornersInAnyOrder) {

@@ -52,11 +52,10 @@ void DrawMismatchWaves(App& app) {
         const float reflY = 90 - r * kAmplitude * sines(a.phaseDeg - fd);
         const float sumY = reflY + fwdY;
         const int sx = 620 - d;
-        pf.setPixel(sx, fwdPrevY, bg);
-        pf.setPixel(sx, reflPrevY, bg);
-        pf.setPixel(sx, fwdY, fwdColour);
-        pf.setPixel(sx, reflY, reflColour);
-        pf.setPixel(sx, 70 + sumY, sumColour);
+        const ColumnPoint column[] = {
+            {fwdPrevY, bg}, {reflPrevY, bg}, {fwdY, fwdColour}, {reflY, reflColour}, {70 + sumY, sumColour},
+        };
+        pf.setColumn(sx, column);
     }
 }
 

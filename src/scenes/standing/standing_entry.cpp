@@ -154,16 +154,14 @@ void DrawStandingWaves(App& app, const StandingScene& s) {
         const float reflY = 90 - s.reflSign * 35 * WaveSin(sines, a.phaseDeg - fd);
         const float sumY = fwdY + reflY;
         const int sx = 620 - d;
-        pf.setPixel(sx, fwdPrevY, bg);
-        pf.setPixel(sx, reflPrevY, bg);
-        if (s.reflectedFirst) {
-            pf.setPixel(sx, reflY, reflColour);
-            pf.setPixel(sx, fwdY, fwdColour);
-        } else {
-            pf.setPixel(sx, fwdY, fwdColour);
-            pf.setPixel(sx, reflY, reflColour);
-        }
-        pf.setPixel(sx, 70 + sumY, sumColour);
+        const ColumnPoint fwd{fwdY, fwdColour};
+        const ColumnPoint refl{reflY, reflColour};
+        const ColumnPoint column[] = {
+            {fwdPrevY, bg}, {reflPrevY, bg},
+            s.reflectedFirst ? refl : fwd, s.reflectedFirst ? fwd : refl,
+            {70 + sumY, sumColour},
+        };
+        pf.setColumn(sx, column);
     }
 }
 

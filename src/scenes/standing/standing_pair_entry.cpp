@@ -170,16 +170,13 @@ void DrawPairWaves(App& app, const StandingPairScene& s) {
         const float iReflY = 90 - s.iReflSign * 20 * sinRefl;
         const float iSumY = iReflY + iFwdY;
         const int sx = 620 - d;
-        pf.setPixel(sx, uFwdPrevY, c.cBg);
-        pf.setPixel(sx, uReflPrevY, c.cBg);
-        pf.setPixel(sx, uReflY, c.cUref);
-        pf.setPixel(sx, iFwdPrevY, c.cBg);
-        pf.setPixel(sx, iReflPrevY, c.cBg);
-        pf.setPixel(sx, iReflY, c.cIref);
-        pf.setPixel(sx, uFwdY, c.cUfwd);
-        pf.setPixel(sx, iFwdY, c.cIfwd);
-        pf.setPixel(sx, 70 + uSumY, c.cUsum);
-        pf.setPixel(sx, 70 + iSumY, c.cIsum);
+        const ColumnPoint column[] = {
+            {uFwdPrevY, c.cBg}, {uReflPrevY, c.cBg}, {uReflY, c.cUref},
+            {iFwdPrevY, c.cBg}, {iReflPrevY, c.cBg}, {iReflY, c.cIref},
+            {uFwdY, c.cUfwd}, {iFwdY, c.cIfwd},
+            {70 + uSumY, c.cUsum}, {70 + iSumY, c.cIsum},
+        };
+        pf.setColumn(sx, column);
     }
 }
 

@@ -159,14 +159,13 @@ void TravellingFrame(App& app, const TravellingScene& s) {
         const float yI = kUpperAxisY - kCurrentAmplitude * damping * sinNow;
         const int sx = 620 - d;
         // Where the curves touch, a later erase may take a point just set;
-        // it comes back with the next frame.
-        p.erasePixel(sx, yPrevU);
-        p.setPixel(sx, yU, c.cUsum);
-        p.erasePixel(sx, yPrevI);
-        p.setPixel(sx, yI, c.cIsum);
-        // The lower band collects every frame and is never erased.
-        p.setPixel(sx, yU + kLowerOffset, c.cUsum);
-        p.setPixel(sx, yI + kLowerOffset, c.cIsum);
+        // it comes back with the next frame. The lower band collects every
+        // frame and is never erased.
+        const ColumnPoint column[] = {
+            {yPrevU, 0}, {yU, c.cUsum}, {yPrevI, 0}, {yI, c.cIsum},
+            {yU + kLowerOffset, c.cUsum}, {yI + kLowerOffset, c.cIsum},
+        };
+        p.setColumn(sx, column);
         damping += s.dampingStep;
     }
     RepairUpperAxis(app);
