@@ -41,6 +41,12 @@ int Canvas::pixel(int x, int y) const {
 }
 
 void Canvas::drawLine(int x1, int y1, int x2, int y2, int colour, std::uint16_t style) {
+    // A solid line along a row or a column lights its whole box, in any
+    // order: the repaired axis and its ticks of every frame are such lines.
+    if (style == kSolid && (x1 == x2 || y1 == y2)) {
+        fillBox(x1, y1, x2, y2, colour);
+        return;
+    }
     pen_ = {x2, y2};
     changed_ = true;
     const auto index = static_cast<std::uint8_t>(colour & 15);

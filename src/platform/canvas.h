@@ -146,6 +146,12 @@ public:
         return static_cast<unsigned>(x) < static_cast<unsigned>(kScreenWidth) &&
                static_cast<unsigned>(y) < static_cast<unsigned>(kScreenHeight);
     }
+    // Row y (on the canvas) for writing, flagged as written; the change mark
+    // is the caller's.
+    std::uint8_t* writeRow(int y) {
+        changedRows_[y] = 1;
+        return pixels_.data() + y * kScreenWidth;
+    }
     // Writes an index without the colour reduction or the change mark; the
     // caller has checked the bounds.
     void put(int x, int y, std::uint8_t index) {

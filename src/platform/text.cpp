@@ -1,6 +1,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -19,12 +20,15 @@ int drawText(Canvas& canvas, int y, int x, int colour, FontId font, int spacing,
         if (x < kScreenWidth && x + g.width > 0 && y < kScreenHeight && y + g.height > 0) {
             for (int r = 0; r < g.height; ++r) {
                 const int py = y + r;
-                if (py < 0 || py >= kScreenHeight) continue;
                 std::uint32_t bits = g.rows[r];
-                for (int c = 0; bits != 0; ++c, bits >>= 1) {
-                    const int px = x + c;
-                    if ((bits & 1) && px >= 0 && px < kScreenWidth) canvas.put(px, py, index);
-                }
+                if (bits == 0 || py < 0 || py >= kScreenHeight) continue;
+                std::uint8_t* const row = canvas.writeRow(py);
+                // Only the set pixels, lowest bit first.
+                do {
+                    const int px = x + std::countr_zero(bits);
+                    if (px >= 0 && px < kScreenWidth) row[px] = index;
+                    bits &= bits - 1;
+                } while (bits != 0);
             }
             drew = true;
         }
@@ -52,9 +56,10 @@ void TextConsole::drawCell(int row, int column, std::uint8_t code) {
     const auto& shape = cellGlyph(code);
     const auto fg = static_cast<std::uint8_t>(canvas_.foreground() & 15);
     const int x0 = 8 * (column - 1), y0 = 16 * (row - 1);
-    for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 8; ++c)
-            canvas_.put(x0 + c, y0 + r, (shape[r] >> (7 - c)) & 1 ? fg : std::uint8_t{0});
+    for (int r = 0; r < 16; ++r) {
+        std::uint8_t* const cells = canvas_.writeRow(y0 + r) + x0;
+        for (int c = 0; c < 8; ++c) cells[c] = (shape[r] >> (7 - c)) & 1 ? fg : std::uint8_t{0};
+    }
     canvas_.markChanged();
 }
 
