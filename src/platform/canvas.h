@@ -94,7 +94,12 @@ public:
     template <std::size_t N>
     void setColumn(int x, const ColumnPoint (&points)[N]) {
         static_assert(N > 0);
-        pen_ = {x, roundPixel(static_cast<double>(points[N - 1].y))};
+        // The pen as setPixel leaves it, with roundPixel's far coordinate
+        // off the canvas.
+        const float lastY = points[N - 1].y;
+        const int lastRow = roundPixelOnCanvas(lastY);
+        const bool lastOnCanvas = static_cast<unsigned>(lastRow) < static_cast<unsigned>(kScreenHeight);
+        pen_ = {x, lastOnCanvas ? lastRow : roundPixel(static_cast<double>(lastY))};
         if (static_cast<unsigned>(x) >= static_cast<unsigned>(kScreenWidth)) return;
         std::uint8_t* const column = pixels_.data() + x;
         bool drew = false;

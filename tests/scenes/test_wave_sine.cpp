@@ -63,6 +63,37 @@ TEST(WaveSineTable, ReducedLookupIsTheLookupOfTheReducedAngle) {
     EXPECT_EQ(Bits(sines.reduced(960)), Bits(sines(240)));
 }
 
+// A walk gives, for every column, the lookup of its angle start + k x step,
+// bit for bit: from the table for the scenes' walks (whole phases, forward
+// and reflected, the travelling waves' double angles), and through the
+// lookup for walks that leave the table or start between whole degrees.
+TEST(SineWalk, EveryStepIsTheLookupOfItsAngle) {
+    using Angle = SineWalk::Angle;
+    const WaveSineTable& sines = WaveSines(kProgramPi);
+    struct Case {
+        float start;
+        int step;
+        Angle angle;
+    };
+    const Case cases[] = {
+        {-30, +1, Angle::Reduced},   {-30, -1, Angle::Reduced},   {345, -1, Angle::Reduced},
+        {359, +1, Angle::AsGiven},   {0, -1, Angle::AsGiven},     {2 * 345, 2, Angle::AsGiven},
+        {0.5f, +1, Angle::Reduced},  {-14.25f, -1, Angle::AsGiven},
+        {WaveSineTable::kHighestDeg - 100.0f, +1, Angle::AsGiven},  // leaves the table on the way
+        {WaveSineTable::kLowestDeg + 100.0f, -1, Angle::Reduced},
+    };
+    for (const Case& c : cases) {
+        const SineWalk walk(sines, c.start, c.step, c.angle);
+        int mismatches = 0;
+        for (int k = 0; k <= WaveSineTable::kWalkSteps; ++k) {
+            const float degrees = c.start + static_cast<float>(k * c.step);
+            const float expected = c.angle == Angle::Reduced ? sines.reduced(degrees) : sines(degrees);
+            if (Bits(walk(k)) != Bits(expected) && ++mismatches <= 3)
+                ADD_FAILURE() << "start " << c.start << ", step " << c.step << ", k " << k;
+        }
+    }
+}
+
 // A table is rebuilt when pi changes, and the program's pi gives its own again.
 TEST(WaveSineTable, FollowsThePiItIsAskedFor) {
     EXPECT_EQ(Bits(WaveSines(3.0f)(90)), Bits(WaveSineFormula(3.0f, 90)));

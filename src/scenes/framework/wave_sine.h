@@ -52,6 +52,16 @@ public:
         return entry >= 0 ? reducedSines_[entry] : (*this)(ReducedDegrees(degrees));
     }
 
+    // Where the sines of start, start + step, ... start + kWalkSteps x step
+    // lie in the table, one entry every `step`: null unless start is a
+    // whole degree and the walk stays in the table.
+    static constexpr int kWalkSteps = 599;
+    const float* walk(float start, int step, bool reduce) const {
+        const int first = entryOf(start);
+        if (first < 0 || entryOf(start + static_cast<float>(kWalkSteps * step)) < 0) return nullptr;
+        return (reduce ? reducedSines_.data() : sines_.data()) + first;
+    }
+
 private:
     using Sines = std::array<float, kHighestDeg - kLowestDeg + 1>;
     // The table entry of a whole degree in range, else -1.
@@ -66,6 +76,38 @@ private:
     float pi_;
     Sines sines_;
     Sines reducedSines_;
+};
+
+// The sines a frame reads column after column: of start + k x step degrees
+// for k = 0 .. kWalkSteps (a column's distance from the line end), as the
+// table gives them, reduced into 0 .. 360 first or not. Each is one load
+// where the walk lies in the table (the program's phases are whole
+// degrees); other walks go through the lookup one angle at a time. For a
+// whole start, start + k x step is exact, so it does not matter in which
+// order a scene adds its phase, distance and step.
+class SineWalk {
+public:
+    enum class Angle { AsGiven, Reduced };
+    SineWalk(const WaveSineTable& table, float start, int step, Angle angle)
+        : table_(table),
+          start_(start),
+          step_(step),
+          reduce_(angle == Angle::Reduced),
+          entries_(table.walk(start, step, reduce_)) {}
+
+    float operator()(int k) const { return entries_ ? entries_[k * step_] : lookUp(k); }
+
+private:
+    float lookUp(int k) const {
+        const float degrees = start_ + static_cast<float>(k * step_);
+        return reduce_ ? table_.reduced(degrees) : table_(degrees);
+    }
+
+    const WaveSineTable& table_;
+    float start_;
+    int step_;
+    bool reduce_;
+    const float* entries_;
 };
 
 // The table for the program's pi, built on first use and again only when pi

@@ -44,12 +44,17 @@ void DrawMismatchWaves(App& app) {
     // repeats its arithmetic exactly, also across the wrap from 345 to 0.
     const float prevPhase = PreviousPhaseDeg(app);
     const WaveSineTable& sines = WaveSines(app.pi);
+    // The forward wave's angles grow with d, the reflected wave's fall.
+    constexpr auto kAsGiven = SineWalk::Angle::AsGiven;
+    const SineWalk fwdPrev(sines, prevPhase, +1, kAsGiven);
+    const SineWalk fwd(sines, a.phaseDeg, +1, kAsGiven);
+    const SineWalk reflPrev(sines, prevPhase, -1, kAsGiven);
+    const SineWalk refl(sines, a.phaseDeg, -1, kAsGiven);
     for (int d = 1; d <= 599; ++d) {
-        const float fd = static_cast<float>(d);
-        const float fwdPrevY = 90 - kAmplitude * sines(prevPhase + fd);
-        const float fwdY = 90 - kAmplitude * sines(a.phaseDeg + fd);
-        const float reflPrevY = 90 - r * kAmplitude * sines(prevPhase - fd);
-        const float reflY = 90 - r * kAmplitude * sines(a.phaseDeg - fd);
+        const float fwdPrevY = 90 - kAmplitude * fwdPrev(d);
+        const float fwdY = 90 - kAmplitude * fwd(d);
+        const float reflPrevY = 90 - r * kAmplitude * reflPrev(d);
+        const float reflY = 90 - r * kAmplitude * refl(d);
         const float sumY = reflY + fwdY;
         const int sx = 620 - d;
         const ColumnPoint column[] = {

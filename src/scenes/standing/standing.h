@@ -37,13 +37,16 @@ struct DottedMark {
     int top = 0;
 };
 
-// The sine of a wave's phase angle in degrees. The angle is first brought
-// into 0 .. 360 (exactly: the program's angles are whole degrees), because a
-// frame erases its predecessor's points by computing them again from
-// phaseDeg - phaseStep: after the phase wraps from 345 to 0 that gives -15
-// where the drawing had 345, and in single precision the two can round to
-// neighbouring pixels, leaving stray points behind.
-inline float WaveSin(const WaveSineTable& sines, float degrees) { return sines.reduced(degrees); }
+// The sines of a wave's phase angles start + step x d in degrees, for the
+// column at distance d. Each angle is first brought into 0 .. 360 (exactly:
+// the program's angles are whole degrees), because a frame erases its
+// predecessor's points by computing them again from phaseDeg - phaseStep:
+// after the phase wraps from 345 to 0 that gives -15 where the drawing had
+// 345, and in single precision the two can round to neighbouring pixels,
+// leaving stray points behind.
+inline SineWalk WaveSin(const WaveSineTable& sines, float start, int step) {
+    return SineWalk(sines, start, step, SineWalk::Angle::Reduced);
+}
 
 // The finish overlay's distances λ/2, λ/2 and λ/4 between the dotted marks.
 void DrawLambdaDistances(App& app);

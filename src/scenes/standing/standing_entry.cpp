@@ -146,12 +146,17 @@ void DrawStandingWaves(App& app, const StandingScene& s) {
     const int reflColour = app.c.*s.colours.refl;
     const int sumColour = app.c.*s.colours.sum;
     const WaveSineTable& sines = WaveSines(app.pi);
+    // The phase angles of the forward wave grow with d, the reflected
+    // wave's fall.
+    const SineWalk fwdPrev = WaveSin(sines, a.phaseDeg - a.phaseStep, +1);
+    const SineWalk fwd = WaveSin(sines, a.phaseDeg, +1);
+    const SineWalk reflPrev = WaveSin(sines, a.phaseDeg - a.phaseStep, -1);
+    const SineWalk refl = WaveSin(sines, a.phaseDeg, -1);
     for (int d = 1; d <= 599; ++d) {
-        const float fd = static_cast<float>(d);
-        const float fwdPrevY = 90 - 35 * WaveSin(sines, a.phaseDeg + fd - a.phaseStep);
-        const float fwdY = 90 - 35 * WaveSin(sines, a.phaseDeg + fd);
-        const float reflPrevY = 90 - s.reflSign * 35 * WaveSin(sines, a.phaseDeg - fd - a.phaseStep);
-        const float reflY = 90 - s.reflSign * 35 * WaveSin(sines, a.phaseDeg - fd);
+        const float fwdPrevY = 90 - 35 * fwdPrev(d);
+        const float fwdY = 90 - 35 * fwd(d);
+        const float reflPrevY = 90 - s.reflSign * 35 * reflPrev(d);
+        const float reflY = 90 - s.reflSign * 35 * refl(d);
         const float sumY = fwdY + reflY;
         const int sx = 620 - d;
         const ColumnPoint fwd{fwdY, fwdColour};

@@ -151,14 +151,17 @@ void DrawPairWaves(App& app, const StandingPairScene& s) {
     const AnimationState& a = app.anim;
     const ColourRoles& c = app.c;
     const WaveSineTable& sines = WaveSines(app.pi);
+    const SineWalk fwdPrev = WaveSin(sines, a.phaseDeg - a.phaseStep, +1);
+    const SineWalk fwd = WaveSin(sines, a.phaseDeg, +1);
+    const SineWalk reflPrev = WaveSin(sines, a.phaseDeg - a.phaseStep, -1);
+    const SineWalk refl = WaveSin(sines, a.phaseDeg, -1);
     for (int d = 1; d <= 599; ++d) {
-        const float fd = static_cast<float>(d);
         // Voltage and current share their four phase angles; the sines are
         // the same for both.
-        const float sinFwdPrev = WaveSin(sines, a.phaseDeg + fd - a.phaseStep);
-        const float sinFwd = WaveSin(sines, a.phaseDeg + fd);
-        const float sinReflPrev = WaveSin(sines, a.phaseDeg - fd - a.phaseStep);
-        const float sinRefl = WaveSin(sines, a.phaseDeg - fd);
+        const float sinFwdPrev = fwdPrev(d);
+        const float sinFwd = fwd(d);
+        const float sinReflPrev = reflPrev(d);
+        const float sinRefl = refl(d);
         const float uFwdPrevY = 90 - 35 * sinFwdPrev;
         const float uFwdY = 90 - 35 * sinFwd;
         const float uReflPrevY = 90 - s.uReflSign * 35 * sinReflPrev;

@@ -144,15 +144,16 @@ void TravellingFrame(App& app, const TravellingScene& s) {
     const AnimationState& a = app.anim;
     const float previousPhase = PreviousPhaseDeg(app);
     const WaveSineTable& sines = WaveSines(app.pi);
+    // The wavelength is 180 pixels: the sine of 2 (phase + d) degrees. Its
+    // radians, 2 (phase + d) x 2 x pi / 360, are bit for bit the
+    // (phase + d) x 4 x pi / 360 these waves were drawn with, as both
+    // products by 2 are exact.
+    const SineWalk now(sines, 2 * a.phaseDeg, 2, SineWalk::Angle::AsGiven);
+    const SineWalk before(sines, 2 * previousPhase, 2, SineWalk::Angle::AsGiven);
     float damping = s.dampingStart;
     for (int d = 1; d <= kLineLength; ++d) {
-        const float fd = static_cast<float>(d);
-        // The wavelength is 180 pixels: the sine of 2 (phase + d) degrees.
-        // Its radians, 2 (phase + d) x 2 x pi / 360, are bit for bit the
-        // (phase + d) x 4 x pi / 360 these waves were drawn with, as both
-        // products by 2 are exact.
-        const float sinNow = sines(2 * (a.phaseDeg + fd));
-        const float sinPrev = sines(2 * (previousPhase + fd));
+        const float sinNow = now(d);
+        const float sinPrev = before(d);
         const float yPrevU = kUpperAxisY - kVoltageAmplitude * damping * sinPrev;
         const float yU = kUpperAxisY - kVoltageAmplitude * damping * sinNow;
         const float yPrevI = kUpperAxisY - kCurrentAmplitude * damping * sinPrev;
