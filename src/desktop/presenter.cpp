@@ -91,9 +91,11 @@ public:
     }
 
     void reshow() override {
+        // Nothing to show before the first picture, which follows at once.
+        if (!have_) return;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        if (have_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
     }
 
@@ -137,6 +139,10 @@ public:
     }
 
     void reshow() override {
+        // Before the first picture there is nothing to show: painting the
+        // window black first would cost the first picture several
+        // milliseconds (the window's fresh pixels are touched twice).
+        if (!have_) return;
         if (SDL_Surface* s = surface()) drawAll(s);
     }
 
@@ -161,11 +167,26 @@ private:
     }
 
     void drawAll(SDL_Surface* s) {
-        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        fillAroundCanvas(s);
         width_ = s->w;
         height_ = s->h;
-        if (have_) draw(s, kWholeCanvas);
+        draw(s, kWholeCanvas);
         SDL_UpdateWindowSurface(window_);
+    }
+
+    // Black where the window is wider or taller than the canvas it shows.
+    static void fillAroundCanvas(SDL_Surface* s) {
+        const Layout l = layoutFor(s->w, s->h);
+        const int w = kScreenWidth * l.scale, h = kScreenHeight * l.scale;
+        const SDL_Rect margins[] = {
+            {0, 0, s->w, l.top_px},
+            {0, l.top_px + h, s->w, s->h - l.top_px - h},
+            {0, l.top_px, l.left_px, h},
+            {l.left_px + w, l.top_px, s->w - l.left_px - w, h},
+        };
+        const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
+        for (const SDL_Rect& r : margins)
+            if (r.w > 0 && r.h > 0) SDL_FillRect(s, &r, black);
     }
 
     SDL_Window* window_;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <thread>
 
+#include "desktop/compose_cache.h"
 #include "desktop/key_map.h"
 #include "platform/platform.h"
 
@@ -89,8 +90,6 @@ int largestScaleThatFits() {
     return std::max(1, std::min(byWidth, byHeight));
 }
 
-// The scale asked for, or the largest that fits when none was asked for or
-// the one asked for is larger; `warning` then says so.
 #if LUMIROKA_DESKTOP_X11
 Display* x11DisplayOf(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -118,6 +117,8 @@ bool gpuMayDraw(SDL_Window* window) {
     return true;
 }
 
+// The scale asked for, or the largest that fits when none was asked for or
+// the one asked for is larger; `warning` then says so.
 int chooseScale(int requested, std::string& warning) {
     const int fits = largestScaleThatFits();
     if (requested == 0) return fits;
@@ -125,13 +126,6 @@ int chooseScale(int requested, std::string& warning) {
     warning = "lumiroka: scale " + std::to_string(requested) + " does not fit the screen; using scale " +
               std::to_string(fits);
     return fits;
-}
-
-// Warnings go to the user one per line.
-void addLine(std::string& text, const std::string& line) {
-    if (line.empty()) return;
-    if (!text.empty()) text += '\n';
-    text += line;
 }
 
 std::string sdlError() {
@@ -156,6 +150,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
     // through a renderer of SDL's.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Lumiroka");
+#if LUMIROKA_DESKTOP_X11
+    offerComposeCache();
+#endif
     bool videoUp = false;
     {
         QuietStderr quiet;
@@ -169,9 +166,11 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
     }
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     if (!backend->openWindow(title, options, error, warning)) return nullptr;
-    std::string soundWarning;
-    if (!options.mute) backend->openAudio(soundWarning);
-    addLine(warning, soundWarning);
+    // Opening a sound device can take longer than everything before: the
+    // first picture comes first. No tone can be lost meanwhile, since the
+    // tone queue keeps the program's time and the device starts with the
+    // first tone queued.
+    backend->soundPending_ = !options.mute;
     backend->clock_.start(Clock::now());
     return backend;
 }
@@ -225,22 +224,19 @@ bool SdlBackend::openWindow(const std::string& title, const WindowOptions& optio
 #endif
     SDL_ShowWindow(window_);
     SDL_StartTextInput();
-    presenter_->reshow();
     if (options.fullScreen) toggleFullScreen();
     return true;
 }
 
-void SdlBackend::openAudio(std::string& warning) {
-    bool opened = false;
+void SdlBackend::startSound() {
+    if (!soundPending_) return;
+    soundPending_ = false;
     {
         QuietStderr quiet;
-        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openAudioDevice();
+        soundAvailable_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openAudioDevice();
     }
-    if (!opened) {
-        warning = "lumiroka: no sound device (" + sdlError() + "); the program runs without sound";
-        return;
-    }
-    soundAvailable_ = true;
+    if (!soundAvailable_)
+        std::fprintf(stderr, "lumiroka: no sound device (%s); the program runs without sound\n", sdlError().c_str());
 }
 
 bool SdlBackend::openAudioDevice() {
@@ -469,6 +465,7 @@ void SdlBackend::toggleFullScreen() {
 void SdlBackend::present(const FrameView& frame) {
     presenter_->show(frame);
     shown_ = frame;
+    startSound();
     if (capture_.recording()) {
         const double now = nowTicks();
         if (std::string message = capture_.stopIfFull(now); !message.empty()) showMessage(std::move(message));
@@ -481,6 +478,7 @@ void SdlBackend::present(const FrameView& frame) {
 void SdlBackend::queueTone(int hz, double /*startTick*/, double ticks) {
     // The program starts each tone when the one before ends (or at once when
     // none plays), so the synthesizer simply plays them back to back.
+    startSound();
     if (!soundAvailable_) return;
     const auto thirtySeconds = static_cast<std::int64_t>(std::llround(ticks * 32.0));
     {

@@ -26,11 +26,12 @@ class SdlBackend : public Backend {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Opens the window (hidden until the renderer is chosen, then shown) and
-    // the audio device. Returns nothing and sets `error` to one line for the
-    // user when there is no display. Without an audio device the program runs
-    // silently; `warning` then says so in one line, and in one more line when
-    // the scale asked for did not fit the screen.
+    // Opens the window (hidden until the renderer is chosen, then shown).
+    // Returns nothing and sets `error` to one line for the user when there is
+    // no display; `warning` says in one line when the scale asked for did not
+    // fit the screen. The audio device opens once the first picture is shown
+    // (or with an earlier tone): without one the program runs silently, and
+    // one line on stderr says so.
     static std::unique_ptr<SdlBackend> open(const std::string& title, std::string& error, std::string& warning,
                                             const WindowOptions& options = {});
 
@@ -64,7 +65,8 @@ private:
     SdlBackend() = default;
     bool openWindow(const std::string& title, const WindowOptions& options, std::string& error,
                     std::string& warning);
-    void openAudio(std::string& warning);
+    // Opens the audio device for the first time, unless it was tried before.
+    void startSound();
     static void audioCallback(void* self, Uint8* stream, int bytes);
 
     // Takes every event SDL has gathered; `pump` first asks the system for new ones.
@@ -128,8 +130,10 @@ private:
     void* eventDisplay_ = nullptr;
     int eventFd_ = -1;
 
-    // Whether an audio device opened at the start; the device itself is open
-    // (audio_ != 0) only while tones play and for a while after.
+    // Whether the audio device is still to be tried (not muted, nothing shown
+    // yet), and whether it opened then; the device itself is open (audio_ !=
+    // 0) only while tones play and for a while after.
+    bool soundPending_ = false;
     bool soundAvailable_ = false;
     SDL_AudioDeviceID audio_ = 0;
     Clock::time_point silentSince_{};  // when the synthesizer fell silent; {} while it plays

@@ -27,7 +27,7 @@ void SdlBackend::togglePause() {
         clock_.pause(now);
     else
         clock_.resume(now);
-    if (soundAvailable_) {
+    {
         std::lock_guard lock(synthMutex_);
         synth_.setPaused(pausing);
     }
