@@ -1,5 +1,7 @@
 #include "desktop/compose_cache.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -12,9 +14,9 @@ bool given(const char* value) { return value && *value; }
 
 }  // namespace
 
-std::string composeCacheFolder(const char* xcomposecache, const char* xdgCacheHome, const char* home) {
-    if (given(xcomposecache)) return {};
-    // A relative cache path is to be ignored.
+std::string composeCacheFolder(bool root, const char* xcomposecache, const char* xdgCacheHome, const char* home) {
+    if (root || given(xcomposecache)) return {};
+    // A relative XDG_CACHE_HOME is to be ignored, as the XDG base directory rules say.
     std::filesystem::path base;
     if (given(xdgCacheHome) && std::filesystem::path(xdgCacheHome).is_absolute())
         base = xdgCacheHome;
@@ -26,8 +28,8 @@ std::string composeCacheFolder(const char* xcomposecache, const char* xdgCacheHo
 }
 
 void offerComposeCache() {
-    const std::string folder =
-        composeCacheFolder(std::getenv("XCOMPOSECACHE"), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+    const std::string folder = composeCacheFolder(geteuid() == 0, std::getenv("XCOMPOSECACHE"),
+                                                  std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
     if (folder.empty()) return;
     std::error_code error;
     std::filesystem::create_directories(folder, error);

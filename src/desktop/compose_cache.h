@@ -13,9 +13,10 @@
 namespace lumiroka::desktop {
 
 // The folder to name, from the environment's values (nullptr where unset):
-// none where the user named one (XCOMPOSECACHE), else lumiroka/x11-compose in
-// $XDG_CACHE_HOME (when it is an absolute path) or in ~/.cache.
-std::string composeCacheFolder(const char* xcomposecache, const char* xdgCacheHome, const char* home);
+// none for root or where the user named one (XCOMPOSECACHE), else
+// lumiroka/x11-compose in $XDG_CACHE_HOME (when it is an absolute path) or in
+// ~/.cache.
+std::string composeCacheFolder(bool root, const char* xcomposecache, const char* xdgCacheHome, const char* home);
 
 // Makes that folder and names it in XCOMPOSECACHE; before the display opens.
 // Nothing when there is no such folder or it cannot be made.

@@ -2,11 +2,17 @@
 // events a window system would send are pushed into SDL's queue.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "desktop/sdl_backend.h"
@@ -123,6 +129,66 @@ TEST(SdlBackend, TheWindowShowsThePaletteWithIndex0AsTheBackground) {
     b->present({canvas.data(), 7});
     EXPECT_EQ(shown(0, 0), (Rgb{170, 170, 170}));
     EXPECT_EQ(shown(639, 479), (Rgb{255, 255, 85}));
+}
+
+TEST(SdlBackend, AWholeRedrawPaintsTheMarginsAroundTheCanvasBlack) {
+    auto b = OpenOffscreen();
+    ASSERT_TRUE(b);
+    // A window wider and taller than the canvas: margins on every side.
+    SDL_SetWindowSize(b->window(), kScreenWidth + 61, kScreenHeight + 41);
+    std::vector<std::uint8_t> canvas(kScreenWidth * kScreenHeight, 4);
+    b->present({canvas.data(), 0});
+    SDL_Surface* window = SDL_GetWindowSurface(b->window());
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->format->BytesPerPixel, 4);
+    ASSERT_EQ(window->w, kScreenWidth + 61);
+    const Layout l = layoutFor(window->w, window->h);
+    auto pixel = [&](int x, int y) -> std::uint32_t& {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(window->pixels) + y * window->pitch)[x];
+    };
+    // Something else wrote into the window's pixels.
+    for (int y = 0; y < window->h; ++y)
+        for (int x = 0; x < window->w; ++x) pixel(x, y) = 0x00C0FFEE;
+    b->present({canvas.data(), 1});  // a new background: everything anew
+    const std::uint32_t black = SDL_MapRGB(window->format, 0, 0, 0);
+    const std::uint32_t red = SDL_MapRGB(window->format, 170, 0, 0);
+    const int right = l.left_px + kScreenWidth, bottom = l.top_px + kScreenHeight;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0},
+                                                               {l.left_px - 1, l.top_px},
+                                                               {right, bottom - 1},
+                                                               {window->w - 1, window->h - 1},
+                                                               {l.left_px, l.top_px - 1},
+                                                               {right - 1, bottom}})
+        EXPECT_EQ(pixel(x, y), black) << x << ", " << y;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{l.left_px, l.top_px}, {right - 1, bottom - 1}})
+        EXPECT_EQ(pixel(x, y), red) << x << ", " << y;
+}
+
+// The audio device opens once the first picture is shown; a tone the
+// program queues before that is not lost.
+TEST(SdlBackend, AToneQueuedBeforeTheFirstPictureIsHeard) {
+    const std::string recording =
+        (std::filesystem::temp_directory_path() / ("lumiroka-early-tone-" + std::to_string(getpid()) + ".raw"))
+            .string();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    {
+        std::string error, warning;
+        auto b = SdlBackend::open("Lumiroka test", error, warning);
+        ASSERT_TRUE(b) << error;
+        constexpr double kTicks = 2;
+        b->queueTone(800, b->nowTicks(), kTicks);
+        b->waitUntil(b->nowTicks() + kTicks);
+        b->finish();
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(recording, std::ios::binary);
+    std::vector<std::int16_t> samples;
+    for (std::int16_t v; in.read(reinterpret_cast<char*>(&v), sizeof v);) samples.push_back(v);
+    std::filesystem::remove(recording);
+    const auto sounding = std::count_if(samples.begin(), samples.end(), [](std::int16_t v) { return v != 0; });
+    EXPECT_NEAR(static_cast<double>(sounding), 2 / kTicksPerSecond * 48000, 0.05 * 2 / kTicksPerSecond * 48000);
 }
 
 }  // namespace
