@@ -204,12 +204,14 @@ var Web = (function () {
   }
 
   // At the end of a pause the keys typed during it join the program's time
-  // line.
+  // line, and the wait in progress looks at them (one waiting for a key
+  // only has no timer that would).
   function releaseHeldKeys() {
     if (clock.held.length === 0) return;
     const tick = Module._lumiroka_release(clock.ticks());
     if (tick >= 0) for (const token of clock.held) record.keys.push({ tick, token });
     clock.held = [];
+    clock.wakeUp();
   }
 
   // --- picture -----------------------------------------------------------------

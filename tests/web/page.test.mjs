@@ -308,6 +308,21 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
     await page.close();
   });
 
+  test('a key typed during a pause at a help page closes it when the pause ends', async () => {
+    const page = await openPage(browser.context, server.url);
+    await press(page, 'F1', 5);
+    await page.click('#pause');
+    await press(page, 'x', 0);
+    await page.click('#pause');
+    // The help page waits for its key without a timer: the end of the pause
+    // must wake it.
+    await page.waitForFunction(() => window.lumiroka.frames.at(-1).tick > window.lumiroka.keys.at(-1).tick - 1e-9,
+      null, { timeout: 5000 });
+    await waitTicks(page, 2);
+    await expectSameAsRender(page, 'the menu after the help page');
+    await page.close();
+  });
+
   test('Bild speichern downloads the picture at the page\'s scale, equal to lumiroka-render', async () => {
     const page = await openPage(browser.context, server.url);
     await page.setViewportSize({ width: 1400, height: 1100 });
