@@ -105,9 +105,10 @@ public:
         bool drew = false;
 #pragma GCC unroll 16
         for (std::size_t i = 0; i < N; ++i) {
-            const int y = roundPixelOnCanvas(points[i].y);
-            if (static_cast<unsigned>(y) >= static_cast<unsigned>(kScreenHeight)) continue;
-            column[y * kScreenWidth] = static_cast<std::uint8_t>(points[i].colour & 15);
+            // Unsigned: one comparison for both edges, no widening per point.
+            const auto y = static_cast<unsigned>(roundPixelOnCanvas(points[i].y));
+            if (y >= static_cast<unsigned>(kScreenHeight)) continue;
+            column[y * unsigned{kScreenWidth}] = static_cast<std::uint8_t>(points[i].colour & 15);
             changedRows_[y] = 1;
             drew = true;
         }

@@ -149,7 +149,10 @@ void SetPairStart(App& app, const StandingPairScene& s) {
 void DrawPairWaves(App& app, const StandingPairScene& s) {
     Platform& pf = app.pf;
     const AnimationState& a = app.anim;
-    const ColourRoles& c = app.c;
+    // The roles as the frame starts; nothing a frame can run changes them.
+    const ColourRoles c = app.c;
+    const float uReflSign = s.uReflSign;
+    const float iReflSign = s.iReflSign;
     const WaveSineTable& sines = WaveSines(app.pi);
     const SineWalk fwdPrev = WaveSin(sines, a.phaseDeg - a.phaseStep, +1);
     const SineWalk fwd = WaveSin(sines, a.phaseDeg, +1);
@@ -164,13 +167,13 @@ void DrawPairWaves(App& app, const StandingPairScene& s) {
         const float sinRefl = refl(d);
         const float uFwdPrevY = 90 - 35 * sinFwdPrev;
         const float uFwdY = 90 - 35 * sinFwd;
-        const float uReflPrevY = 90 - s.uReflSign * 35 * sinReflPrev;
-        const float uReflY = 90 - s.uReflSign * 35 * sinRefl;
+        const float uReflPrevY = 90 - uReflSign * 35 * sinReflPrev;
+        const float uReflY = 90 - uReflSign * 35 * sinRefl;
         const float uSumY = uReflY + uFwdY;
         const float iFwdPrevY = 90 - 20 * sinFwdPrev;
         const float iFwdY = 90 - 20 * sinFwd;
-        const float iReflPrevY = 90 - s.iReflSign * 20 * sinReflPrev;
-        const float iReflY = 90 - s.iReflSign * 20 * sinRefl;
+        const float iReflPrevY = 90 - iReflSign * 20 * sinReflPrev;
+        const float iReflY = 90 - iReflSign * 20 * sinRefl;
         const float iSumY = iReflY + iFwdY;
         const int sx = 620 - d;
         const ColumnPoint column[] = {

@@ -140,7 +140,8 @@ void DrawRidingLabels(App& app, float x, int colourU, int colourI, int labelY) {
 
 void TravellingFrame(App& app, const TravellingScene& s) {
     Platform& p = app.pf;
-    const ColourRoles& c = app.c;
+    // The roles as the frame starts; nothing a frame can run changes them.
+    const ColourRoles c = app.c;
     const AnimationState& a = app.anim;
     const float previousPhase = PreviousPhaseDeg(app);
     const WaveSineTable& sines = WaveSines(app.pi);
