@@ -3,12 +3,10 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "headless/headless_backend.h"
 #include "platform/palette.h"
-#include "platform/platform.h"
 
 // --- the JS half (web_glue.js) ---------------------------------------------
 

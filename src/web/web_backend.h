@@ -6,9 +6,7 @@
 // rectangle that changed.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -20,7 +18,6 @@
 
 namespace lumiroka::web {
 
-// A rectangle of canvas pixels, both corners included; empty when x1 < x0.
 // The smallest box holding every pixel that shows another colour in `after`
 // than in `before`: every pixel when the background value differs. Rows
 // `after.changedRows` does not flag are known to be equal and not compared.
