@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,41 @@ TEST(KeyTraps, AHandlerThatThrowsLeavesTheTrapUsable) {
     r.p->trapOff(kTrapCursorDown);
     r.backend.addKey(r.backend.nowTicks(), kDown);
     EXPECT_EQ(r.p->pollKey(), std::string("\0P", 2));
+}
+
+// Where keys fall due at any moment (the desktop, a key script), a run must
+// stop within one column: a wave column is one operation, and the stop key
+// pressed while column 39 is the last one drawn leaves column 40 undrawn.
+TEST(KeyTraps, AKeyBetweenTwoColumnsStopsBeforeTheSecond) {
+    struct AnyMomentBackend : HeadlessBackend {
+        std::function<void(AnyMomentBackend&)> onPump;
+        int pumpEvents() override {
+            if (onPump) onPump(*this);
+            HeadlessBackend::pumpEvents();
+            return kPumpInterval;
+        }
+    };
+    struct Stop {};
+    AnyMomentBackend backend;
+    Platform p(backend);
+    p.setTrapHandler(kTrapCursorDown, [] { throw Stop{}; });
+    p.trapOn(kTrapCursorDown);
+    constexpr int kRows[] = {10, 20, 30};
+    backend.onPump = [&](AnyMomentBackend& b) {
+        if (p.canvas().pixel(39, kRows[2]) == 5 && p.canvas().pixel(40, kRows[0]) != 5) b.addKey(b.nowTicks(), kDown);
+    };
+    int columns = 0;
+    const auto drawColumns = [&] {
+        for (int x = 0; x < 100; ++x) {
+            const ColumnPoint column[] = {{10.2f, 5}, {19.6f, 5}, {30, 5}};
+            p.setColumn(x, column);
+            ++columns;
+        }
+    };
+    EXPECT_THROW(drawColumns(), Stop);
+    EXPECT_EQ(columns, 40);
+    for (int x = 0; x < 100; ++x)
+        for (int y : kRows) EXPECT_EQ(p.canvas().pixel(x, y) == 5, x < 40) << x << ", " << y;
 }
 
 TEST(KeyBuffer, KeepsOrderAndDropsTheNewestWhenFull) {
