@@ -76,6 +76,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The programs load libpng when they first write a PNG, so dpkg-shlibdeps does
+# not see it; it is named here (with the version dpkg-shlibdeps asked for).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16 (>= 1.6.2-1)")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "waves on a two-wire transmission line, a keyboard-driven lesson
 Lumiroka is a teaching program, in German, that shows how radio-frequency

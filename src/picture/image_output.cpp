@@ -1,5 +1,6 @@
 #include "picture/image_output.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +36,11 @@ public:
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) return;
         file_ = ::fdopen(fd, "wb");
-        if (!file_) ::close(fd);
+        if (!file_) {
+            const int why = errno;
+            ::close(fd);
+            errno = why;
+        }
     }
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
@@ -72,9 +78,53 @@ private:
     std::FILE* file_ = nullptr;
 };
 
+// libpng is loaded when the first PNG is written: most runs of a batch write
+// none, and loading it and zlib was a tenth of a short run's start. These
+// are the functions the writer calls.
+#define LUMIROKA_PNG_FUNCTIONS(X)                                                                       \
+    X(png_create_write_struct) X(png_create_info_struct) X(png_destroy_write_struct) X(png_set_longjmp_fn) \
+    X(png_init_io) X(png_set_IHDR) X(png_set_filter) X(png_set_compression_strategy)      \
+    X(png_set_compression_level) X(png_set_compression_window_bits) X(png_set_compression_mem_level)    \
+    X(png_write_info) X(png_write_row) X(png_write_end)
+
+#define LUMIROKA_PNG_TEXT(x) #x
+#define LUMIROKA_PNG_SONAME(dll, so) "libpng" LUMIROKA_PNG_TEXT(dll) ".so." LUMIROKA_PNG_TEXT(so)
+
+struct PngLibrary {
+#define LUMIROKA_PNG_POINTER(f) decltype(&::f) f = nullptr;
+    LUMIROKA_PNG_FUNCTIONS(LUMIROKA_PNG_POINTER)
+#undef LUMIROKA_PNG_POINTER
+    std::string error;  // why it could not be loaded
+};
+
+const PngLibrary& pngLibrary() {
+    static const PngLibrary library = [] {
+        PngLibrary lib;
+        const char* name = LUMIROKA_PNG_SONAME(PNG_LIBPNG_VER_DLLNUM, PNG_LIBPNG_VER_SONUM);
+        void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = ::dlerror();
+            lib.error = std::string("cannot load ") + name + (why ? std::string(": ") + why : std::string());
+            return lib;
+        }
+#define LUMIROKA_PNG_LOAD(f)                                                           \
+    lib.f = reinterpret_cast<decltype(lib.f)>(::dlsym(handle, #f));                   \
+    if (!lib.f && lib.error.empty()) lib.error = std::string(name) + " lacks " #f;
+        LUMIROKA_PNG_FUNCTIONS(LUMIROKA_PNG_LOAD)
+#undef LUMIROKA_PNG_LOAD
+        return lib;
+    }();
+    return library;
+}
+
+// The writer's jump buffer in `png`, as png_jmpbuf(png) gives it.
+std::jmp_buf& jumpBuffer(png_structp png) {
+    return *pngLibrary().png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf));
+}
+
 // libpng reports its errors here instead of on stderr; the writer says what
 // failed in its own one line.
-[[noreturn]] void quietPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void quietPngError(png_structp png, png_const_charp) { std::longjmp(jumpBuffer(png), 1); }
 void quietPngWarning(png_structp, png_const_charp) {}
 
 // Each colour of the palette as four bytes: red, green, blue and a spare.
@@ -107,25 +157,27 @@ std::string writeIndexPgm(const std::string& path, const FrameView& frame) {
 }
 
 std::string writePng(const std::string& path, const FrameView& frame, int scale) {
+    const PngLibrary& lib = pngLibrary();
+    if (!lib.error.empty()) return lib.error;
     PictureFile f(path);
     if (!f.get()) return openError();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietPngError, quietPngWarning);
+    png_structp png = lib.png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietPngError, quietPngWarning);
     if (!png) return "out of memory";
-    png_infop info = png_create_info_struct(png);
+    png_infop info = lib.png_create_info_struct(png);
     if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+        lib.png_destroy_write_struct(&png, nullptr);
         return "out of memory";
     }
     const auto colours = colourBytes(frame.background);
     std::vector<Rgb> colourRow(kScreenWidth + 1);
     std::vector<Rgb> scaled(scale > 1 ? static_cast<std::size_t>(kScreenWidth) * scale : 0);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    if (setjmp(jumpBuffer(png))) {
+        lib.png_destroy_write_struct(&png, &info);
         return errno != 0 ? openError() : "PNG encoder failed";
     }
-    png_init_io(png, f.get());
-    png_set_IHDR(png, info, kScreenWidth * scale, kScreenHeight * scale, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    lib.png_init_io(png, f.get());
+    lib.png_set_IHDR(png, info, kScreenWidth * scale, kScreenHeight * scale, 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // The program's pictures are long runs of a few colours: without row
     // filters and with zlib's run-length strategy they pack nearly as small
     // as with the defaults, several times faster. A run-length match never
@@ -133,12 +185,12 @@ std::string writePng(const std::string& path, const FrameView& frame, int scale)
     // nothing in size: zlib then claims and clears 80 KiB instead of 256 KiB
     // (fresh pages, each a fault), and slides its window with less work.
     // The smaller blocks of memory level 5 even pack a little smaller.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_compression_level(png, Z_BEST_SPEED);
-    png_set_compression_window_bits(png, 14);
-    png_set_compression_mem_level(png, 5);
-    png_write_info(png, info);
+    lib.png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    lib.png_set_compression_strategy(png, Z_RLE);
+    lib.png_set_compression_level(png, Z_BEST_SPEED);
+    lib.png_set_compression_window_bits(png, 14);
+    lib.png_set_compression_mem_level(png, 5);
+    lib.png_write_info(png, info);
     static_assert(sizeof(Rgb) == 3, "rows are written as packed RGB triples");
     const Rgb* row = scale > 1 ? scaled.data() : colourRow.data();
     for (int y = 0; y < kScreenHeight; ++y) {
@@ -149,10 +201,10 @@ std::string writePng(const std::string& path, const FrameView& frame, int scale)
             rowToRgb(indices, colours, colourRow.data());
             if (scale > 1) scaleRow(colourRow.data(), kScreenWidth, scale, scaled.data());
         }
-        for (int r = 0; r < scale; ++r) png_write_row(png, reinterpret_cast<png_const_bytep>(row));
+        for (int r = 0; r < scale; ++r) lib.png_write_row(png, reinterpret_cast<png_const_bytep>(row));
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    lib.png_write_end(png, nullptr);
+    lib.png_destroy_write_struct(&png, &info);
     return f.finish();
 }
 
