@@ -81,11 +81,12 @@ private:
 // libpng is loaded when the first PNG is written: most runs of a batch write
 // none, and loading it and zlib was a tenth of a short run's start. These
 // are the functions the writer calls.
-#define LUMIROKA_PNG_FUNCTIONS(X)                                                                       \
-    X(png_create_write_struct) X(png_create_info_struct) X(png_destroy_write_struct) X(png_set_longjmp_fn) \
-    X(png_init_io) X(png_set_IHDR) X(png_set_filter) X(png_set_compression_strategy)      \
-    X(png_set_compression_level) X(png_set_compression_window_bits) X(png_set_compression_mem_level)    \
-    X(png_write_info) X(png_write_row) X(png_write_end)
+#define LUMIROKA_PNG_FUNCTIONS(X)                                                          \
+    X(png_create_write_struct) X(png_create_info_struct) X(png_destroy_write_struct)       \
+    X(png_set_longjmp_fn) X(png_init_io) X(png_set_IHDR) X(png_set_filter)                  \
+    X(png_set_compression_strategy) X(png_set_compression_level)                            \
+    X(png_set_compression_window_bits) X(png_set_compression_mem_level) X(png_write_info)  \
+    X(png_write_row) X(png_write_end)
 
 #define LUMIROKA_PNG_TEXT(x) #x
 #define LUMIROKA_PNG_SONAME(dll, so) "libpng" LUMIROKA_PNG_TEXT(dll) ".so." LUMIROKA_PNG_TEXT(so)
@@ -97,6 +98,7 @@ struct PngLibrary {
     std::string error;  // why it could not be loaded
 };
 
+// The library, loaded once and kept to the end of the process.
 const PngLibrary& pngLibrary() {
     static const PngLibrary library = [] {
         PngLibrary lib;
@@ -107,8 +109,8 @@ const PngLibrary& pngLibrary() {
             lib.error = std::string("cannot load ") + name + (why ? std::string(": ") + why : std::string());
             return lib;
         }
-#define LUMIROKA_PNG_LOAD(f)                                                           \
-    lib.f = reinterpret_cast<decltype(lib.f)>(::dlsym(handle, #f));                   \
+#define LUMIROKA_PNG_LOAD(f)                                            \
+    lib.f = reinterpret_cast<decltype(lib.f)>(::dlsym(handle, #f));    \
     if (!lib.f && lib.error.empty()) lib.error = std::string(name) + " lacks " #f;
         LUMIROKA_PNG_FUNCTIONS(LUMIROKA_PNG_LOAD)
 #undef LUMIROKA_PNG_LOAD
