@@ -10,7 +10,10 @@
 # (Debian package xvfb). Prints the benchmark table and the CPU the X server
 # itself used meanwhile. The server runs with -noreset: each benchmark opens
 # and closes its own window, and a server that resets when its last client
-# leaves would turn the next one away.
+# leaves would turn the next one away. libX11 keeps no compiled compose table
+# for root, so run by root the first-frame figure includes parsing it (about
+# 15 ms); run by another user (with a HOME it can write) it shows what a
+# user's later starts cost.
 set -eu
 build=${1:-build}
 bench="$build/lumiroka_bench"
