@@ -65,6 +65,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_release(double realTick) {
     return backend ? backend->release(realTick) : web::WebBackend::kNotTaken;
 }
 
+// The page's Aufnahme: starts or stops a recording; the tick it does so at,
+// or WebBackend::kNotTaken while the last one is still being finished.
+extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_record(double realTick) {
+    web::WebBackend* backend = web::WebBackend::active();
+    return backend ? backend->toggleRecording(realTick) : web::WebBackend::kNotTaken;
+}
+
 int main() {
     for (;;) {
         const Script link = TakeLinkScript();

@@ -27,12 +27,18 @@ void ProgramTime::addKey(double tick, KeyEvent key) { insert(tick, key); }
 // program is at would, in a replay, have been there before the program's
 // last look at its keys. And in the order typed: never before one that
 // joined earlier, nor before a deep link's last key (a replay types the link
-// first).
+// first), nor at or before a mark made earlier.
 double ProgramTime::joinTick(double realTick) const {
     const double afterNow = (std::floor(now_ / kKeyTickGrid) + 1) * kKeyTickGrid;
     double tick = std::max(afterNow, std::ceil(realTick / kKeyTickGrid) * kKeyTickGrid);
     if (!future_.empty()) tick = std::max(tick, future_.back().tick);
+    if (tick <= marked_) tick = marked_ + kKeyTickGrid;
     return tick;
+}
+
+double ProgramTime::mark(double realTick) {
+    marked_ = joinTick(realTick);
+    return marked_;
 }
 
 std::optional<double> ProgramTime::type(KeyEvent key, double realTick) {

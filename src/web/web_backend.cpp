@@ -3,6 +3,7 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "headless/headless_backend.h"
@@ -19,6 +20,12 @@ EM_ASYNC_JS(void, jsWait, (double untilTick), { await Web.clock.wait(untilTick);
 EM_JS(void, jsShow, (const unsigned char* rgba, int x, int y, int width, int height, double tick),
       { Web.screen.show(rgba, x, y, width, height, tick); });
 EM_JS(void, jsTone, (int hz, double startTick, double ticks), { Web.sound.tone(hz, startTick, ticks); });
+// The page's recorder: a recording starts, gets the program's pictures
+// (colour indices), ends.
+EM_JS(void, jsRecordingStarts, (double fromTick), { Web.recording.starts(fromTick); });
+EM_JS(void, jsRecordingPicture, (const unsigned char* indices, int background, double tick),
+      { Web.recording.picture(indices, background, tick); });
+EM_JS(void, jsRecordingEnds, (double tick), { Web.recording.ends(tick); });
 
 namespace lumiroka::web {
 
@@ -53,10 +60,13 @@ void convertToRgba(const FrameView& frame, const CanvasBox& box, std::uint8_t* r
 WebBackend::WebBackend(const Script& link) : shown_(kPixels), rgba_(kPixels * 4) {
     for (const ScriptEvent& e : link.events)
         if (e.kind == ScriptEvent::Kind::Key) time_.addKey(e.tick, e.key);
+    clock_.recording = &recording_;
     active_ = this;
 }
 
 WebBackend::~WebBackend() {
+    // The program ends: a running recording is written first.
+    recording_.programEnds(time_.now());
     if (active_ == this) active_ = nullptr;
 }
 
@@ -64,7 +74,11 @@ WebBackend::~WebBackend() {
 
 double WebBackend::PageClock::ticks() { return jsRealTicks(); }
 
-void WebBackend::PageClock::wait(double untilTick) { jsWait(untilTick); }
+void WebBackend::PageClock::wait(double untilTick) {
+    recording->waiting(untilTick);
+    waitingFor = untilTick;
+    jsWait(untilTick);
+}
 
 double WebBackend::nowTicks() { return time_.now(); }
 
@@ -98,6 +112,7 @@ double WebBackend::hold(std::string_view token) {
 
 void WebBackend::present(const FrameView& frame) {
     time_.observe();
+    recording_.presented(frame, time_.now());
     const FrameView shown{shown_.data(), shownBackground_};
     const CanvasBox box =
         shownBackground_ < 0 ? CanvasBox{0, 0, kScreenWidth - 1, kScreenHeight - 1} : changedPixels(shown, frame);
@@ -113,6 +128,28 @@ void WebBackend::present(const FrameView& frame) {
     shownBackground_ = frame.background;
     jsShow(rgba_.data(), box.x0, box.y0, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1, time_.now());
 }
+
+double WebBackend::toggleRecording(double realTick) {
+    if (recording_.stopping()) return kNotTaken;
+    const double tick = time_.mark(realTick);
+    // The page runs only while the program waits: when that wait lies past
+    // the end, the recording is complete at once.
+    if (recording_.recording()) {
+        recording_.stop(tick);
+        recording_.waiting(clock_.waitingFor);
+    } else {
+        recording_.start({shown_.data(), std::max(shownBackground_, 0)}, tick);
+    }
+    return tick;
+}
+
+void WebBackend::PageRecorder::starts(double fromTick) { jsRecordingStarts(fromTick); }
+
+void WebBackend::PageRecorder::picture(const FrameView& frame, double tick) {
+    jsRecordingPicture(frame.indices, frame.background, tick);
+}
+
+void WebBackend::PageRecorder::ends(double tick) { jsRecordingEnds(tick); }
 
 void WebBackend::queueTone(int hz, double startTick, double ticks) {
     time_.observe();

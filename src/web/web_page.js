@@ -19,6 +19,8 @@ Web.page = (function () {
     { id: 'pause', label: 'Pause', title: 'Die Zeit des Programms anhalten oder weiterlaufen lassen (Pause-Taste)',
       run: togglePause },
     { id: 'schritt', label: 'Schritt', title: 'Angehalten: einen Tick weiter', run: () => Web.clock.step() },
+    { id: 'aufnahme', label: 'Aufnahme', title: 'Aufnehmen, was das Bild zeigt, bis zum nächsten Druck (GIF und WebP)',
+      run: () => Web.recording.toggle() },
   ];
 
   // The on-screen keys, row by row: what the menu, the scenes, the colour
