@@ -16,9 +16,9 @@
 
 #include "app/program.h"
 #include "headless/render_run.h"
-#include "headless/script.h"
 #include "picture/animation.h"
 #include "platform/platform.h"
+#include "script/script.h"
 #include "web/program_time.h"
 #include "web/recording.h"
 
