@@ -274,7 +274,8 @@ def write_table(entries, texts, out, source):
         f.write("\n".join(rows) + "\n")
 
 
-ACCENTED = str.maketrans("aeiouAEIOUcnyCN", "áéíóúÄÉÏÖÜçñÿÇÑ")
+# The accented letters every font of the display has (the German ones).
+ACCENTED = str.maketrans("aouAOU", "äöüÄÖÜ")
 
 
 def pseudo(text):

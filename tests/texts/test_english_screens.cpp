@@ -127,7 +127,7 @@ TEST(RenderToolLanguage, GermanByDefaultWhateverTheLocaleEnglishAndPseudoOnReque
     EXPECT_EQ(inEnglishLocale, german);
     EXPECT_NE(RunTool("--keys 'wait 5' --lang en").find("* General:"), std::string::npos);
     const std::string pseudo = RunTool("--keys 'wait 5' --lang pseudo");
-    EXPECT_NE(pseudo.find("Tráávélllíññg"), std::string::npos) << pseudo.substr(0, 400);
+    EXPECT_NE(pseudo.find("Träävelllinng"), std::string::npos) << pseudo.substr(0, 400);
     EXPECT_EQ(RunTool("--keys 'wait 5' --lang fr"), "exit 2");
 }
 
