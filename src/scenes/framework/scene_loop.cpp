@@ -1,7 +1,7 @@
 #include "scenes/framework/scene_loop.h"
 
-#include "app/menu.h"
-#include "app/text_items.h"
+#include "state/prompts.h"
+#include "state/text_items.h"
 
 namespace lumiroka {
 

@@ -1,5 +1,5 @@
 // Drawing steps both standing-wave families share.
-#include "app/text_items.h"
+#include "state/text_items.h"
 #include "scenes/framework/line_diagram.h"
 #include "scenes/standing/standing.h"
 

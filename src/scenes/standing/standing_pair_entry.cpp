@@ -3,7 +3,7 @@
 // The two scenes differ only by their row of kPairScenes.
 #include <cassert>
 
-#include "app/text_items.h"
+#include "state/text_items.h"
 #include "scenes/framework/line_diagram.h"
 #include "scenes/framework/scene_loop.h"
 #include "scenes/scenes.h"

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "app/app_state.h"
 #include "platform/text.h"
+#include "state/app_state.h"
 #include "texts/catalogue.h"
 
 namespace lumiroka {
