@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config python3
   libsdl2-dev libpng-dev libgif-dev libwebp-dev libx11-dev libxtst-dev
   libgtest-dev libbenchmark-dev
 )
@@ -20,7 +20,7 @@ for option in "$@"; do
       # build with clang and libFuzzer.
       packages+=(xvfb xdotool openbox x11-xkb-utils libgl1-mesa-dri emscripten chromium "${package[@]}"
                  clang-14 libclang-rt-14-dev
-                 lintian desktop-file-utils appstream man-db groff-base)
+                 lintian desktop-file-utils appstream man-db groff-base gettext)
       ;;
     # The page's recorder builds giflib and libwebp from their Debian source
     # packages (apt-get source unpacks them with dpkg-dev).

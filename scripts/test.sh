@@ -16,6 +16,8 @@ fi
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# The translators' files as gettext reads them.
+for po in po/*.po po/lumiroka.pot; do msgfmt --check -o /dev/null "$po"; done
 # The web page in headless chromium against this build's lumiroka-render; in
 # the normal pass only (the browser build has no sanitizers to add).
 if [[ $build == build ]]; then

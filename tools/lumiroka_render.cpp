@@ -18,6 +18,7 @@
 #include "picture/image_output.h"
 #include "picture/scale.h"
 #include "picture/webp_writer.h"
+#include "texts/pseudo/pseudo_catalogue.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ using namespace lumiroka;
 constexpr const char* kUsage =
     "usage: lumiroka-render (--keys SCRIPT | --script FILE) [--png FILE] [--indices FILE] "
     "[--tones FILE] [--texts FILE] [--gif FILE] [--webp FILE] [--scale N] [--from TICK] [--tail TICKS] "
+    "[--lang de|en|pseudo] "
     "| --help | --version";
 
 constexpr const char* kHelp =
@@ -43,6 +45,9 @@ constexpr const char* kHelp =
     "  --scale N         enlarge PNGs, shots and animations N times (1 to 8)\n"
     "  --from TICK       start the animations at TICK (their time 0)\n"
     "  --tail TICKS      run on for TICKS after the script (default 0)\n"
+    "  --lang LANG       the program's language: de (the default, whatever the\n"
+    "                    locale), en, or pseudo (English a third longer, with\n"
+    "                    accents: to find texts that do not grow with the language)\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -76,6 +81,7 @@ struct Options {
     bool haveKeys = false, haveScript = false, haveFrom = false;
     double tail = 0, from = 0;
     int scale = 1;
+    const Catalogue* catalogue = &GermanCatalogue();
 };
 
 // A number of ticks from 0 to the longest script, or what is wrong with it.
@@ -116,6 +122,10 @@ constexpr OptionEntry kOptions[] = {
     {"--scale",   [](Options& o, const std::string& v) { return readScale(v, o.scale); }},
     {"--from",    [](Options& o, const std::string& v) { o.haveFrom = true; return readTicks("--from", v, o.from); }},
     {"--tail",    [](Options& o, const std::string& v) { return readTicks("--tail", v, o.tail); }},
+    {"--lang",    [](Options& o, const std::string& v) {
+         o.catalogue = v == "pseudo" ? &PseudoCatalogue() : CatalogueForCode(v);
+         return o.catalogue ? std::string() : "--lang needs de, en or pseudo, not '" + quoteInput(v) + "'";
+     }},
 };
 // clang-format on
 
@@ -261,6 +271,7 @@ int main(int argc, char** argv) {
     LogFile toneLog(o.tones), textLog(o.texts);
     RenderSinks sinks;
     sinks.shotScale = o.scale;
+    sinks.catalogue = o.catalogue;
     if (toneLog.wanted())
         sinks.tone = [&toneLog](const ToneRecord& t) {
             toneLog.line(formatTicks(t.startTick) + '\t' + std::to_string(t.hz) + '\t' + formatTicks(t.ticks));

@@ -7,27 +7,30 @@ namespace lumiroka {
 
 namespace {
 
-constexpr TextItem PageText(int y, int x, std::string_view text) {
-    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1, .text = text};
+constexpr TextItem PageText(int y, int x, TextId id) {
+    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1, .id = id};
+}
+constexpr TextItem PageKey(int y, int x, std::string_view key) {
+    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1, .glyph = key};
 }
 
 // The arrowhead (character 7), the dash and the corner after "=  RETURN = "
 // make up the RETURN key symbol.
 // clang-format off
 constexpr TextItem kColourPage[] = {
-    PageText(360,  30, "* Farbdarstellung in vollen Farben                        "),
-    PageText(375,  30, "* Hintergrund weiß,    sonst farbig für Windows-Farbdruck "),
-    PageText(390,  30, "* Hintergrund schwarz, sonst farbig "),
-    PageText(405,  30, "* Hintergrund weiß, Schrift und Darstellungen schwarz - einfarbig"),
-    PageText(420,  30, "* Hintergrund schwarz, Schrift und Darstellungen weiß - einfarbig"),
-    PageText(360, 470, "=  RETURN = "),
-    PageText(363, 558, "\x07"),
-    PageText(360, 562, "─"),
-    PageText(359, 568, "┘"),
-    PageText(375, 470, "=  c "),
-    PageText(390, 470, "=  f "),
-    PageText(405, 470, "=  s "),
-    PageText(420, 470, "=  w "),
+    PageText(360,  30, TextId::ColoursFull),
+    PageText(375,  30, TextId::ColoursWhitePrint),
+    PageText(390,  30, TextId::ColoursBlackColour),
+    PageText(405,  30, TextId::ColoursWhiteMono),
+    PageText(420,  30, TextId::ColoursBlackMono),
+    PageKey( 360, 470, "=  RETURN = "),
+    PageKey( 363, 558, "\x07"),
+    PageKey( 360, 562, "─"),
+    PageKey( 359, 568, "┘"),
+    PageKey( 375, 470, "=  c "),
+    PageKey( 390, 470, "=  f "),
+    PageKey( 405, 470, "=  s "),
+    PageKey( 420, 470, "=  w "),
 };
 // clang-format on
 

@@ -13,51 +13,62 @@ using R = ColourRoles;
 
 // clang-format off
 constexpr TextItem kProgramNotes[] = {
-    {344, 5, &R::cText, FontId::F35, 1, "* Das Programm stellt die Vorgänge beim Lauf der HF-Wellen auf Leitungen dar."},
-    {355, 5, &R::cText, FontId::F35, 1, "  Bei Idealabschluss Ra=Z (Menuepunkt 1) können Sie fortlaufende Wellen entlang der Leitung beobachten."},
-    {366, 5, &R::cText, FontId::F35, 1, "  Die Grenzfälle Leerlauf und Kurzschluss (Menuepunkte 2-7) zeigen die Entstehung reiner stehenden Wellen."},
-    {377, 5, &R::cText, FontId::F35, 1, "  Sie können auch für jeden Wellenwiderstand und jeden Abschlusswiderstand die Kennwerte Reflexionsfaktor,"},
-    {388, 5, &R::cText, FontId::F35, 1, "  Stehwellenverhältnis Umin und Umax berechnen lassen (Menuepunkt 8). Selbstverständlich können Sie auch"},
-    {399, 5, &R::cText, FontId::F35, 1, "  in diesem Fall ansehen, wie die Welligkeit auf der Leitung entsteht."},
+    {344, 5, &R::cText, FontId::F35, 1, TextId::ProgramNotesLine1},
+    {355, 5, &R::cText, FontId::F35, 1, TextId::ProgramNotesLine2},
+    {366, 5, &R::cText, FontId::F35, 1, TextId::ProgramNotesLine3},
+    {377, 5, &R::cText, FontId::F35, 1, TextId::ProgramNotesLine4},
+    {388, 5, &R::cText, FontId::F35, 1, TextId::ProgramNotesLine5},
+    {399, 5, &R::cText, FontId::F35, 1, TextId::ProgramNotesLine6},
     // Who we are and where to turn: the README of the distribution says
     // where the source lives and where bug reports go, so no address is
     // written into the program itself.
-    {417, 5, &R::cText, FontId::F35, 1, "* Lumiroka ist freie Software unter der MIT-Lizenz (siehe Datei LICENSE)."},
-    {428, 5, &R::cText, FontId::F35, 1, "    Wo der Quelltext zu finden ist und wohin Fehlermeldungen gehen, steht in der Datei"},
-    {439, 5, &R::cText, FontId::F35, 1, "        README.md, die dem Programm beiliegt."},
-    {451, 5, &R::cHigh, FontId::F35, 1, "  Das Programm wird so, wie es ist, ohne jede Gewährleistung bereitgestellt."},
-    {466, 5, &R::cHigh, FontId::F31, 0, "-> Weiter mit beliebiger Taste !"},
+    {417, 5, &R::cText, FontId::F35, 1, TextId::ProgramNotesLicence},
+    {428, 5, &R::cText, FontId::F35, 1, TextId::ProgramNotesSource1},
+    {439, 5, &R::cText, FontId::F35, 1, TextId::ProgramNotesSource2},
+    {451, 5, &R::cHigh, FontId::F35, 1, TextId::ProgramNotesWarranty},
+    {466, 5, &R::cHigh, FontId::F31, 0, TextId::HelpAnyKey},
 };
 
 constexpr TextItem kPrintingNotes[] = {
-    {343,   5, &R::cText, FontId::F32, 0, "Die Auflösung der Programme ist VGA ( 640 * 480 Pixel ).  Ausdrucken einer Bildschirmseite: Bis Windows 98 mit der 'Druck'-Taste"},
-    {353,   5, &R::cText, FontId::F32, 0, "das Bild in den Zwischenspeicher ablegen. Bei Windows 2000 zuerst 'ALT' + 'RETURN', dann 'ALT' + 'Druck', um die Bildschirmseite"},
-    {363,   5, &R::cText, FontId::F32, 0, "in den Zwischenspeicher zu laden.   Dann mit Grafikprogramm über 'Bearbeiten' -> 'Einfügen' aufrufen und bearbeiten."},
-    {373,   5, &R::cText, FontId::F32, 0, "Bei Windows XP ist der Bildschirmausdruck über das Programm 'pcxgrab.exe' möglich, dazu:"},
-    {383,   5, &R::cText, FontId::F32, 0, "1.  Das Programm 'pcxgrab.exe' aus dem Internet downloaden."},
-    {393,   5, &R::cText, FontId::F32, 0, "2. Kleine Batch-Datei (3 Zeilen) mit Text-Editor (z.B. NOTEPAD.exe)"},
-    {403,   5, &R::cText, FontId::F32, 0, "   erstellen, z.B. hier lumiroka.bat benennen und speichern, dann"},
-    {413,   5, &R::cText, FontId::F32, 0, "   mit lumiroka.bat das Programm starten, dann"},
-    {392, 338, &R::cUsum, FontId::F32, 0, "=>   pcxgrab/I"},
-    {402, 338, &R::cUsum, FontId::F32, 0, "=>   lumiroka.exe"},
-    {412, 338, &R::cUsum, FontId::F32, 0, "=>   pcxgrab/R"},
-    {393, 433, &R::cHigh, FontId::F32, 0, "<=  pcxgrab.exe wird gestartet "},
-    {403, 433, &R::cHigh, FontId::F32, 0, "<=  velmorastik-Programm wird gestartet"},
-    {413, 433, &R::cHigh, FontId::F32, 0, "<=  Ende: pcxgrab.exe wird geschlossen."},
-    {423,   5, &R::cText, FontId::F32, 0, "3. die gewünschten Seiten jeweils mit 'ALT' + 'G' abspeichern. Eine kleine Tonfolge bestätigt den Vorgang."},
-    {433,   5, &R::cText, FontId::F32, 0, "   Die gespeicherten Bildschirmseiten erscheinen mit GRAB_01.PCX - GRAB_02.PCX - GRAB_03.PCX usw. im gleichen Verzeichnis."},
-    {443,   5, &R::cText, FontId::F32, 0, "4. PCX-files mit Grafikprogramm bearbeiten, am besten in 'gif'-Dateien umwandeln (weil kleine Dateigrößen), o.a."},
-    {453,   5, &R::cHigh, FontId::F32, 0, "Achtung: pcxgrab.exe + *.bat-Datei + velmorastik-Progr. müssen im gleichen Verzeichnis stehen."},
-    {466,   5, &R::cHigh, FontId::F31, 0, "-> Weiter mit beliebiger Taste !"},
+    {343,   5, &R::cText, FontId::F32, 0, TextId::PrintingNotesLine1},
+    {353,   5, &R::cText, FontId::F32, 0, TextId::PrintingNotesLine2},
+    {363,   5, &R::cText, FontId::F32, 0, TextId::PrintingNotesLine3},
+    {373,   5, &R::cText, FontId::F32, 0, TextId::PrintingNotesLine4},
+    {383,   5, &R::cText, FontId::F32, 0, TextId::PrintingNotesStep1},
+    {393,   5, &R::cText, FontId::F32, 0, TextId::PrintingNotesStep2a},
+    {403,   5, &R::cText, FontId::F32, 0, TextId::PrintingNotesStep2b},
+    {413,   5, &R::cText, FontId::F32, 0, TextId::PrintingNotesStep2c},
+    {392, 338, &R::cUsum, FontId::F32, 0, {}, "=>   pcxgrab/I"},
+    {402, 338, &R::cUsum, FontId::F32, 0, {}, "=>   lumiroka.exe"},
+    {412, 338, &R::cUsum, FontId::F32, 0, {}, "=>   pcxgrab/R"},
+    {393, 433, &R::cHigh, FontId::F32, 0, TextId::PrintingNotesGrabStart},
+    {403, 433, &R::cHigh, FontId::F32, 0, TextId::PrintingNotesProgramStart},
+    {413, 433, &R::cHigh, FontId::F32, 0, TextId::PrintingNotesGrabEnd},
+    {423,   5, &R::cText, FontId::F32, 0, TextId::PrintingNotesStep3a},
+    {433,   5, &R::cText, FontId::F32, 0, TextId::PrintingNotesStep3b},
+    {443,   5, &R::cText, FontId::F32, 0, TextId::PrintingNotesStep4},
+    {453,   5, &R::cHigh, FontId::F32, 0, TextId::PrintingNotesCaution},
+    {466,   5, &R::cHigh, FontId::F31, 0, TextId::HelpAnyKey},
 };
 
-// The question with the RETURN symbol in the blanks after "j oder ".
-constexpr TextItem kQuitQuestion[] = {
-    {440,  50, &R::cIsum, FontId::F31, 1, "=>    Wollen Sie das Programm wirklich verlassen  j oder      / n  ? "},
-    {443, 425, &R::cIsum, FontId::F31, 1, "\x07"},
-    {440, 429, &R::cIsum, FontId::F31, 1, "─"},
-    {439, 435, &R::cIsum, FontId::F31, 1, "┘"},
+// The question; the RETURN symbol goes into the blanks after "j oder ".
+constexpr TextItem kQuitQuestion{440, 50, &R::cIsum, FontId::F31, 1, TextId::QuitQuestion};
+// The RETURN symbol: the arrowhead (character 7), the dash and the corner,
+// each at its offset from the symbol's x and at its own y.
+constexpr TextItem kReturnSymbol[] = {
+    {443, 0, &R::cIsum, FontId::F31, 1, {}, "\x07"},
+    {440, 4, &R::cIsum, FontId::F31, 1, {}, "─"},
+    {439, 10, &R::cIsum, FontId::F31, 1, {}, "┘"},
 };
+// Where German has the symbol and the blinking question mark; a translation
+// marks their places in its text.
+constexpr int kGermanReturnX = 425;
+constexpr int kGermanMarkX = 560;
+// A translation's marks stand before the "/" after the symbol's blanks and
+// before the question's own "?"; the symbol and the blinking mark keep the
+// German distances from them.
+constexpr int kReturnDelta = -25;
+constexpr int kMarkDelta = 80;
 // clang-format on
 
 struct Box {
@@ -102,9 +113,16 @@ void ShowPrintingNotes(App& app) { ShowHelpPage(app, kPrintingNotes, kCommandFra
 void QuitQuestion(App& app) {
     // The tune plays on while the question is drawn.
     PlayNotes(app, kOpeningEntries, kTuneTicks);
-    DrawTextItems(app, kQuitQuestion);
-    std::string answer = ReadKeyWithBlinkingMark(app, 440, 560, &ColourRoles::cIsum, &ColourRoles::cIsum);
+    DrawTextItems(app, std::span(&kQuitQuestion, 1));
+    const TextId question = kQuitQuestion.id;
+    const int returnX = AnchorX(app, question, 0, kQuitQuestion.x, kReturnDelta, kGermanReturnX);
+    for (const TextItem& part : kReturnSymbol)
+        app.pf.drawText(part.y, returnX + part.x, app.c.*part.role, part.font, part.spacing, part.glyph);
+    const int markX = AnchorX(app, question, 1, kQuitQuestion.x, kMarkDelta, kGermanMarkX);
+    std::string answer = ReadKeyWithBlinkingMark(app, 440, markX, &ColourRoles::cIsum, &ColourRoles::cIsum);
     if (answer == "\r") answer = "j";
+    // The English question says y/n, and takes the German j as well.
+    if (app.texts->language != Language::German && (answer == "y" || answer == "Y")) answer = "j";
     if (answer == "n" || answer == "N") return;
     // The opening tune backwards, the long tone last; endProgram lets it
     // finish. Any other key ends the program without it.

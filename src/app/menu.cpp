@@ -10,46 +10,50 @@ namespace lumiroka {
 
 namespace {
 
-// Every text of the menu page is ordinary text in font 31, spacing 1.
-constexpr TextItem MenuText(int y, int x, std::string_view text) {
-    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1, .text = text};
+// Every text of the menu page is ordinary text in font 31, spacing 1: a
+// catalogue entry, or a key, which is the same in every language.
+constexpr TextItem MenuText(int y, int x, TextId id) {
+    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1, .id = id};
+}
+constexpr TextItem MenuKey(int y, int x, std::string_view key) {
+    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1, .glyph = key};
 }
 
 // The title comes first: it is drawn before the maker line and the frame,
 // the rest after them. The blanks inside the texts are the page's layout.
 // clang-format off
 constexpr TextItem kMenuPage[] = {
-    MenuText(  2,  70, " >>>>>        Darstellung von fortlaufenden und stehenden Wellen          <<<<< "),
-    MenuText( 30,  30, "* Fortlaufende Wellen                                          "),
-    MenuText( 42,  30, "                      -  ohne Dämpfung"),
-    MenuText( 54,  30, "                      -  mit Dämpfung "),
-    MenuText( 78,  30, "* Stehende Wellen                                  "),
-    MenuText(102,  30, "  - Spannungswelle bei offenem Leitungsende                   "),
-    MenuText(114,  30, "  - Stromwelle bei offenem Leitungsende                       "),
-    MenuText(138,  30, "  - Spannungswelle bei kurzgeschlossenem Leitungsende         "),
-    MenuText(150,  30, "  - Stromwelle bei kurzgeschlossenem Leitungsende             "),
-    MenuText(174,  30, "  - Spannungs- und Stromwellen bei offenem Leitungsende       "),
-    MenuText(186,  30, "  - Spannungs- und Stromwellen bei kurzgeschloss. Leitungsende"),
-    MenuText(209,  30, "  - Spannungswellen bei Fehlanpassung und Berechnungen dazu   "),
-    MenuText( 30, 500, "= 1"),
-    MenuText( 42, 300, "= o"),
-    MenuText( 54, 300, "= m"),
-    MenuText(102, 500, "= 2"),
-    MenuText(114, 500, "= 3"),
-    MenuText(138, 500, "= 4"),
-    MenuText(150, 500, "= 5"),
-    MenuText(174, 500, "= 6"),
-    MenuText(186, 500, "= 7"),
-    MenuText(209, 500, "= 8"),
-    MenuText(250,  30, "* Allgemeines:"),
-    MenuText(250, 270, "  Farbauswahl          "),
-    MenuText(262, 270, "  Hinweise zum Programm"),
-    MenuText(274, 270, "  Hinweise zum Drucken "),
-    MenuText(286, 270, "  Programmende         "),
-    MenuText(250, 500, "= f"),
-    MenuText(262, 500, "= F1"),
-    MenuText(274, 500, "= F2"),
-    MenuText(286, 500, "= <─┘"),
+    MenuText(  2,  70, TextId::MenuTitle),
+    MenuText( 30,  30, TextId::MenuTravelling),
+    MenuText( 42,  30, TextId::MenuLossless),
+    MenuText( 54,  30, TextId::MenuDamped),
+    MenuText( 78,  30, TextId::MenuStanding),
+    MenuText(102,  30, TextId::MenuOpenVoltage),
+    MenuText(114,  30, TextId::MenuOpenCurrent),
+    MenuText(138,  30, TextId::MenuShortVoltage),
+    MenuText(150,  30, TextId::MenuShortCurrent),
+    MenuText(174,  30, TextId::MenuOpenPair),
+    MenuText(186,  30, TextId::MenuShortPair),
+    MenuText(209,  30, TextId::MenuMismatch),
+    MenuKey(  30, 500, "= 1"),
+    MenuKey(  42, 300, "= o"),
+    MenuKey(  54, 300, "= m"),
+    MenuKey( 102, 500, "= 2"),
+    MenuKey( 114, 500, "= 3"),
+    MenuKey( 138, 500, "= 4"),
+    MenuKey( 150, 500, "= 5"),
+    MenuKey( 174, 500, "= 6"),
+    MenuKey( 186, 500, "= 7"),
+    MenuKey( 209, 500, "= 8"),
+    MenuText(250,  30, TextId::MenuGeneral),
+    MenuText(250, 270, TextId::MenuColours),
+    MenuText(262, 270, TextId::MenuProgramNotes),
+    MenuText(274, 270, TextId::MenuPrintingNotes),
+    MenuText(286, 270, TextId::MenuQuit),
+    MenuKey( 250, 500, "= f"),
+    MenuKey( 262, 500, "= F1"),
+    MenuKey( 274, 500, "= F2"),
+    MenuKey( 286, 500, "= <─┘"),
 };
 // clang-format on
 
@@ -128,7 +132,7 @@ void DrawMenuPage(App& app) {
 
 void ReadMenuKey(App& app) {
     app.pf.locateCursor(9, 73);
-    app.pf.printText("Auswahl", true);
+    app.pf.printText(Tx(app, TextId::MenuChoice), true);
     app.menuKey = ReadKeyAtCell(app, 10, 76);
     if (app.menuKey == "1") ReadSecondKey(app);
     // The scenes' diagrams draw their ticks in the foreground left here.
@@ -189,7 +193,7 @@ void MainMenu(App& app, SceneEntry enterScene) {
 
 void ReadSecondKey(App& app) {
     app.pf.locateCursor(4, 52);
-    app.pf.printText("Auswahl", true);
+    app.pf.printText(Tx(app, TextId::MenuChoice), true);
     app.secondKey = ReadKeyAtCell(app, 4, 61);
 }
 

@@ -5,8 +5,8 @@
 
 namespace lumiroka {
 
-void runProgram(Platform& platform) {
-    App app(platform);
+void runProgram(Platform& platform, const Catalogue& catalogue) {
+    App app(platform, catalogue);
     try {
         StartUp(app);
         MainMenu(app, EnterScene);

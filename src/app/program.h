@@ -2,12 +2,13 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "texts/catalogue.h"
 
 namespace lumiroka {
 
 // Runs the program on `platform` from start-up until it ends by itself (the
-// quit question). Exceptions of the backend (a headless run reaching its end)
-// pass through.
-void runProgram(Platform& platform);
+// quit question), with the texts of `catalogue`. Exceptions of the backend (a
+// headless run reaching its end) pass through.
+void runProgram(Platform& platform, const Catalogue& catalogue = GermanCatalogue());
 
 }  // namespace lumiroka

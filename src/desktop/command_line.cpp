@@ -60,6 +60,12 @@ constexpr Option kOptions[] = {
          c.keys = std::move(*script);
          return std::string();
      }},
+    {.name = "--lang", .value = "de|en",
+     .help = "the program's language (default: the user's language\npreference, English for en, German otherwise)",
+     .apply = [](CommandLine& c, std::string_view v) {
+         c.catalogue = CatalogueForCode(v);
+         return c.catalogue ? std::string() : "--lang needs de or en, not " + quoted(v);
+     }},
     {.name = "--help", .help = "show this help and exit",
      .apply = [](CommandLine& c, std::string_view) { c.action = CommandLine::Action::ShowHelp; return std::string(); }},
     {.name = "--version", .help = "show the version and exit",

@@ -8,6 +8,7 @@
 
 #include "desktop/window_options.h"
 #include "script/script.h"
+#include "texts/catalogue.h"
 
 namespace lumiroka::desktop {
 
@@ -17,6 +18,8 @@ struct CommandLine {
     WindowOptions window;
     // Keys typed into the program at their ticks; empty when none were given.
     Script keys;
+    // The language --lang named; nothing: the user's preference.
+    const Catalogue* catalogue = nullptr;
 };
 
 // Reads the arguments after the program name, in order: --help and --version

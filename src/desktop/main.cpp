@@ -8,6 +8,7 @@
 
 #include "app/program.h"
 #include "desktop/command_line.h"
+#include "desktop/language.h"
 #include "desktop/sdl_backend.h"
 #include "desktop/text_locale.h"
 #include "platform/platform.h"
@@ -29,11 +30,11 @@ int main(int argc, char** argv) {
         std::fputs(desktop::versionText().c_str(), stdout);
         return 0;
     }
+    const Catalogue& texts = line->catalogue ? *line->catalogue : desktop::preferredCatalogue();
     // The window is made with its title in a UTF-8 character type, the keys
     // are read in plain C (see text_locale.h).
     desktop::useTitleLocale();
-    auto backend = desktop::SdlBackend::open("Lumiroka – Darstellung von fortlaufenden und stehenden Wellen", error,
-                                             warning, line->window);
+    auto backend = desktop::SdlBackend::open(std::string(texts.text(TextId::WindowTitle)), error, warning, line->window);
     if (!backend) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     KeyScriptBackend typed(*backend, line->keys);
     try {
         Platform platform(typed);
-        runProgram(platform);
+        runProgram(platform, texts);
     } catch (const ProgramEnd&) {
         // A window closed before the program's own end handling was reached.
     }

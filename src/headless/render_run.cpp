@@ -83,7 +83,8 @@ private:
 // goes to `last` when given, else into the result.
 RenderResult RunOnBackend(double endTick, const ProgramBody& body,
                           const std::function<void(HeadlessBackend&, Platform&, RenderResult&)>& wire,
-                          const std::function<void(const FrameView&)>& last = {}) {
+                          const std::function<void(const FrameView&)>& last = {},
+                          const Catalogue& catalogue = GermanCatalogue()) {
     RenderResult result;
     HeadlessBackend backend;
     PlatformOnOwnPages platform(backend);
@@ -94,7 +95,7 @@ RenderResult RunOnBackend(double endTick, const ProgramBody& body,
         if (body)
             body(p);
         else
-            runProgram(p);
+            runProgram(p, catalogue);
         result.programEnded = true;
     } catch (const RunFinished&) {
     } catch (const ProgramEnd&) {
@@ -144,7 +145,7 @@ RenderResult renderScriptText(std::string_view scriptText, double endTick, doubl
             out.take = e->kind == ScriptEvent::Kind::Shot ? ShotTaker(result, p, e->path, scale) : nullptr;
             return true;
         });
-    }, sinks.last);
+    }, sinks.last, *sinks.catalogue);
 }
 
 RenderResult renderKeys(const std::string& keys, double tailTicks, const ProgramBody& body) {

@@ -11,6 +11,7 @@
 #include "headless/headless_backend.h"
 #include "platform/platform.h"
 #include "script/script.h"
+#include "texts/catalogue.h"
 
 namespace lumiroka {
 
@@ -49,6 +50,8 @@ struct RenderSinks {
     // the result keeps no copy of it (its indices stay empty): a copy of the
     // canvas is a third of a megabyte of fresh memory to fault in.
     std::function<void(const FrameView&)> last{};
+    // The language of the program's texts.
+    const Catalogue* catalogue = &GermanCatalogue();
 };
 
 // The render tool's run: like renderRun, but the keys and shots are read from

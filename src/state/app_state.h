@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "texts/catalogue.h"
 
 namespace lumiroka {
 
@@ -78,9 +79,12 @@ struct SceneHooks {
 };
 
 struct App {
-    explicit App(Platform& platform) : pf(platform) {}
+    explicit App(Platform& platform, const Catalogue& catalogue = GermanCatalogue())
+        : pf(platform), texts(&catalogue) {}
 
     Platform& pf;
+    // The language of every text the program shows.
+    const Catalogue* texts;
     ColourRoles c;
     std::array<float, 14> noteTable{};
     float pi = 0;

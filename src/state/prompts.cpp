@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "state/text_items.h"
+
 namespace lumiroka {
 
 int NoteHz(const App& app, int entry) {
@@ -26,7 +28,7 @@ std::string ReadKeyWithBlinkingMark(App& app, int y, int x, int ColourRoles::*ma
 
 void DrawMakerLine(App& app) {
     // Character 13 of font 31 is the R in a circle.
-    app.pf.drawText(466, 222, app.c.cText, FontId::F31, 1, "ein »velmorastik" "\x0d" "« -Programm");
+    app.pf.drawText(466, 222, app.c.cText, FontId::F31, 1, Tx(app, TextId::MenuMakerLine));
 }
 
 void PlayEndJingle(App& app) {

@@ -121,3 +121,32 @@ TEST(CommandLine, HelpFitsATerminalAndTheVersionIsOneLine) {
 
 }  // namespace
 }  // namespace lumiroka::desktop
+
+namespace lumiroka::desktop {
+namespace {
+
+TEST(CommandLine, LangNamesTheLanguageAndOnlyDeOrEn) {
+    const struct {
+        std::vector<const char*> args;
+        const Catalogue* catalogue;
+    } cases[] = {
+        {{}, nullptr},
+        {{"--lang", "en"}, &EnglishCatalogue()},
+        {{"--lang=de"}, &GermanCatalogue()},
+        {{"--lang", "de", "--lang", "en"}, &EnglishCatalogue()},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto line = parseCommandLine(c.args, error);
+        ASSERT_TRUE(line) << error;
+        EXPECT_EQ(line->catalogue, c.catalogue);
+    }
+    for (const char* bad : {"fr", "EN", "", "pseudo"}) {
+        std::string error;
+        EXPECT_FALSE(parseCommandLine(std::vector<const char*>{"--lang", bad}, error));
+        EXPECT_EQ(error, "--lang needs de or en, not '" + std::string(bad) + "'");
+    }
+}
+
+}  // namespace
+}  // namespace lumiroka::desktop

@@ -54,19 +54,18 @@ constexpr std::array<Segment, 4> kEndMarkers = {{
 }};
 
 // clang-format off
-constexpr std::array<TextItem, 2> kLineEndCaptions = {{
-    {.y = 145, .x = 21,  .role = &ColourRoles::cAxis, .font = FontId::F31, .spacing = 1, .text = "\x18 Leitungsanfang"},
-    {.y = 145, .x = 520, .role = &ColourRoles::cAxis, .font = FontId::F31, .spacing = 1, .text = "Leitungsende \x17"},
-}};
+// The line end's caption ends in its arrow at the end marker.
+constexpr TextItem kLineStartCaption{.y = 145, .x = 21,  .role = &ColourRoles::cAxis, .font = FontId::F31, .spacing = 1, .id = TextId::DiagramLineStart};
+constexpr TextItem kLineEndCaption{.y = 145, .x = 520, .role = &ColourRoles::cAxis, .font = FontId::F31, .spacing = 1, .id = TextId::DiagramLineEnd};
 
 // The cursor-down key drawn as an arrow (character 22) inside a key cap
 // (character 18); the repeat prompt blinks its question mark at x 410.
 constexpr std::array<TextItem, 4> kControlPrompt = {{
     {.y = 466, .x = 5,   .role = &ColourRoles::cPrompt, .font = FontId::F31, .spacing = 1,
-     .text = "Wellen laufen lassen: schnell = s    langsam = l   Stopp = "},
-    {.y = 468, .x = 390, .role = &ColourRoles::cPrompt, .font = FontId::F31, .spacing = 1, .text = "\x16"},
-    {.y = 466, .x = 388, .role = &ColourRoles::cPrompt, .font = FontId::F31, .spacing = 1, .text = "\x12"},
-    {.y = 466, .x = 430, .role = &ColourRoles::cPrompt, .font = FontId::F31, .spacing = 1, .text = "<┘ = Fertigstellen"},
+     .id = TextId::ControlRun},
+    {.y = 468, .x = 390, .role = &ColourRoles::cPrompt, .font = FontId::F31, .spacing = 1, .glyph = "\x16"},
+    {.y = 466, .x = 388, .role = &ColourRoles::cPrompt, .font = FontId::F31, .spacing = 1, .glyph = "\x12"},
+    {.y = 466, .x = 430, .role = &ColourRoles::cPrompt, .font = FontId::F31, .spacing = 1, .id = TextId::ControlFinish},
 }};
 // clang-format on
 
@@ -116,7 +115,10 @@ void DrawLineDiagram(App& app, char sceneKey) {
     for (int x = 50; x <= 590; x += 30) p.drawLine(x, 248, x, 252);
     DrawTerminals(app, sceneKey, 0);
     DrawTerminals(app, sceneKey, kLowerDiagramOffset);
-    DrawTextItems(app, kLineEndCaptions);
+    DrawTextItems(app, std::span(&kLineStartCaption, 1));
+    const TextItem& end = kLineEndCaption;
+    app.pf.drawText(end.y, RightAlignedX(app, end.id, end.font, end.spacing, end.x), app.c.*end.role, end.font,
+                    end.spacing, Tx(app, end.id));
 }
 
 void DrawControlPrompt(App& app) { DrawTextItems(app, kControlPrompt); }

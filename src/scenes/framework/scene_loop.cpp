@@ -1,6 +1,7 @@
 #include "scenes/framework/scene_loop.h"
 
 #include "state/prompts.h"
+#include "state/text_items.h"
 
 namespace lumiroka {
 
@@ -33,7 +34,7 @@ void RunFrames(App& app, double pauseSeconds) {
 // The prompt bar once the animation is over.
 void CommonClose(App& app) {
     app.pf.fillBox(1, 464, 550, 478, app.c.cBg);
-    app.pf.drawText(466, 5, app.c.cPrompt, FontId::F31, 1, "<┘ = zum Menü");
+    app.pf.drawText(466, 5, app.c.cPrompt, FontId::F31, 1, Tx(app, TextId::ControlToMenu));
     EndOfSceneSequence(app);
 }
 
@@ -97,7 +98,7 @@ std::string RepeatPrompt(App& app) {
     if (key == "s") RunFast(app);
     else if (key == "l") RunSlow(app);
     app.pf.fillBox(1, 464, 145, 478, app.c.cBg);
-    app.pf.drawText(466, 5, app.c.cPrompt, FontId::F31, 1, "Lauf wiederholen :");
+    app.pf.drawText(466, 5, app.c.cPrompt, FontId::F31, 1, Tx(app, TextId::ControlRepeat));
     app.anim.controlKey = key;
     return key;
 }

@@ -19,29 +19,29 @@ namespace {
 // Every text of the page is drawn with one pixel between the glyphs.
 constexpr int kSpacing = 1;
 
-constexpr TextItem FrameText(int y, int x, FontId font, std::string_view text) {
-    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = font, .spacing = kSpacing, .text = text};
+constexpr TextItem FrameText(int y, int x, FontId font, TextId id) {
+    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = font, .spacing = kSpacing, .id = id};
 }
 
 // The blanks inside the formula lines leave room for the values the dialogue
 // writes into them.
 // clang-format off
 constexpr TextItem kMismatchPage[] = {
-    FrameText(  2,  10, FontId::F31, "      >>>>>    Welligkeit der Spannung entlang einer fehlabgeschlossenen Leitung     <<<<<       "),
-    FrameText( 18,  35, FontId::F35, "Nach Eingabe der Werte werden die hinlaufende und die rücklaufende Spannungswelle dargestellt."),
-    FrameText(346,   4, FontId::F32, "Für die fehlabgeschlossene Leitung werden alle Kennwerte berechnet und dann die sich auf der Leitung "),
-    FrameText(358,   4, FontId::F32, "ausbildende Welligkeit dargestellt."),
-    FrameText(374,   4, FontId::F32, "   geg.: Uhin = 10V,  Wellenwiderstand der Leitung Z =          , Abschlusswiderstand Ra = "),
-    FrameText(386,   4, FontId::F32, "   ges.: Reflexionsfaktor r, Stehwellenverhältnis SWR = Welligkeit s, Urück, Umax, Umin"),
-    FrameText(399,   4, FontId::F32, "Lösung:      Ra-Z"),
-    FrameText(406,   4, FontId::F32, "          r =        =                     ="),
-    FrameText(413,   4, FontId::F32, "               Ra+Z "),
-    FrameText(426,   4, FontId::F32, "                  1+│r│                            Umax"),
-    FrameText(433,   4, FontId::F32, "          SWR =         =              =        =       = s"),
-    FrameText(439,   4, FontId::F32, "                  1-│r│                            Umin"),
-    FrameText(452,   4, FontId::F32, "          Urück = Uhin ∙│r│=                 ="),
-    FrameText(399, 330, FontId::F32, "Umax = Uhin + Urück ="),
-    FrameText(413, 330, FontId::F32, "Umin = Uhin - Urück ="),
+    FrameText(  2,  10, FontId::F31, TextId::MismatchTitle),
+    FrameText( 18,  35, FontId::F35, TextId::MismatchAfterInput),
+    FrameText(346,   4, FontId::F32, TextId::MismatchIntro1),
+    FrameText(358,   4, FontId::F32, TextId::MismatchIntro2),
+    FrameText(374,   4, FontId::F32, TextId::MismatchGiven),
+    FrameText(386,   4, FontId::F32, TextId::MismatchWanted),
+    FrameText(399,   4, FontId::F32, TextId::MismatchSolutionR1),
+    FrameText(406,   4, FontId::F32, TextId::MismatchSolutionR2),
+    FrameText(413,   4, FontId::F32, TextId::MismatchSolutionR3),
+    FrameText(426,   4, FontId::F32, TextId::MismatchSwr1),
+    FrameText(433,   4, FontId::F32, TextId::MismatchSwr2),
+    FrameText(439,   4, FontId::F32, TextId::MismatchSwr3),
+    FrameText(452,   4, FontId::F32, TextId::MismatchReflected),
+    FrameText(399, 330, FontId::F32, TextId::MismatchUmax),
+    FrameText(413, 330, FontId::F32, TextId::MismatchUmin),
 };
 // clang-format on
 
@@ -63,11 +63,6 @@ constexpr FrameRule kFrameRules[] = {
     {12, 320, 398, 320, 463},  // in front of the Umax and Umin formulas
 };
 // clang-format on
-
-constexpr std::string_view kPromptZ =
-    "Wählen Sie den Wellenwiderstand Z der Leitung,  -> z.B. 50Ω/75Ω/100Ω/600Ω oder andere";
-constexpr std::string_view kPromptRa = "Wählen Sie den Abschlusswiderstand Ra ->von 0.1Ω bis ∞Ω(1E8Ω) möglich.";
-constexpr std::string_view kPhaseAngleLine = "Phasenwinkel Hinlauf und Rücklauf am Leitungsende =";
 
 // The unit prefix of Ra by its magnitude, first matching row. A negative Ra
 // whose typed text is too long for the frame takes its magnitude's row with
@@ -236,7 +231,7 @@ void DrawMismatchResults(App& app) {
 // The end angle in the readout cell that the frames update.
 void DrawPhaseAngleLine(App& app) {
     Platform& pf = app.pf;
-    pf.drawText(32, 250, app.c.cHigh, FontId::F35, kSpacing, kPhaseAngleLine);
+    pf.drawText(32, 250, app.c.cHigh, FontId::F35, kSpacing, Tx(app, TextId::StandingPhaseBoth));
     pf.locateCursor(3, 72);
     pf.printUsing("###", app.anim.fwdEndAngle, true);
     pf.locateCursor(3, 75);
@@ -305,14 +300,14 @@ MismatchOutcome MismatchInput(App& app) {
     pf.setForeground(app.c.cHigh);
     ResetMismatchValues(app);
 
-    ShowInputPrompt(app, kPromptZ);
+    ShowInputPrompt(app, Tx(app, TextId::MismatchPromptZ));
     pf.locateCursor(kFieldZ.row, kFieldZ.column);
     v.lineZ = pf.inputNumber("? ");
     if (v.lineZ == 0) return MismatchOutcome::Leave;
     v.lineZText = formatUsing("###.#", v.lineZ);
     ShowFieldValue(app, kFieldZ, v.lineZText);
 
-    ShowInputPrompt(app, kPromptRa);
+    ShowInputPrompt(app, Tx(app, TextId::MismatchPromptRa));
     pf.locateCursor(kFieldRa.row, kFieldRa.column);
     v.loadRaText = parseTextField(pf.inputLine("? "));
     if (!v.loadRaText.empty()) v.loadRa = parseNumber(v.loadRaText);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "state/text_items.h"
 #include "scenes/framework/line_diagram.h"
 #include "scenes/framework/scene_loop.h"
 #include "scenes/framework/wave_sine.h"
@@ -25,8 +26,7 @@ void PrintEndAngle(App& app, const char* picture) {
 // The line the first picture writes over the dialogue's "Nach Eingabe ...".
 void DrawDescriptionLine(App& app) {
     app.pf.fillBox(30, 18, 610, 29, app.c.cBg);
-    app.pf.drawText(18, 75, app.c.cText, FontId::F35, kSpacing,
-                    "Dargestellt sind die hinlaufende und die reflektierte, rücklaufende Spannungswelle.");
+    app.pf.drawText(18, 75, app.c.cText, FontId::F35, kSpacing, Tx(app, TextId::MismatchShown));
 }
 
 // Column by column: erase the previous frame's component points, draw the
@@ -106,7 +106,7 @@ constexpr SceneHooks kMismatchHooks{
 // minimum (side +1), y = 213 + side * 36 |r|.
 struct ExtremeLabel {
     int x;
-    std::string_view text;
+    TextId text;  // centred on the German name's centre
     int side;
     struct {
         int x1, y1, x2;
@@ -115,8 +115,8 @@ struct ExtremeLabel {
 
 // clang-format off
 constexpr ExtremeLabel kExtremeLabels[] = {
-    {.x = 482, .text = "Spannungsmaxima", .side = -1, .pointers = {{476, 168, 442}, {587, 168, 619}}},
-    {.x = 211, .text = "Spannungsminima", .side = +1, .pointers = {{312, 169, 349}, {208, 169, 171}}},
+    {.x = 482, .text = TextId::MismatchMaxima, .side = -1, .pointers = {{476, 168, 442}, {587, 168, 619}}},
+    {.x = 211, .text = TextId::MismatchMinima, .side = +1, .pointers = {{312, 169, 349}, {208, 169, 171}}},
 };
 // clang-format on
 
@@ -142,7 +142,8 @@ void DrawExtremeLabels(App& app) {
     // envelope the waves drew.
     const float reach = kAmplitude * std::fabs(r);
     for (const ExtremeLabel& label : kExtremeLabels) {
-        app.pf.drawText(162, label.x - labelShift, app.c.cUsum, FontId::F35, kSpacing, label.text);
+        const float x = CentredX(app, label.text, FontId::F35, kSpacing, label.x) - labelShift;
+        app.pf.drawText(162, x, app.c.cUsum, FontId::F35, kSpacing, Tx(app, label.text));
         const float pointerY = 213 + static_cast<float>(label.side) * reach;
         for (const auto& p : label.pointers)
             app.pf.drawLine(p.x1 - labelShift, p.y1, p.x2 - labelShift, pointerY, app.c.cText);
@@ -190,15 +191,15 @@ void DrawComponentLabels(App& app, ReflectionSign sign) {
     const float travellingHalf = 3.5f * v.uMin;
     const float standingHalf = 3.5f * v.uMax + 1;
 
-    pf.drawText(318, 30, app.c.cHigh, FontId::F32, kSpacing, "fortlaufender");
-    pf.drawText(328, 30, app.c.cHigh, FontId::F32, kSpacing, "Wellenanteil");
+    pf.drawText(318, 30, app.c.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchTravelling1));
+    pf.drawText(328, 30, app.c.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchTravelling2));
     pf.drawLine(20, 250 - travellingHalf, b.bracketEnd, 250 - travellingHalf, app.c.cText, kDotted);
     pf.drawLine(20, 250 + travellingHalf, b.bracketEnd, 250 + travellingHalf, app.c.cText, kDotted);
     pf.drawLine(b.bracketX, 250 - travellingHalf, b.bracketX, 250 + travellingHalf, app.c.cText);
     pf.drawLine(60, 312, b.bracketX, bracketPointerY, app.c.cHigh, kDotted);
 
-    pf.drawText(318, 240, app.c.cHigh, FontId::F32, kSpacing, "  stehende");
-    pf.drawText(328, 240, app.c.cHigh, FontId::F32, kSpacing, "Wellenanteile");
+    pf.drawText(318, 240, app.c.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchStanding1));
+    pf.drawText(328, 240, app.c.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchStanding2));
     pf.drawLine(170, 250 - standingHalf, 270, 250 - standingHalf, app.c.cText, kDotted);
     pf.drawLine(170, 250 + standingHalf, 270, 250 + standingHalf, app.c.cText, kDotted);
     pf.drawLine(270, 312, b.pointerX, 285, app.c.cHigh, kDotted);

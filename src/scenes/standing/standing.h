@@ -11,6 +11,7 @@
 #include <span>
 
 #include "state/app_state.h"
+#include "texts/catalogue.h"
 #include "scenes/framework/wave_sine.h"
 
 namespace lumiroka {
@@ -26,8 +27,8 @@ struct PointerLine {
 // A name of the finish overlay with the two lines that point at the places
 // it names.
 struct FinishLabel {
-    int x = 0;
-    const char* text = "";
+    int x = 0;  // of the German name; a translation is centred on it
+    TextId text{};
     PointerLine pointers[2];
 };
 

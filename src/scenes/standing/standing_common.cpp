@@ -1,4 +1,5 @@
 // Drawing steps both standing-wave families share.
+#include "state/text_items.h"
 #include "scenes/framework/line_diagram.h"
 #include "scenes/standing/standing.h"
 
@@ -29,7 +30,8 @@ void DrawDottedMarks(App& app, std::span<const DottedMark> marks) {
 }
 
 void DrawFinishLabel(App& app, const FinishLabel& label, int colour) {
-    app.pf.drawText(162, label.x, colour, FontId::F35, 1, label.text);
+    const int x = CentredX(app, label.text, FontId::F35, 1, label.x);
+    app.pf.drawText(162, x, colour, FontId::F35, 1, Tx(app, label.text));
     for (const PointerLine& p : label.pointers) app.pf.drawLine(p.x1, p.y1, p.x2, p.y2, app.c.cText);
 }
 

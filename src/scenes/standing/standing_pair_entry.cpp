@@ -3,6 +3,7 @@
 // The two scenes differ only by their row of kPairScenes.
 #include <cassert>
 
+#include "state/text_items.h"
 #include "scenes/framework/line_diagram.h"
 #include "scenes/framework/scene_loop.h"
 #include "scenes/scenes.h"
@@ -10,16 +11,6 @@
 
 namespace lumiroka {
 namespace {
-
-// The lines of the two pages that are the same in both scenes.
-constexpr const char* kLineOrtsphase =
-    "* In den stehenden Wellen sind U und I örtlich um 90° =   /4 phasenverschoben. Während des Laufs der";
-constexpr const char* kLineZeitphase =
-    "  Wellen kann man erkennen, dass bei den stehenden Wellen U und I auch zeitlich um 90° verschoben sind.  ";
-constexpr const char* kLineAntenne = "* Ist die Leitung nicht abgeschirmt, so wirkt sie wie eine Antenne: ";
-constexpr const char* kLineKreise = "  magnetische Felder als konzentrische Kreise aus.";
-constexpr const char* kLineAbstrahlung =
-    "* Die HF-Energie strahlt sich als Wirkleistung in Form von elektromagnetischen Wellen ab. ";
 
 // Current marks stand below the current envelope at its antinodes, the
 // shorter voltage marks below the voltage envelope at its antinodes.
@@ -40,12 +31,12 @@ struct StandingPairScene {
     float refl2MarkMin;
     float refl2MarkReset;
     int titleX;
-    const char* title;
+    TextId title;
     bool openEnd;  // the page shows Ra = ∞
     DottedMark marks[4];
     FinishLabel voltageLabel;
     FinishLabel currentLabel;
-    const char* page[10];
+    TextId page[10];
 };
 
 // clang-format off
@@ -55,22 +46,22 @@ constexpr StandingPairScene kPairScenes[] = {
         .fwdMarkStart = 185, .reflMarkStart = 515, .refl2MarkStart = 332,
         .reflMarkMin = 155, .reflMarkReset = 515, .refl2MarkMin = 35, .refl2MarkReset = 395,
         .titleX = 10,
-        .title = "   >>>>>  Stehende Spannungs- und Stromwellen auf einer am Ende offenen Leitung   <<<<< ",
+        .title = TextId::PairTitle6,
         .openEnd = true,
         .marks = {{530, kCurrentMark}, {350, kCurrentMark}, {260, kVoltageMark}, {80, kVoltageMark}},
-        .voltageLabel = {94, "Stehende Spannungswellen", {{80, 179, 91, 167}, {260, 179, 250, 168}}},
-        .currentLabel = {380, "Stehende Stromwellen", {{350, 209, 377, 168}, {530, 209, 504, 168}}},
+        .voltageLabel = {94, TextId::PairVoltageWaves, {{80, 179, 91, 167}, {260, 179, 250, 168}}},
+        .currentLabel = {380, TextId::PairCurrentWaves, {{350, 209, 377, 168}, {530, 209, 504, 168}}},
         .page = {
-            "* Das Leitungsende ist hier offen, d.h. Ra =    Ω.  Am offenen Leitungsende kann sich die Spannung ",
-            "  maximal ausbilden, weil sie nicht belastet wird. Der Strom ist jedoch immer Null.",
-            "* Somit ergeben sich am offenen Leitungsende ein Spannungsbauch und ein Stromknoten.               ",
-            kLineOrtsphase,
-            kLineZeitphase,
-            "* Auf der Leitung pendelt also Blindleistung.  Es geschieht kein Energietransport.  ",
-            kLineAntenne,
-            "  Zwischen den Spannungsknoten entstehen elektrische Felder und um die Strombäuche bilden sich ",
-            kLineKreise,
-            kLineAbstrahlung,
+            TextId::PairPage6Line1,
+            TextId::PairPage6Line2,
+            TextId::PairPage6Line3,
+            TextId::PairPlacePhase,
+            TextId::PairTimePhase,
+            TextId::PairPage6Line6,
+            TextId::PairAntenna,
+            TextId::PairPage6Line8,
+            TextId::PairCircles,
+            TextId::PairRadiation,
         },
     },
     {   // 7: short-circuited end
@@ -78,22 +69,22 @@ constexpr StandingPairScene kPairScenes[] = {
         .fwdMarkStart = 155, .reflMarkStart = 365, .refl2MarkStart = 540,
         .reflMarkMin = 20, .reflMarkReset = 380, .refl2MarkMin = 50, .refl2MarkReset = 405,
         .titleX = 5,
-        .title = " >>> Stehende Spannungs- und Stromwellen auf einer am Ende kurzgeschlossenen Leitung <<< ",
+        .title = TextId::PairTitle7,
         .openEnd = false,
         .marks = {{530, kVoltageMark}, {350, kVoltageMark}, {260, kCurrentMark}, {80, kCurrentMark}},
-        .voltageLabel = {364, "Stehende Spannungswellen", {{350, 179, 361, 168}, {530, 179, 519, 168}}},
-        .currentLabel = {110, "Stehende Stromwellen", {{80, 209, 107, 168}, {260, 209, 234, 168}}},
+        .voltageLabel = {364, TextId::PairVoltageWaves, {{350, 179, 361, 168}, {530, 179, 519, 168}}},
+        .currentLabel = {110, TextId::PairCurrentWaves, {{80, 209, 107, 168}, {260, 209, 234, 168}}},
         .page = {
-            "* Das Leitungsende ist hier kurzgeschlossen Ra = 0Ω.  Am kurzgeschlossenen Leitungsende ist die",
-            "  die Spannung immer Null, der Strom ist jedoch maximal.",
-            "* Somit ergeben sich am kurzgeschlossenen Leitungsende ein Spannungsknoten und ein Strombauch.",
-            kLineOrtsphase,
-            kLineZeitphase,
-            "* Auf der Leitung pendelt also Blindleistung. Es geschieht kein Energietransport.  ",
-            kLineAntenne,
-            "  Zwischen den Spannungsknoten entstehen elektrische Felder und um die Strombäuche bilden sich",
-            kLineKreise,
-            kLineAbstrahlung,
+            TextId::PairPage7Line1,
+            TextId::PairPage7Line2,
+            TextId::PairPage7Line3,
+            TextId::PairPlacePhase,
+            TextId::PairTimePhase,
+            TextId::PairPage7Line6,
+            TextId::PairAntenna,
+            TextId::PairPage7Line8,
+            TextId::PairCircles,
+            TextId::PairRadiation,
         },
     },
 };
@@ -110,24 +101,33 @@ void PrintPairReadout(App& app, const char* picture) {
     app.pf.printUsing(picture, app.anim.fwdEndAngle, true);
 }
 
+// German sets the ∞ rings and the λ at these points; a translation marks the
+// "Ω" and the "/" they go before (see the scenes 2 to 5 pages).
+constexpr int kPageX = 4;
+constexpr int kInfinityX = 270;
+constexpr int kInfinityDelta = -14;
+constexpr int kLambdaX = 335;
+constexpr int kLambdaDelta = -10;
+
 void DrawPairPage(App& app, const StandingPairScene& s) {
     Platform& pf = app.pf;
-    pf.drawText(2, s.titleX, app.c.cText, FontId::F31, 1, s.title);
-    pf.drawText(20, 75, app.c.cText, FontId::F35, 1,
-                "Dargestellt sind die hinlaufenden Wellen Uh/Ih und die rücklaufende Wellen Ur/Ir.");
-    pf.drawText(32, 330, app.c.cHigh, FontId::F35, 1, "Phasenwinkel Hinlauf am Leitungsende =");
+    pf.drawText(2, s.titleX, app.c.cText, FontId::F31, 1, Tx(app, s.title));
+    pf.drawText(20, 75, app.c.cText, FontId::F35, 1, Tx(app, TextId::PairShown));
+    pf.drawText(32, 330, app.c.cHigh, FontId::F35, 1, Tx(app, TextId::PairPhaseForward));
     pf.setForeground(app.c.cHigh);
     pf.locateCursor(3, 75);
     pf.printText("°─\x1a", true);
     for (int i = 0; i < 10; ++i) {
-        pf.drawText(346 + 12 * i, 4, app.c.cText, FontId::F32, 1, s.page[i]);
+        pf.drawText(346 + 12 * i, kPageX, app.c.cText, FontId::F32, 1, Tx(app, s.page[i]));
         // The ∞ sign fills the four blanks after "Ra =" of the first line.
         if (i == 0 && s.openEnd) {
-            pf.drawCircle(270, 349, 2, app.c.cText);
-            pf.drawCircle(274, 349, 2, app.c.cText);
+            const int x = AnchorX(app, s.page[0], 0, kPageX, kInfinityDelta, kInfinityX);
+            pf.drawCircle(x, 349, 2, app.c.cText);
+            pf.drawCircle(x + 4, 349, 2, app.c.cText);
         }
     }
-    DrawLambda(app, 335, 382);  // into "90° =   /4"
+    // Into "90° =   /4".
+    DrawLambda(app, AnchorX(app, TextId::PairPlacePhase, 0, kPageX, kLambdaDelta, kLambdaX), 382);
 }
 
 void SetPairStart(App& app, const StandingPairScene& s) {
@@ -187,13 +187,13 @@ void DrawPairWaves(App& app, const StandingPairScene& s) {
 }
 
 void DrawForwardLabels(App& app, float x, int voltageColour, int currentColour) {
-    app.pf.drawText(47, x - 3, voltageColour, FontId::F32, 1, "Uh");
-    app.pf.drawText(62, x - 3, currentColour, FontId::F32, 1, "Ih");
+    app.pf.drawText(47, x - 3, voltageColour, FontId::F32, 1, Tx(app, TextId::PairLabelUf));
+    app.pf.drawText(62, x - 3, currentColour, FontId::F32, 1, Tx(app, TextId::PairLabelIf));
 }
 
 void DrawReflectedLabels(App& app, float voltageX, float currentX, int voltageColour, int currentColour) {
-    app.pf.drawText(127, voltageX - 3, voltageColour, FontId::F32, 1, "Ur");
-    app.pf.drawText(112, currentX, currentColour, FontId::F32, 1, "Ir");
+    app.pf.drawText(127, voltageX - 3, voltageColour, FontId::F32, 1, Tx(app, TextId::PairLabelUr));
+    app.pf.drawText(112, currentX, currentColour, FontId::F32, 1, Tx(app, TextId::PairLabelIr));
 }
 
 void DrawPairLabels(App& app) {

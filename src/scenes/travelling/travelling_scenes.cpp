@@ -17,65 +17,65 @@ using R = ColourRoles;
 // clang-format off
 constexpr std::array<TextItem, 10> kLosslessTexts = {{
     {.y = 2,   .x = 10, .role = &R::cText, .font = FontId::F31, .spacing = 1,
-     .text = " >>>>>   fortlaufende Welle auf einer mit Z abgeschlossenen Leitung  ohne Dämpfung   <<<<< "},
+     .id = TextId::TravellingTitleLossless},
     {.y = 32,  .x = 40, .role = &R::cText, .font = FontId::F35, .spacing = 0,
-     .text = "Dargestellt ist hier jeweils ein Momentanzustand der Spannungswelle und der Stromwelle, die über die Leitung laufen."},
+     .id = TextId::TravellingUpperLossless},
     {.y = 192, .x = 60, .role = &R::cText, .font = FontId::F35, .spacing = 0,
-     .text = "Dargestellt sind hier über die Zeit betrachtet alle Spannungs- und Stromwellen, die über die Leitung laufen."},
-    {.y = 346, .x = 20, .role = &R::cText, .font = FontId::F35, .spacing = 1, .text = "Erkenntnisse:"},
+     .id = TextId::TravellingLowerLossless},
+    {.y = 346, .x = 20, .role = &R::cText, .font = FontId::F35, .spacing = 1, .id = TextId::SceneFindings},
     {.y = 360, .x = 20, .role = &R::cText, .font = FontId::F32, .spacing = 1,
-     .text = "* Das Leitungsende ist mit dem Wellenwiderstand der Leitung Z abgeschlossen, z.B. Z=50Ω / 75Ω / 600Ω."},
+     .id = TextId::TravellingMatched},
     {.y = 372, .x = 20, .role = &R::cText, .font = FontId::F32, .spacing = 1,
-     .text = "* Spannungs- und Stromwelle gehen stoßfrei in den Abschlusswiderstand über."},
+     .id = TextId::TravellingNoJolt},
     {.y = 384, .x = 20, .role = &R::cText, .font = FontId::F32, .spacing = 1,
-     .text = "* Die Spannungswelle und die Stromwelle sind örtlich und zeitlich in Phase."},
+     .id = TextId::TravellingInPhase},
     {.y = 396, .x = 20, .role = &R::cText, .font = FontId::F32, .spacing = 1,
-     .text = "  Daher kann im Abschlusswiderstand auch Wirkleistung umgesetzt werden."},
+     .id = TextId::TravellingRealPower},
     {.y = 408, .x = 20, .role = &R::cText, .font = FontId::F32, .spacing = 1,
-     .text = "* An jedem Punkt der Leitung können gleiche Spannungs- und Strompegel ausgekoppelt werden."},
+     .id = TextId::TravellingSameLevels},
     {.y = 420, .x = 20, .role = &R::cText, .font = FontId::F32, .spacing = 1,
-     .text = "  Das ist wichtig bei HF-Stammleitungen, die an den verschiedenen Punkten Abzweige haben."},
+     .id = TextId::TravellingBranches},
 }};
 
 constexpr std::array<TextItem, 11> kDampedTexts = {{
     {.y = 2,   .x = 10,  .role = &R::cText, .font = FontId::F31, .spacing = 1,
-     .text = " >>>>>   fortlaufende Welle auf einer mit Z abgeschlossenen Leitung  mit Dämpfung   <<<<< "},
+     .id = TextId::TravellingTitleDamped},
     {.y = 20,  .x = 30,  .role = &R::cText, .font = FontId::F35, .spacing = 1,
-     .text = "Dargestellt sind jeweils ein Momentanzustand der gedämpften Spannungs- und Stromwelle, die über die"},
-    {.y = 32,  .x = 520, .role = &R::cText, .font = FontId::F35, .spacing = 1, .text = "Leitung laufen."},
+     .id = TextId::TravellingUpperDamped1},
+    {.y = 32,  .x = 520, .role = &R::cText, .font = FontId::F35, .spacing = 1, .id = TextId::TravellingUpperDamped2},
     {.y = 180, .x = 30,  .role = &R::cText, .font = FontId::F35, .spacing = 1,
-     .text = "Dargestellt sind über die Zeit betrachtet alle Spannungs- und Stromwellen, die über die Leitung laufen."},
-    {.y = 346, .x = 20,  .role = &R::cText, .font = FontId::F35, .spacing = 1, .text = "Erkenntnisse:"},
+     .id = TextId::TravellingLowerDamped},
+    {.y = 346, .x = 20,  .role = &R::cText, .font = FontId::F35, .spacing = 1, .id = TextId::SceneFindings},
     {.y = 360, .x = 20,  .role = &R::cText, .font = FontId::F32, .spacing = 1,
-     .text = "* Das Leitungsende ist mit dem Wellenwiderstand der Leitung Z abgeschlossen, z.B. Z=50Ω / 75Ω / 600Ω."},
+     .id = TextId::TravellingMatched},
     {.y = 372, .x = 20,  .role = &R::cText, .font = FontId::F32, .spacing = 1,
-     .text = "* Spannungs- und Stromwelle gehen stoßfrei in den Abschlusswiderstand über."},
+     .id = TextId::TravellingNoJolt},
     {.y = 384, .x = 20,  .role = &R::cText, .font = FontId::F32, .spacing = 1,
-     .text = "* Die Spannungswelle und die Stromwelle sind örtlich und zeitlich in Phase."},
+     .id = TextId::TravellingInPhase},
     {.y = 396, .x = 20,  .role = &R::cText, .font = FontId::F32, .spacing = 1,
-     .text = "  Daher kann im Abschlusswiderstand auch Wirkleistung umgesetzt werden."},
+     .id = TextId::TravellingRealPower},
     {.y = 408, .x = 20,  .role = &R::cText, .font = FontId::F32, .spacing = 1,
-     .text = "* Die Pegel nehmen entsprechend der Leitungsdämpfung kontinuierlich ab. "},
+     .id = TextId::TravellingDecreasing},
     {.y = 420, .x = 20,  .role = &R::cText, .font = FontId::F32, .spacing = 1,
-     .text = "  Abzweige entlang einer HF-Stammleitung erhalten je nach Dämpfung und Länge kleinere Pegel."},
+     .id = TextId::TravellingDampedBranches},
 }};
 
 constexpr std::array<TextItem, 4> kLosslessFinishTexts = {{
     {.y = 435, .x = 15,  .role = &R::cHigh, .font = FontId::F32, .spacing = 1,
-     .text = "Es entstehen am Leitungsende keine Reflexionen und damit auch keine Stehenden Wellen auf der Leitung."},
+     .id = TextId::TravellingNoReflection},
     {.y = 320, .x = 95,  .role = &R::cHigh, .font = FontId::F32, .spacing = 1,
-     .text = "kontinuierliche Spannungs- und Strompegel entlang der Leitung "},
-    {.y = 300, .x = 191, .role = &R::cUsum, .font = FontId::F32, .spacing = 1, .text = "U"},
-    {.y = 300, .x = 339, .role = &R::cIsum, .font = FontId::F32, .spacing = 1, .text = "I"},
+     .id = TextId::TravellingLevelsLossless},
+    {.y = 300, .x = 191, .role = &R::cUsum, .font = FontId::F32, .spacing = 1, .glyph = "U"},
+    {.y = 300, .x = 339, .role = &R::cIsum, .font = FontId::F32, .spacing = 1, .glyph = "I"},
 }};
 
 constexpr std::array<TextItem, 4> kDampedFinishTexts = {{
     {.y = 435, .x = 15,  .role = &R::cHigh, .font = FontId::F32, .spacing = 1,
-     .text = "Es entstehen am Leitungsende keine Reflexionen und damit auch keine Stehenden Wellen auf der Leitung."},
+     .id = TextId::TravellingNoReflection},
     {.y = 320, .x = 95,  .role = &R::cHigh, .font = FontId::F32, .spacing = 1,
-     .text = "kontinuierlich abnehmende Spannungs- und Strompegel entlang der Leitung "},
-    {.y = 302, .x = 258, .role = &R::cUsum, .font = FontId::F32, .spacing = 1, .text = "U"},
-    {.y = 302, .x = 397, .role = &R::cIsum, .font = FontId::F32, .spacing = 1, .text = "I"},
+     .id = TextId::TravellingLevelsDamped},
+    {.y = 302, .x = 258, .role = &R::cUsum, .font = FontId::F32, .spacing = 1, .glyph = "U"},
+    {.y = 302, .x = 397, .role = &R::cIsum, .font = FontId::F32, .spacing = 1, .glyph = "I"},
 }};
 // clang-format on
 
@@ -98,6 +98,9 @@ struct TravellingScene {
     int labelY;
     std::span<const TextItem> finishTexts;
     std::array<PointerLine, 2> pointers;
+    // Where the German caption reaches the words U and I stand over (the
+    // x of "Spannungs" and "Strom"), which a translation marks.
+    std::array<int, 2> anchorX;
 };
 
 constexpr TravellingScene kLossless{
@@ -108,6 +111,7 @@ constexpr TravellingScene kLossless{
     .labelY = 62,
     .finishTexts = kLosslessFinishTexts,
     .pointers = {{{215, 318, 185, 285, &R::cUsum}, {320, 318, 350, 275, &R::cIsum}}},
+    .anchorX = {184, 285},
 };
 
 constexpr TravellingScene kDamped{
@@ -118,6 +122,7 @@ constexpr TravellingScene kDamped{
     .labelY = 65,
     .finishTexts = kDampedFinishTexts,
     .pointers = {{{280, 318, 259, 291, &R::cUsum}, {382, 318, 410, 275, &R::cIsum}}},
+    .anchorX = {252, 353},
 };
 
 constexpr float kVoltageAmplitude = 35;
@@ -178,8 +183,22 @@ void TravellingFrame(App& app, const TravellingScene& s) {
 void TravellingFinish(App& app, const TravellingScene& s) {
     Platform& p = app.pf;
     p.setForeground(app.c.cAxis);
-    DrawTextItems(app, s.finishTexts);
-    for (const PointerLine& l : s.pointers) p.drawLine(l.x1, l.y1, l.x2, l.y2, app.c.*l.role);
+    // The caption, then U and I over the words they name (the caption's
+    // marks), each with its pointer moving along.
+    const std::span<const TextItem> texts = s.finishTexts;
+    DrawTextItems(app, texts.first(2));
+    const TextItem& caption = texts[1];
+    for (int k = 0; k < 2; ++k) {
+        const TextItem& label = texts[static_cast<std::size_t>(2 + k)];
+        const int x = AnchorX(app, caption.id, k, caption.x, label.x - s.anchorX[k], label.x);
+        p.drawText(label.y, x, app.c.*label.role, label.font, label.spacing, label.glyph);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const PointerLine& l = s.pointers[static_cast<std::size_t>(k)];
+        const TextItem& label = texts[static_cast<std::size_t>(2 + k)];
+        const int shift = AnchorX(app, caption.id, k, caption.x, label.x - s.anchorX[k], label.x) - label.x;
+        p.drawLine(l.x1 + shift, l.y1, l.x2, l.y2, app.c.*l.role);
+    }
     // The erasing on the outermost columns can cut the upper terminals.
     p.drawCircle(20, 90, 2, app.c.cAxis);
     p.drawCircle(620, 90, 2, app.c.cAxis);

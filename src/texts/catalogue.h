@@ -1,0 +1,99 @@
+// The text catalogue: every text the program shows, as named entries grouped
+// by screen, in each language the program speaks. German is the source
+// (catalogue_de.inc); the other languages are made at build time from their
+// PO files (po/*.po). Everything here is constant data: a look-up is an index
+// into a table, and no text is built while the program draws.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace lumiroka {
+
+// Entry names are screen + name of catalogue_de.inc: TextId::MenuTitle.
+enum class TextId : std::uint16_t {
+#define TEXT(screen, name, face, spacing, room, anchors, german) screen##name,
+#include "texts/catalogue_de.inc"
+#undef TEXT
+};
+
+constexpr std::size_t kTextCount = 0
+#define TEXT(screen, name, face, spacing, room, anchors, german) +1
+#include "texts/catalogue_de.inc"
+#undef TEXT
+    ;
+
+// How an entry is drawn: one of the fonts, the text cells, or not on the
+// display at all (the window's and the page's words).
+enum class TextFace : std::uint8_t { F31, F32, F35, Cells, Free };
+
+// What the screen gives an entry, and its name for translators.
+struct TextRoom {
+    std::string_view screen;
+    std::string_view name;
+    TextFace face = TextFace::Free;
+    int spacing = 0;
+    int room = 0;     // pixels, characters for Cells, 0 for Free
+    int anchors = 0;  // the '|' marks a translation carries
+};
+
+constexpr int kMaxAnchors = 2;
+
+// One text of one language. The anchors are the byte offsets in `text` where
+// a translation's '|' marks stood: where glyphs drawn into the text go.
+struct CatalogueEntry {
+    std::string_view text;
+    std::array<std::int16_t, kMaxAnchors> anchors{-1, -1};
+};
+
+enum class Language : std::uint8_t { German, English, Pseudo };
+
+struct Catalogue {
+    Language language = Language::German;
+    std::string_view code;  // "de", "en", "pseudo"
+    std::span<const CatalogueEntry> entries;
+
+    std::string_view text(TextId id) const { return entries[static_cast<std::size_t>(id)].text; }
+    // The byte offset of anchor `k` in the text, or nothing where the language
+    // places its glyphs by measured coordinates (German).
+    std::optional<int> anchor(TextId id, int k) const {
+        const int a = entries[static_cast<std::size_t>(id)].anchors[static_cast<std::size_t>(k)];
+        return a < 0 ? std::nullopt : std::optional<int>(a);
+    }
+};
+
+const Catalogue& GermanCatalogue();
+const Catalogue& EnglishCatalogue();
+// The catalogues of the program (German and English), in that order.
+std::span<const Catalogue* const> ProgramCatalogues();
+// The program's catalogue for a language code ("de", "en"); nothing for any
+// other code.
+const Catalogue* CatalogueForCode(std::string_view code);
+
+const TextRoom& RoomOf(TextId id);
+// "Menu.Title": the entry's name in PO files and test messages.
+std::string EntryName(TextId id);
+
+// `pattern` with each {name} replaced by its value; unknown names stay.
+std::string FillText(std::string_view pattern,
+                     std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+
+// The language a locale name asks for ("en_GB.UTF-8", "de_AT", "C"):
+// English for en, German for everything else.
+Language LanguageOfLocale(std::string_view locale);
+
+// The program's language from the user's preference: the locale of messages
+// (LC_ALL, LC_MESSAGES, LANG, the first set and not empty) and LANGUAGE's
+// first entry before it, unless the locale is C or POSIX; `fallback` (SDL's
+// preferred locales, say) when none is set. `getenv` is passed in so that
+// tests can give their own environment.
+Language PreferredLanguage(const char* (*getenv)(const char*), std::string_view fallback = {});
+
+}  // namespace lumiroka

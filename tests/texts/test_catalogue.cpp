@@ -1,0 +1,145 @@
+// The catalogue: every entry of every language fits the room its screen
+// gives it, measured with the display's own fonts; the languages agree on
+// placeholders and marks; the language is chosen from the locale as the
+// desktop program does.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/text.h"
+#include "texts/catalogue.h"
+
+namespace lumiroka {
+namespace {
+
+FontId FontOf(TextFace face) {
+    return face == TextFace::F31 ? FontId::F31 : face == TextFace::F32 ? FontId::F32 : FontId::F35;
+}
+
+// What an entry takes on the screen: its glyphs up to the last that is not a
+// blank (blanks behind a text draw nothing), in pixels or text cells.
+int Taken(const TextRoom& room, std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    const std::string_view shown = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    if (room.face == TextFace::Cells) {
+        int cells = 0;
+        for (std::size_t pos = 0; pos < shown.size(); ++cells) nextCp437(shown, pos);
+        return cells;
+    }
+    return textWidth(FontOf(room.face), room.spacing, shown);
+}
+
+TEST(Catalogue, EveryEntryOfEveryLanguageFitsItsRoom) {
+    for (const Catalogue* catalogue : ProgramCatalogues()) {
+        for (std::size_t i = 0; i < kTextCount; ++i) {
+            const auto id = static_cast<TextId>(i);
+            const TextRoom& room = RoomOf(id);
+            if (room.face == TextFace::Free) continue;
+            const int over = Taken(room, catalogue->text(id)) - room.room;
+            EXPECT_LE(over, 0) << catalogue->code << " " << EntryName(id) << " is " << over
+                               << (room.face == TextFace::Cells ? " cells" : " px") << " over its room";
+        }
+    }
+}
+
+std::set<std::string> Placeholders(std::string_view text) {
+    std::set<std::string> found;
+    const std::string s(text);
+    static const std::regex placeholder(R"(\{[a-z]+\})");
+    for (std::sregex_iterator it(s.begin(), s.end(), placeholder), end; it != end; ++it)
+        found.insert(it->str());
+    return found;
+}
+
+TEST(Catalogue, TranslationsKeepPlaceholdersMarksAndTheCodePage) {
+    for (const Catalogue* catalogue : ProgramCatalogues()) {
+        for (std::size_t i = 0; i < kTextCount; ++i) {
+            const auto id = static_cast<TextId>(i);
+            const std::string_view text = catalogue->text(id);
+            EXPECT_FALSE(text.empty()) << catalogue->code << " " << EntryName(id);
+            EXPECT_EQ(Placeholders(text), Placeholders(GermanCatalogue().text(id)))
+                << catalogue->code << " " << EntryName(id);
+            if (catalogue->language == Language::German) continue;
+            for (int k = 0; k < kMaxAnchors; ++k) {
+                const auto anchor = catalogue->anchor(id, k);
+                EXPECT_EQ(anchor.has_value(), k < RoomOf(id).anchors) << catalogue->code << " " << EntryName(id);
+                if (anchor) {
+                    EXPECT_LE(*anchor, static_cast<int>(text.size()));
+                }
+            }
+            if (RoomOf(id).face == TextFace::Free) continue;
+            for (std::size_t pos = 0; pos < text.size();) {
+                const std::size_t at = pos;
+                const std::uint8_t code = nextCp437(text, pos);
+                EXPECT_FALSE(code == '?' && text[at] != '?') << catalogue->code << " " << EntryName(id) << " byte " << at;
+            }
+        }
+    }
+}
+
+// A few texts per screen, as an English reader sees them.
+TEST(Catalogue, EnglishSpotChecks) {
+    const Catalogue& en = EnglishCatalogue();
+    const std::map<TextId, std::string> expected = {
+        {TextId::MenuChoice, "Choice"},
+        {TextId::ControlRepeat, "Run again :"},
+        {TextId::MismatchMaxima, "Voltage maxima"},
+        {TextId::PairLabelUf, "Uf"},
+        {TextId::StandingVoltageNodes, "Voltage nodes"},
+        {TextId::StatusPaused, "paused"},
+        {TextId::PageEnded, "Program ended"},
+    };
+    for (const auto& [id, text] : expected) EXPECT_EQ(en.text(id), text) << EntryName(id);
+    EXPECT_NE(en.text(TextId::QuitQuestion).find("y or"), std::string_view::npos);
+    EXPECT_EQ(CatalogueForCode("en"), &en);
+    EXPECT_EQ(CatalogueForCode("de"), &GermanCatalogue());
+    EXPECT_EQ(CatalogueForCode("fr"), nullptr);
+}
+
+TEST(Catalogue, FillTextReplacesNamedPlaceholders) {
+    EXPECT_EQ(FillText("saved: {file}", {{"file", "a.png"}}), "saved: a.png");
+    EXPECT_EQ(FillText("{folder} ist kein Ordner", {{"folder", "/tmp/x"}}), "/tmp/x ist kein Ordner");
+    EXPECT_EQ(FillText("line {line}, column {column}", {{"column", "4"}, {"line", "2"}}), "line 2, column 4");
+    EXPECT_EQ(FillText("{unknown} {", {}), "{unknown} {");
+}
+
+// The environment of one case: variables not listed are unset.
+std::map<std::string, std::string> gEnvironment;
+const char* FakeGetenv(const char* name) {
+    const auto it = gEnvironment.find(name);
+    return it == gEnvironment.end() ? nullptr : it->second.c_str();
+}
+
+TEST(Catalogue, LanguageFollowsTheLocale) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::string fallback;
+        Language expected;
+    };
+    const Case cases[] = {
+        {{{"LANG", "en_GB.UTF-8"}}, "", Language::English},
+        {{{"LANG", "de_AT"}}, "", Language::German},
+        {{{"LANG", "C.UTF-8"}}, "", Language::German},
+        {{{"LANG", "POSIX"}}, "en", Language::German},
+        {{{"LANG", "fr_FR.UTF-8"}}, "", Language::German},
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}}, "", Language::English},
+        {{{"LC_ALL", "de_CH"}, {"LC_MESSAGES", "en_US.UTF-8"}}, "", Language::German},
+        {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "en_GB:de"}}, "", Language::English},
+        {{{"LANG", "C"}, {"LANGUAGE", "en"}}, "", Language::German},
+        {{{"LANG", ""}}, "en_US", Language::English},
+        {{}, "", Language::German},
+        {{{"LANG", "eo"}}, "", Language::German},
+    };
+    for (const Case& c : cases) {
+        gEnvironment = c.env;
+        EXPECT_EQ(PreferredLanguage(FakeGetenv, c.fallback), c.expected)
+            << (c.env.count("LANG") ? c.env.at("LANG") : "(no LANG)") << " fallback " << c.fallback;
+    }
+}
+
+}  // namespace
+}  // namespace lumiroka
