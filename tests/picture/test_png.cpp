@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +19,7 @@
 #include "picture/image_output.h"
 #include "picture/webp_writer.h"
 #include "platform/palette.h"
-#include "refusing_folder.h"
+#include "failing_writes.h"
 
 namespace lumiroka {
 namespace {
@@ -129,27 +127,6 @@ TEST(PictureFiles, AnOlderLongerFileBecomesExactlyTheNewPicture) {
     fs::remove_all(dir);
 }
 
-// A file-size limit standing in for a full disk: writes past `bytes` fail
-// with EFBIG instead of ending the process with SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &before_);
-        signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = before_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &before_);
-        std::signal(SIGXFSZ, signal_);
-    }
-
-private:
-    rlimit before_{};
-    void (*signal_)(int) = nullptr;
-};
-
 // Every name in `dir`, hidden ones too.
 std::vector<std::string> NamesIn(const fs::path& dir) {
     std::vector<std::string> names;
@@ -213,7 +190,7 @@ TEST(PictureFiles, AreWholeOrNotWrittenAtAll) {
 
         // No file yet, and none after a failure.
         {
-            FileSizeLimit limit(8192);
+            test::FileSizeLimit limit(8192);
             EXPECT_NE(w.write(target.string(), frame), "");
         }
         EXPECT_TRUE(NamesIn(dir).empty()) << NamesIn(dir)[0];
@@ -222,7 +199,7 @@ TEST(PictureFiles, AreWholeOrNotWrittenAtAll) {
         WriteBytes(target, older);
         ::chmod(target.c_str(), 0640);
         {
-            FileSizeLimit limit(8192);
+            test::FileSizeLimit limit(8192);
             EXPECT_NE(w.write(target.string(), frame), "");
         }
         EXPECT_EQ(ReadFile(target), older);

@@ -15,7 +15,7 @@
 
 #include "headless/render_run.h"
 #include "headless/script.h"
-#include "refusing_folder.h"
+#include "failing_writes.h"
 #include "tool_memory.h"
 
 namespace lumiroka {

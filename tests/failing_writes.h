@@ -1,20 +1,49 @@
-// A folder that refuses new files, for the tests of failed writes. For a
-// user it is a folder without write permission; root writes there all the
-// same, so for root it is an immutable folder (which root cannot add to
-// either) where the file system has that flag.
+// Ways to make writing a file fail, for the tests of outputs that must be
+// whole or not there: a file-size limit in place of a full disk, and a
+// folder that refuses new files.
 #pragma once
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <utility>
 
 namespace lumiroka::test {
 
+// A file-size limit for this process and the ones it starts from now on:
+// writes past `bytes` fail with EFBIG (SIGXFSZ is ignored, as a full disk
+// fails a write without a signal). The old limit is back when it goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*signal_)(int) = nullptr;
+};
+
+// A folder that refuses new files. For a user it is a folder without write
+// permission; root writes there all the same, so for root it is an
+// immutable folder (which root cannot add to either) where the file system
+// has that flag.
 class RefusingFolder {
 public:
     // Makes `folder` refuse new files; ok() says whether that worked, and
