@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -133,7 +134,21 @@ std::string AtomicFile::commit() {
     }
     errno = 0;
     std::string error = closeAll();
-    if (error.empty() && !temp_.empty() && ::rename(temp_.c_str(), target_.c_str()) != 0) error = lastError();
+    if (error.empty() && !temp_.empty()) {
+        // An older file is swapped with the new one in one step, then removed
+        // under the hidden name. A plain rename over it would do the same,
+        // but ext4 starts writing the new file out at such a rename (its
+        // guard for programs that save without fsync), which costs a short
+        // render run more than its picture's own writes; the swap leaves that
+        // to the usual writeback.
+        // Where swapping is not known (no older file, another file system)
+        // the rename does it.
+        if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+            ::unlink(temp_.c_str());
+        } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+            error = lastError();
+        }
+    }
     if (!error.empty()) {
         discard();
         return error;
