@@ -41,11 +41,15 @@ std::string randomSuffix(unsigned attempt) {
 }  // namespace
 
 AtomicFile::AtomicFile(const std::string& path) : target_(path) {
+    // What the path names, and where it is a link what the link names.
     struct stat st{};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    const int statError = errno;
-    struct stat link{};
-    const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    bool exists = ::lstat(path.c_str(), &st) == 0;
+    int statError = errno;
+    const bool isLink = exists && S_ISLNK(st.st_mode);
+    if (isLink) {
+        exists = ::stat(path.c_str(), &st) == 0;
+        statError = errno;
+    }
     if (exists && isLink) {
         // What the link points to is replaced, not the link itself.
         if (char* real = ::realpath(path.c_str(), nullptr)) {
@@ -93,7 +97,7 @@ AtomicFile::AtomicFile(const std::string& path) : target_(path) {
         // The new file takes the place of the old one with its mode, and for
         // root (who may) its owner.
         (void)::fchmod(fd_, st.st_mode & 07777);
-        if (::geteuid() == 0) (void)::fchown(fd_, st.st_uid, st.st_gid);
+        if (::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != ::getegid())) (void)::fchown(fd_, st.st_uid, st.st_gid);
     }
 }
 
