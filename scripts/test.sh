@@ -12,6 +12,8 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   build=build-sanitize
   flags=(-DCMAKE_BUILD_TYPE=Debug -DLUMIROKA_SANITIZE=ON)
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  # Leaks inside system libraries (libdbus, libX11) are not ours; any other fails.
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitize/lsan-system-libraries.supp:print_suppressions=0}
 fi
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build"

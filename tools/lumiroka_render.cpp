@@ -14,6 +14,7 @@
 #include "headless/render_run.h"
 #include "lumiroka_version.h"
 #include "picture/animation.h"
+#include "picture/atomic_file.h"
 #include "picture/gif_writer.h"
 #include "picture/image_output.h"
 #include "picture/scale.h"
@@ -131,9 +132,18 @@ constexpr OptionEntry kOptions[] = {
 
 enum class Parsed { Run, Exit };
 
+// The outputs of the run by option, for the check that no two of them name
+// the same file.
+std::vector<std::pair<std::string_view, const std::string*>> outputsOf(const Options& o) {
+    return {{"--png", &o.png},   {"--indices", &o.indices}, {"--tones", &o.tones},
+            {"--texts", &o.texts}, {"--gif", &o.gif},       {"--webp", &o.webp}};
+}
+
 // Reads the command line into `o`. Returns Exit with `exitCode` set for
 // --help, --version and every mistake (which it has reported).
 Parsed parseOptions(int argc, char** argv, Options& o, int& exitCode) {
+    // Which options were given: each may be given once.
+    bool given[std::size(kOptions)] = {};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         exitCode = 0;
@@ -151,20 +161,32 @@ Parsed parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         std::string err;
         if (!entry)
             err = "unknown argument '" + quoteInput(arg) + "'";
+        else if (given[entry - kOptions])
+            err = arg + " given twice";
         else if (i + 1 >= argc)
             err = arg + " needs a value";
+        else if (argv[i + 1][0] == '\0')
+            err = arg + " needs a value, not an empty one";
         else
             err = entry->apply(o, argv[++i]);
         if (!err.empty()) {
             exitCode = usageError(err);
             return Parsed::Exit;
         }
+        given[entry - kOptions] = true;
     }
     std::string err;
     if (o.haveKeys == o.haveScript)
         err = "give exactly one of --keys and --script";
     else if (o.haveFrom && o.gif.empty() && o.webp.empty())
         err = "--from applies to --gif and --webp only";
+    const auto outputs = outputsOf(o);
+    for (std::size_t a = 0; a < outputs.size() && err.empty(); ++a)
+        for (std::size_t b = a + 1; b < outputs.size() && err.empty(); ++b)
+            if (!outputs[a].second->empty() && !outputs[b].second->empty() &&
+                sameOutputFile(*outputs[a].second, *outputs[b].second))
+                err = std::string(outputs[a].first) + " and " + std::string(outputs[b].first) +
+                      " name the same file '" + quoteInput(*outputs[b].second) + "'";
     if (!err.empty()) {
         exitCode = usageError(err);
         return Parsed::Exit;
@@ -205,44 +227,39 @@ bool openAnimations(const Options& o, std::vector<Animation>& out) {
 }
 
 // A text output written line by line while the program runs, so that a long
-// run never holds its log. A file that cannot be opened or written is
-// reported when the run is over, with the other outputs.
+// run never holds its log; it takes the place of the target when the run is
+// over, whole. A file that cannot be started or written is reported then,
+// with the other outputs.
 class LogFile {
 public:
     explicit LogFile(const std::string& path) : path_(path) {
         if (path_.empty()) return;
-        file_ = std::fopen(path_.c_str(), "wb");
-        if (!file_) error_ = errno;
-    }
-    LogFile(const LogFile&) = delete;
-    LogFile& operator=(const LogFile&) = delete;
-    ~LogFile() {
-        if (file_) std::fclose(file_);
+        out_ = std::make_unique<AtomicFile>(path_);
+        file_ = out_->stream();
+        if (!file_) error_ = out_->error();
     }
 
     bool wanted() const { return file_ != nullptr; }
     void line(const std::string& text) {
-        if (error_ != 0) return;
+        if (!error_.empty()) return;
         if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fputc('\n', file_) == EOF)
-            error_ = errno;
+            error_ = std::strerror(errno);
     }
-    // Closes the file; on failure says why and returns false.
+    // Puts the file in place; on failure says why and returns false.
     bool finish() {
         if (path_.empty()) return true;
-        if (file_) {
-            const bool closed = std::fclose(file_) == 0;
-            file_ = nullptr;
-            if (!closed && error_ == 0) error_ = errno;
-        }
-        if (error_ == 0) return true;
-        report("cannot write " + quoteInput(path_) + ": " + std::strerror(error_));
+        if (error_.empty()) error_ = out_->commit();
+        else out_->discard();
+        if (error_.empty()) return true;
+        report("cannot write " + quoteInput(path_) + ": " + error_);
         return false;
     }
 
 private:
     std::string path_;
+    std::unique_ptr<AtomicFile> out_;
     std::FILE* file_ = nullptr;
-    int error_ = 0;
+    std::string error_;
 };
 
 }  // namespace

@@ -43,6 +43,7 @@ constexpr Option kOptions[] = {
          const auto scale = parseScale(v);
          if (!scale) return "--scale needs a whole number from 1 up, not " + quoted(v);
          c.window.scale = *scale;
+         c.window.scaleAsGiven = quoteInput(v);
          return std::string();
      }},
     {.name = "--mute", .help = "play no sound (the program keeps its timing)",
@@ -117,6 +118,8 @@ std::string padded(std::string_view text, std::size_t width) {
 
 std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, std::string& error) {
     CommandLine line;
+    // Every option may be given once, whatever it sets.
+    bool given[std::size(kOptions)] = {};
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         // "--scale=3" is the same as "--scale 3".
@@ -128,6 +131,11 @@ std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, s
                     std::string(kSeeHelp);
             return std::nullopt;
         }
+        if (given[option - kOptions]) {
+            error = std::string(option->name) + " given twice";
+            return std::nullopt;
+        }
+        given[option - kOptions] = true;
         std::string_view value;
         if (eq != std::string_view::npos) {
             if (option->value.empty()) {
@@ -142,6 +150,11 @@ std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, s
                 return std::nullopt;
             }
             value = args[++i];
+        }
+        if (!option->value.empty() && value.empty()) {
+            error = std::string(option->name) + " needs a value, not an empty one: " + std::string(option->name) +
+                    " " + std::string(option->value);
+            return std::nullopt;
         }
         error = option->apply(line, value);
         if (!error.empty()) return std::nullopt;

@@ -23,9 +23,9 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name, in order: --help and --version
-// end the reading where they stand, the last of a repeated option wins. On a
-// mistake returns nothing and sets `error` to one line without the program's
-// name.
+// end the reading where they stand. An option given twice, or with an empty
+// value, is a mistake. On a mistake returns nothing and sets `error` to one
+// line without the program's name.
 std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, std::string& error);
 
 // What --help and --version print (ending in a newline).

@@ -119,12 +119,12 @@ bool gpuMayDraw(SDL_Window* window) {
 
 // The scale asked for, or the largest that fits when none was asked for or
 // the one asked for is larger; `warning` then says so.
-int chooseScale(int requested, std::string& warning) {
+int chooseScale(int requested, const std::string& asGiven, std::string& warning) {
     const int fits = largestScaleThatFits();
     if (requested == 0) return fits;
     if (requested <= fits) return requested;
-    warning = "lumiroka: scale " + std::to_string(requested) + " does not fit the screen; using scale " +
-              std::to_string(fits);
+    warning = "lumiroka: scale " + (asGiven.empty() ? std::to_string(requested) : asGiven) +
+              " does not fit the screen; using scale " + std::to_string(fits);
     return fits;
 }
 
@@ -178,7 +178,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
 bool SdlBackend::openWindow(const std::string& title, const WindowOptions& options, std::string& error,
                             std::string& warning) {
     programTitle_ = shownTitle_ = title;
-    scale_ = chooseScale(options.scale, warning);
+    scale_ = chooseScale(options.scale, options.scaleAsGiven, warning);
     auto makeWindow = [&] {
         return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale_,
                                 kScreenHeight * scale_, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);

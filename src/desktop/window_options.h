@@ -1,12 +1,17 @@
 // How the desktop window starts, as the command line asks.
 #pragma once
 
+#include <string>
+
 namespace lumiroka::desktop {
 
 struct WindowOptions {
     // Window pixels per canvas pixel; 0 takes the largest whole number that
     // fits the screen, and a larger one is reduced to that.
     int scale = 0;
+    // The scale as the command line gave it, quoted for messages (a number
+    // too large for an int is `scale` INT_MAX but named as typed).
+    std::string scaleAsGiven;
     bool fullScreen = false;
     // No sound device is opened; the tones keep their timing all the same.
     bool mute = false;

@@ -1,13 +1,12 @@
 #include "picture/gif_writer.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "picture/atomic_file.h"
 #include "picture/scale.h"
 #include "platform/palette.h"
 
@@ -71,21 +70,24 @@ Box changedBox(const Picture& before, const Picture& after) {
 }  // namespace
 
 std::unique_ptr<GifWriter> GifWriter::create(const std::string& path, int scale, std::string& error) {
-    // giflib's own EGifOpenFileName makes the file readable by its owner only.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    // Not giflib's own EGifOpenFileName, which makes the file readable by
+    // its owner only, and writes in place.
+    auto out = std::make_unique<AtomicFile>(path);
+    if (!out->ok()) {
+        error = out->error();
         return nullptr;
     }
     int code = 0;
-    GifFileType* gif = EGifOpenFileHandle(fd, &code);
+    GifFileType* gif = EGifOpenFileHandle(out->descriptor(), &code);
     if (!gif) {
-        ::close(fd);
         error = GifErrorString(code);
         return nullptr;
     }
+    // giflib closes the descriptor with the file.
+    out->releaseDescriptor();
     std::unique_ptr<GifWriter> writer(new GifWriter());
     writer->gif_ = gif;
+    writer->out_ = std::move(out);
     writer->scale_ = scale;
     return writer;
 }
@@ -192,14 +194,16 @@ std::string GifWriter::finish() {
     gif_ = nullptr;
     if (globalBackground_ < 0) {
         EGifCloseFile(gif, nullptr);
+        out_->discard();
         return "nothing was shown";
     }
     if (EGifCloseFile(gif, &code) == GIF_ERROR) {
         const bool system = (code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_CLOSE_FAILED) && errno != 0;
         const char* text = system ? std::strerror(errno) : GifErrorString(code);
+        out_->discard();
         return text ? text : "GIF encoder failed";
     }
-    return {};
+    return out_->commit();
 }
 
 }  // namespace lumiroka

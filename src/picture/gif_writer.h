@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "picture/animation.h"
+#include "picture/atomic_file.h"
 
 namespace lumiroka {
 
 class GifWriter : public AnimationSink {
 public:
-    // Creates `path` (mode 0666 less the umask, as any file the program
-    // writes). Returns nothing and sets `error` when it cannot.
+    // Starts the file for `path` (an AtomicFile: the animation appears
+    // there only when finish succeeds). Returns nothing and sets `error`
+    // when it cannot.
     static std::unique_ptr<GifWriter> create(const std::string& path, int scale, std::string& error);
     ~GifWriter() override;
     GifWriter(const GifWriter&) = delete;
@@ -32,6 +34,7 @@ private:
     std::string failure();
 
     void* gif_ = nullptr;  // GifFileType*
+    std::unique_ptr<AtomicFile> out_;
     int scale_ = 1;
     int globalBackground_ = -1;  // the background value of the global colour map
     Picture previous_;           // what the file shows after its last frame

@@ -1,10 +1,7 @@
 #include "picture/image_output.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
@@ -15,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "picture/atomic_file.h"
 #include "picture/scale.h"
 #include "platform/palette.h"
 
@@ -23,60 +21,6 @@ namespace lumiroka {
 namespace {
 
 std::string openError() { return std::strerror(errno); }
-
-// A picture file written from its start over what it held, and cut to the
-// new length when it is closed. Truncating it at open instead makes the file
-// system wait for the old contents to reach the disk (ext4 starts writing a
-// file back when it is closed after a truncation to nothing): a batch that
-// renders its pictures again in place waited longer for that than for
-// writing them.
-class PictureFile {
-public:
-    explicit PictureFile(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) return;
-        file_ = ::fdopen(fd, "wb");
-        if (!file_) {
-            const int why = errno;
-            ::close(fd);
-            errno = why;
-        }
-    }
-    PictureFile(const PictureFile&) = delete;
-    PictureFile& operator=(const PictureFile&) = delete;
-    // A file left unfinished (a failed write) is cut and closed all the same.
-    ~PictureFile() {
-        if (!file_) return;
-        std::fflush(file_);
-        cut();
-        std::fclose(file_);
-    }
-
-    std::FILE* get() const { return file_; }
-    // Writes out what is buffered, cuts off the old contents and closes the
-    // file: empty on success, else the reason.
-    std::string finish() {
-        std::string error;
-        if (std::fflush(file_) != 0 || std::ferror(file_)) error = openError();
-        if (!cut() && error.empty()) error = openError();
-        if (std::fclose(file_) != 0 && error.empty()) error = openError();
-        file_ = nullptr;
-        return error;
-    }
-
-private:
-    // Only a regular file has old contents past the new end; a device or a
-    // pipe is written as it is.
-    bool cut() {
-        struct stat st{};
-        const int fd = ::fileno(file_);
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
-        const off_t end = ::ftello(file_);
-        return end >= 0 && ::ftruncate(fd, end) == 0;
-    }
-
-    std::FILE* file_ = nullptr;
-};
 
 // libpng is loaded when the first PNG is written: most runs of a batch write
 // none, and loading it and zlib was a tenth of a short run's start. These
@@ -150,19 +94,23 @@ void rowToRgb(const std::uint8_t* indices, const std::array<Colour4, 16>& colour
 }  // namespace
 
 std::string writeIndexPgm(const std::string& path, const FrameView& frame) {
-    PictureFile f(path);
-    if (!f.get()) return openError();
-    std::fprintf(f.get(), "P5\n%d %d\n15\n", kScreenWidth, kScreenHeight);
+    AtomicFile f(path);
+    std::FILE* out = f.stream();
+    if (!out) return f.error();
+    std::fprintf(out, "P5\n%d %d\n15\n", kScreenWidth, kScreenHeight);
     const std::size_t n = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
-    if (std::fwrite(frame.indices, 1, n, f.get()) != n) return openError();
-    return f.finish();
+    if (std::fwrite(frame.indices, 1, n, out) != n) return openError();
+    return f.commit();
 }
 
 std::string writePng(const std::string& path, const FrameView& frame, int scale) {
     const PngLibrary& lib = pngLibrary();
     if (!lib.error.empty()) return lib.error;
-    PictureFile f(path);
-    if (!f.get()) return openError();
+    AtomicFile f(path);
+    std::FILE* out = f.stream();
+    if (!out) return f.error();
+    // From here a set errno is the reason a write failed.
+    errno = 0;
     png_structp png = lib.png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietPngError, quietPngWarning);
     if (!png) return "out of memory";
     png_infop info = lib.png_create_info_struct(png);
@@ -177,7 +125,7 @@ std::string writePng(const std::string& path, const FrameView& frame, int scale)
         lib.png_destroy_write_struct(&png, &info);
         return errno != 0 ? openError() : "PNG encoder failed";
     }
-    lib.png_init_io(png, f.get());
+    lib.png_init_io(png, out);
     lib.png_set_IHDR(png, info, kScreenWidth * scale, kScreenHeight * scale, 8, PNG_COLOR_TYPE_RGB,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // The program's pictures are long runs of a few colours: without row
@@ -207,7 +155,7 @@ std::string writePng(const std::string& path, const FrameView& frame, int scale)
     }
     lib.png_write_end(png, nullptr);
     lib.png_destroy_write_struct(&png, &info);
-    return f.finish();
+    return f.commit();
 }
 
 std::string writeSnapshot(const std::string& path, const FrameView& frame, int scale) {

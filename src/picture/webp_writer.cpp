@@ -1,6 +1,5 @@
 #include "picture/webp_writer.h"
 
-#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 #include <webp/encode.h>
@@ -10,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "picture/atomic_file.h"
 #include "picture/scale.h"
 #include "platform/palette.h"
 
@@ -51,14 +51,13 @@ void keepLargeBlocksInHeap() {
 }
 
 std::unique_ptr<WebpWriter> WebpWriter::create(const std::string& path, int scale, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    auto out = std::make_unique<AtomicFile>(path);
+    if (!out->ok()) {
+        error = out->error();
         return nullptr;
     }
     WebPAnimEncoderOptions options;
     if (!WebPAnimEncoderOptionsInit(&options)) {
-        ::close(fd);
         error = "WebP library version mismatch";
         return nullptr;
     }
@@ -66,12 +65,11 @@ std::unique_ptr<WebpWriter> WebpWriter::create(const std::string& path, int scal
     options.allow_mixed = 0;
     WebPAnimEncoder* enc = WebPAnimEncoderNew(kScreenWidth * scale, kScreenHeight * scale, &options);
     if (!enc) {
-        ::close(fd);
         error = "out of memory";
         return nullptr;
     }
     std::unique_ptr<WebpWriter> writer(new WebpWriter());
-    writer->fd_ = fd;
+    writer->out_ = std::move(out);
     writer->scale_ = scale;
     writer->encoder_ = enc;
     return writer;
@@ -79,7 +77,6 @@ std::unique_ptr<WebpWriter> WebpWriter::create(const std::string& path, int scal
 
 WebpWriter::~WebpWriter() {
     if (encoder_) WebPAnimEncoderDelete(encoder(encoder_));
-    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string WebpWriter::add(const Picture& picture, int startCs, int endCs) {
@@ -126,13 +123,15 @@ std::string WebpWriter::finish() {
     } else if (!WebPAnimEncoderAdd(enc, nullptr, endCs_ * 10, nullptr) || !WebPAnimEncoderAssemble(enc, &data)) {
         err = WebPAnimEncoderGetError(enc);
     } else {
-        err = writeAll(fd_, data.bytes, data.size);
+        err = writeAll(out_->descriptor(), data.bytes, data.size);
     }
     WebPDataClear(&data);
     WebPAnimEncoderDelete(enc);
-    if (::close(fd_) != 0 && err.empty()) err = std::strerror(errno);
-    fd_ = -1;
-    return err;
+    if (!err.empty()) {
+        out_->discard();
+        return err;
+    }
+    return out_->commit();
 }
 
 }  // namespace lumiroka

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture/animation.h"
+#include "picture/atomic_file.h"
 
 namespace lumiroka {
 
@@ -18,8 +19,9 @@ void keepLargeBlocksInHeap();
 
 class WebpWriter : public AnimationSink {
 public:
-    // Creates `path` at once, so that an unwritable path fails before the
-    // run; the animation is written into it by finish. Returns nothing and
+    // Starts the file for `path` at once (an AtomicFile), so that an
+    // unwritable path fails before the run; the animation is written into it
+    // by finish and appears at `path` only when that succeeds. Returns nothing and
     // sets `error` when it cannot.
     static std::unique_ptr<WebpWriter> create(const std::string& path, int scale, std::string& error);
     ~WebpWriter() override;
@@ -32,7 +34,7 @@ public:
 private:
     WebpWriter() = default;
 
-    int fd_ = -1;
+    std::unique_ptr<AtomicFile> out_;
     int scale_ = 1;
     void* encoder_ = nullptr;  // WebPAnimEncoder*
     std::vector<std::uint32_t> argb_;

@@ -40,7 +40,8 @@ std::string formatLimit() { return std::to_string(static_cast<long>(kMaxScriptTi
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// A tick count: a non-negative decimal number.
+// A tick count: a non-negative decimal number. One too large for any script
+// is still a count (it goes past the limit; a huge one is infinite).
 std::optional<double> parseTicks(std::string_view s) {
     if (s.empty()) return std::nullopt;
     bool point = false, digit = false;
@@ -50,9 +51,7 @@ std::optional<double> parseTicks(std::string_view s) {
         else return std::nullopt;
     }
     if (!digit) return std::nullopt;
-    const double v = std::strtod(std::string(s).c_str(), nullptr);
-    if (!std::isfinite(v) || v > kMaxScriptTicks) return std::nullopt;
-    return v;
+    return std::strtod(std::string(s).c_str(), nullptr);
 }
 
 // The length of the well-formed UTF-8 sequence at the start of `s`, 0 when

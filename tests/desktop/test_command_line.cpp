@@ -32,9 +32,7 @@ TEST(CommandLine, OptionsSetWhatTheyName) {
         {{"--scale", "007"}, Action::Run, 7, false, false, 0},
         // Far too large is still a whole number: the window reduces it to what fits.
         {{"--scale", "99999999999999999999"}, Action::Run, 2147483647, false, false, 0},
-        {{"--scale", "2", "--scale", "4"}, Action::Run, 4, false, false, 0},
         {{"--keys", "8 wait 40 5 0 RET"}, Action::Run, 0, false, false, 4},
-        {{"--keys="}, Action::Run, 0, false, false, 0},
         {{"--mute", "--fullscreen", "--scale", "1", "--keys", "f s"}, Action::Run, 1, true, true, 2},
         {{"--help"}, Action::ShowHelp, 0, false, false, 0},
         {{"--version"}, Action::ShowVersion, 0, false, false, 0},
@@ -55,6 +53,15 @@ TEST(CommandLine, OptionsSetWhatTheyName) {
         EXPECT_EQ(line->window.mute, c.mute);
         EXPECT_EQ(line->keys.events.size(), c.keys);
     }
+}
+
+// A scale too large for the screen is named as it was typed when the window
+// reduces it.
+TEST(CommandLine, TheScaleIsKeptAsTyped) {
+    std::string error;
+    const auto line = Parse({"--scale", "99999999999999999999"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->window.scaleAsGiven, "99999999999999999999");
 }
 
 TEST(CommandLine, KeysKeepTheirTicks) {
@@ -87,7 +94,14 @@ TEST(CommandLine, MistakesGiveOneLineThatNamesThem) {
         {{"--scale", "-2"}, "not '-2'"},
         {{"--scale", "x"}, "not 'x'"},
         {{"--scale", "2.5"}, "not '2.5'"},
-        {{"--scale", ""}, "not ''"},
+        // An empty value, and an option given twice, whatever it sets.
+        {{"--scale", ""}, "--scale needs a value, not an empty one: --scale N"},
+        {{"--keys="}, "--keys needs a value, not an empty one"},
+        {{"--keys", ""}, "--keys needs a value, not an empty one"},
+        {{"--scale", "2", "--scale", "4"}, "--scale given twice"},
+        {{"--scale=2", "--mute", "--scale", "2"}, "--scale given twice"},
+        {{"--mute", "--mute"}, "--mute given twice"},
+        {{"--keys", "a", "--fullscreen", "--keys", "b"}, "--keys given twice"},
         {{"--scale", "+3"}, "not '+3'"},
         {{"--scale= 3"}, "not ' 3'"},
         {{"--keys", "8 wait 40 5 O RETURN"}, "--keys: unknown token 'RETURN' at line 1, column 15"},

@@ -287,9 +287,18 @@ TEST(AnimationFiles, AreCreatedWithTheUsualModeAndSayWhyAPathCannotBeWritten) {
     TempDir dir;
     const mode_t mask = ::umask(022);
     std::string err;
-    EXPECT_TRUE(GifWriter::create(dir.file("a.gif"), 1, err));
-    EXPECT_TRUE(WebpWriter::create(dir.file("a.webp"), 1, err));
+    std::unique_ptr<AnimationSink> sinks[] = {GifWriter::create(dir.file("a.gif"), 1, err),
+                                              WebpWriter::create(dir.file("a.webp"), 1, err)};
     ::umask(mask);
+    Picture picture;
+    picture.assign(PictureNo(1));
+    for (auto& sink : sinks) {
+        ASSERT_TRUE(sink) << err;
+        EXPECT_EQ(sink->add(picture, 0, 10), "");
+    }
+    // Until it is finished, an animation is not there under its name.
+    EXPECT_FALSE(fs::exists(dir.path / "a.gif"));
+    for (auto& sink : sinks) EXPECT_EQ(sink->finish(), "");
     for (const char* name : {"a.gif", "a.webp"}) EXPECT_EQ(fs::status(dir.path / name).permissions(), fs::perms(0644));
     EXPECT_FALSE(GifWriter::create(dir.file("missing/a.gif"), 1, err));
     EXPECT_EQ(err, std::strerror(ENOENT));

@@ -1,17 +1,25 @@
-// PNGs of the canvas, plain and enlarged by whole pixels.
+// PNGs of the canvas, plain and enlarged by whole pixels, and picture files
+// that are whole or not written at all.
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "picture/gif_writer.h"
 #include "picture/image_output.h"
+#include "picture/webp_writer.h"
 #include "platform/palette.h"
+#include "failing_writes.h"
 
 namespace lumiroka {
 namespace {
@@ -116,6 +124,125 @@ TEST(PictureFiles, AnOlderLongerFileBecomesExactlyTheNewPicture) {
         ASSERT_EQ(w.write(old.string(), frame), "");
         EXPECT_TRUE(ReadFile(old) == fresh) << fs::file_size(old) << " bytes, the new picture has " << fresh.size();
     }
+    fs::remove_all(dir);
+}
+
+// Every name in `dir`, hidden ones too.
+std::vector<std::string> NamesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+// One picture as each writer writes it; an animation of it shown for 0.1 s.
+std::string WriteAnimation(std::unique_ptr<AnimationSink> sink, const std::string& error, const FrameView& frame) {
+    if (!sink) return error;
+    Picture picture;
+    picture.assign(frame);
+    if (std::string e = sink->add(picture, 0, 10); !e.empty()) return e;
+    return sink->finish();
+}
+
+const struct PictureWriter {
+    const char* name;
+    std::string (*write)(const std::string& path, const FrameView& frame);
+} kPictureWriters[] = {
+    {"x.png", [](const std::string& p, const FrameView& f) { return writePng(p, f, 2); }},
+    {"x.pgm", writeIndexPgm},
+    {"x.gif", [](const std::string& p, const FrameView& f) {
+         std::string e;
+         return WriteAnimation(GifWriter::create(p, 1, e), e, f);
+     }},
+    {"x.webp", [](const std::string& p, const FrameView& f) {
+         std::string e;
+         return WriteAnimation(WebpWriter::create(p, 1, e), e, f);
+     }},
+};
+
+// A write that fails part-way leaves the file as it was (an older picture,
+// or none) and nothing beside it; a good one replaces it whole, keeping the
+// older file's mode. A new file has mode 0666 less the umask.
+TEST(PictureFiles, AreWholeOrNotWrittenAtAll) {
+    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+    // Noise, so that every format takes far more than the limit below.
+    std::uint32_t seed = 1;
+    for (auto& c : canvas) c = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 28);
+    const FrameView frame{canvas.data(), 1};
+    const fs::path dir = fs::temp_directory_path() / ("lumiroka-whole-test-" + std::to_string(::getpid()));
+    const std::string older = "an older picture";
+    for (const auto& w : kPictureWriters) {
+        SCOPED_TRACE(w.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "fresh");
+        ASSERT_EQ(w.write((dir / "fresh" / w.name).string(), frame), "");
+        const std::string expected = ReadFile(dir / "fresh" / w.name);
+        ASSERT_GT(expected.size(), 8192u);
+        fs::remove_all(dir / "fresh");
+        const fs::path target = dir / w.name;
+
+        // No file yet, and none after a failure.
+        {
+            test::FileSizeLimit limit(8192);
+            EXPECT_NE(w.write(target.string(), frame), "");
+        }
+        EXPECT_TRUE(NamesIn(dir).empty()) << NamesIn(dir)[0];
+
+        // An older picture stays as it was.
+        WriteBytes(target, older);
+        ::chmod(target.c_str(), 0640);
+        {
+            test::FileSizeLimit limit(8192);
+            EXPECT_NE(w.write(target.string(), frame), "");
+        }
+        EXPECT_EQ(ReadFile(target), older);
+        EXPECT_EQ(NamesIn(dir), std::vector<std::string>{w.name});
+        {
+            test::RefusingFolder refusing(dir.string());
+            if (refusing.ok()) {
+                EXPECT_NE(w.write(target.string(), frame), "") << "folder " << refusing.how();
+            } else {
+                std::printf("[   NOTE   ] read-only folder row skipped: %s\n", refusing.how().c_str());
+            }
+        }
+        EXPECT_EQ(ReadFile(target), older);
+        EXPECT_EQ(NamesIn(dir), std::vector<std::string>{w.name});
+
+        // A good write replaces it whole, with the older file's mode.
+        ASSERT_EQ(w.write(target.string(), frame), "");
+        EXPECT_TRUE(ReadFile(target) == expected);
+        EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+        EXPECT_EQ(NamesIn(dir), std::vector<std::string>{w.name});
+
+        // A new file: 0666 less the umask.
+        const fs::path fresh = dir / (std::string("new-") + w.name);
+        const mode_t mask = ::umask(027);
+        EXPECT_EQ(w.write(fresh.string(), frame), "");
+        ::umask(mask);
+        EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0640));
+    }
+    fs::remove_all(dir);
+}
+
+// A link is followed: the file it names gets the picture, the link stays.
+TEST(PictureFiles, ALinkKeepsPointingAtThePicture) {
+    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 3);
+    const FrameView frame{canvas.data(), 1};
+    const fs::path dir = fs::temp_directory_path() / ("lumiroka-link-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "real");
+    WriteBytes(dir / "real" / "x.pgm", "old");
+    fs::create_symlink("real/x.pgm", dir / "link.pgm");
+    ASSERT_EQ(writeIndexPgm((dir / "link.pgm").string(), frame), "");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.pgm"));
+    EXPECT_EQ(fs::file_size(dir / "real" / "x.pgm"), 14u + 640u * 480);
+    EXPECT_EQ(NamesIn(dir / "real"), std::vector<std::string>{"x.pgm"});
     fs::remove_all(dir);
 }
 

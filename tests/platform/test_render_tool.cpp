@@ -15,6 +15,7 @@
 
 #include "headless/render_run.h"
 #include "script/script.h"
+#include "failing_writes.h"
 #include "tool_memory.h"
 
 namespace lumiroka {
@@ -46,6 +47,9 @@ TEST(Script, BadTokensAreNamedWithTheirPlace) {
         {"a\n wait -3", "bad tick count '-3' after 'wait' at line 2, column 7"},
         {"wait 1e5", "bad tick count '1e5'"},
         {"wait 600000 a wait 400001", "'wait 400001' at line 1, column 15 takes the script past 1000000 ticks"},
+        // One wait past the limit is the same mistake as several.
+        {"a wait 2000000", "'wait 2000000' at line 1, column 3 takes the script past 1000000 ticks"},
+        {"wait 1000000.001", "'wait 1000000.001' at line 1, column 1 takes the script past 1000000 ticks"},
         {"shot", "needs a file name"},
         {"€", "unknown token '€'"},  // no such character in the code page
         {"\x01", "unknown token"},
@@ -70,6 +74,7 @@ TEST(Script, BadTokensComeInPartsToo) {
         {"a\n  wait", ShotTokens::Allowed, {Kind::MissingArgument, "wait", 2, 3}},
         {"a\n wait -3", ShotTokens::Allowed, {Kind::BadTickCount, "-3", 2, 7}},
         {"wait 600000 a wait 400001", ShotTokens::Allowed, {Kind::PastLimit, "400001", 1, 15}},
+        {"wait 2000000", ShotTokens::Allowed, {Kind::PastLimit, "2000000", 1, 1}},
         {"2 shot x.png", ShotTokens::Refused, {Kind::ShotRefused, "shot", 1, 3}},
     };
     for (const auto& c : cases) {
@@ -121,7 +126,9 @@ TEST(Script, MessagesQuoteTheTokenByTheMessageRule) {
     EXPECT_FALSE(parseScript("a \x1b]0;title\x07", error));
     EXPECT_EQ(error, "unknown token '\\x1b]0;title\\x07' at line 1, column 3");
     EXPECT_FALSE(parseScript("wait " + std::string(10'000'000, '9'), error));
-    EXPECT_EQ(error, "bad tick count '" + std::string(40, '9') + "...' after 'wait' at line 1, column 6 "
+    EXPECT_EQ(error, "'wait " + std::string(40, '9') + "...' at line 1, column 1 takes the script past 1000000 ticks");
+    EXPECT_FALSE(parseScript("wait 9" + std::string(10'000'000, 'x'), error));
+    EXPECT_EQ(error, "bad tick count '9" + std::string(39, 'x') + "...' after 'wait' at line 1, column 6 "
                      "(expected a number such as 4 or 2.5)");
 }
 
@@ -261,6 +268,11 @@ TEST(RenderTool, ScaleEnlargesPngsShotsAndAnimationsButNotIndexPictures) {
 TEST(RenderTool, BadUsageAndUnwritableOutputs) {
     if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
     Tool t;
+    const auto f = [&](const char* name) { return (t.dir / name).string(); };
+    fs::create_directories(t.dir / "sub");
+    std::ofstream(t.dir / "old.txt") << "old";
+    fs::create_symlink("old.txt", t.dir / "link.txt");
+    fs::create_hard_link(t.dir / "old.txt", t.dir / "hard.txt");
     struct Case {
         std::string args;
         int exit;
@@ -293,16 +305,101 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
         {"--keys 'wait 5' --png /dev/full", 1, "cannot write /dev/full: No space left on device"},
         {"--keys 'wait 1' --tail 2 --gif " + (t.dir / "x.gif").string() + " --from 5", 2,
          "--from 5 is after the end of the run (tick 3)"},
+        {"--keys 'wait 5' --indices /dev/full", 1, "cannot write /dev/full: No space left on device"},
+        {"--keys 'wait 5' --texts /dev/full", 1, "cannot write /dev/full: No space left on device"},
+        // Devices take several outputs.
+        {"--keys 'wait 5' --texts /dev/null --tones /dev/null --png /dev/null", 0, ""},
+        // An empty value, an option given twice, a wait past the limit.
+        {"--keys 'wait 10' --png ''", 2, "--png needs a value, not an empty one"},
+        {"--keys 'wait 10' --texts ''", 2, "--texts needs a value, not an empty one"},
+        {"--keys ''", 2, "--keys needs a value, not an empty one"},
+        {"--keys A --keys B", 2, "--keys given twice"},
+        {"--keys a --tail 1 --scale 2 --tail 1", 2, "--tail given twice"},
+        {"--keys a --png " + f("a.png") + " --png " + f("b.png"), 2, "--png given twice"},
+        {"--keys 'wait 2000000'", 2, "'wait 2000000' at line 1, column 1 takes the script past 1000000 ticks"},
+        // Two outputs that would replace each other.
+        {"--keys a --png " + f("x.png") + " --indices " + f("x.png"), 2,
+         "--png and --indices name the same file '" + f("x.png") + "'"},
+        {"--keys a --gif " + f("x.gif") + " --webp " + f("sub/../x.gif"), 2, "--gif and --webp name the same file"},
+        {"--keys a --texts " + f("old.txt") + " --tones " + f("link.txt"), 2, "--tones and --texts name the same file"},
+        {"--keys a --texts " + f("old.txt") + " --tones " + f("hard.txt"), 2, "--tones and --texts name the same file"},
     };
     for (const auto& c : cases) {
         std::string err;
         EXPECT_EQ(t.run(c.args, &err), c.exit) << c.args;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.args << " -> " << err;
+        if (c.message.empty()) {
+            EXPECT_EQ(err, "") << c.args;
+        }
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n') <= 2, true) << err;
         // An output that cannot be written is one line, nothing from the libraries.
         if (c.exit == 1) {
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
+    }
+}
+
+// Every output is whole or not there. Under a file-size limit of 1 KiB
+// (SIGXFSZ ignored, as a full disk fails a write) and in a folder that
+// refuses new files, an output that cannot be written leaves the file it
+// names as it was, an older file or none, and nothing beside it; a good run
+// then replaces the older file whole.
+TEST(RenderTool, AnOutputThatFailsLeavesItsFileAsItWas) {
+    if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
+    Tool t;
+    // The quit question forty times: some forty tunes, every output past 1 KiB.
+    std::string keys = "wait 5";
+    for (int i = 0; i < 40; ++i) keys += " RET wait 20 n wait 20";
+    const fs::path out = t.dir / "out";
+    fs::create_directories(out);
+    const char* tool = std::getenv("LUMIROKA_RENDER");
+    auto run = [&](const std::string& option, const fs::path& file, const std::string& limit, std::string& err) {
+        const std::string cmd = "/bin/bash -c \"trap '' XFSZ; " + limit + "exec '" + tool + "' --keys '" + keys +
+                                "' " + option + " '" + file.string() + "'\" 2>'" + (t.dir / "err").string() + "'";
+        const int status = std::system(cmd.c_str());
+        err = Tool::read(t.dir / "err");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string older = "an older file";
+    for (const char* option : {"--png", "--indices", "--gif", "--webp", "--texts", "--tones"}) {
+        SCOPED_TRACE(option);
+        std::string err;
+        ASSERT_EQ(run(option, t.dir / "expected", "", err), 0) << err;
+        const std::string expected = Tool::read(t.dir / "expected");
+        ASSERT_GT(expected.size(), 1024u);
+        const fs::path target = out / "file";
+        auto names = [&] {
+            std::vector<std::string> n;
+            for (const auto& e : fs::directory_iterator(out)) n.push_back(e.path().filename().string());
+            return n;
+        };
+
+        EXPECT_EQ(run(option, target, "ulimit -f 1; ", err), 1);
+        // One line; giflib words it "Write failed", the others "File too large".
+        EXPECT_EQ(err.rfind("lumiroka-render: cannot write " + target.string() + ": ", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_TRUE(names().empty()) << "a failed output left " << names()[0];
+
+        std::ofstream(target) << older;
+        EXPECT_EQ(run(option, target, "ulimit -f 1; ", err), 1);
+        EXPECT_NE(err.find("cannot write " + target.string()), std::string::npos) << err;
+        EXPECT_EQ(Tool::read(target), older);
+        {
+            test::RefusingFolder refusing(out.string());
+            if (refusing.ok()) {
+                EXPECT_EQ(run(option, target, "", err), 1) << "folder " << refusing.how();
+                EXPECT_NE(err.find("cannot write " + target.string()), std::string::npos) << err;
+            } else {
+                std::printf("[   NOTE   ] read-only folder row skipped: %s\n", refusing.how().c_str());
+            }
+        }
+        EXPECT_EQ(Tool::read(target), older);
+        EXPECT_EQ(names(), std::vector<std::string>{"file"});
+
+        EXPECT_EQ(run(option, target, "", err), 0) << err;
+        EXPECT_TRUE(Tool::read(target) == expected);
+        EXPECT_EQ(names(), std::vector<std::string>{"file"});
+        fs::remove(target);
     }
 }
 

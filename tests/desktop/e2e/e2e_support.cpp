@@ -34,6 +34,12 @@ Display* D(void* p) { return static_cast<Display*>(p); }
 std::vector<std::string> ChangedEnvironment(const EnvChanges& changes) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
+#ifdef LUMIROKA_LSAN_SUPPRESSIONS
+    // A sanitizer build's programs check their leaks at exit, less what
+    // system libraries keep (unless the caller chose LeakSanitizer's options).
+    if (!std::getenv("LSAN_OPTIONS"))
+        env.emplace_back("LSAN_OPTIONS=suppressions=" LUMIROKA_LSAN_SUPPRESSIONS ":print_suppressions=0");
+#endif
     for (const std::string& change : changes) {
         const auto eq = change.find('=');
         const std::string name = change.substr(0, eq);

@@ -15,6 +15,7 @@
 
 #include "decoded_animation.h"
 #include "e2e/e2e_fixture.h"
+#include "failing_writes.h"
 
 namespace lumiroka::e2e {
 namespace {
@@ -244,6 +245,28 @@ TEST_F(CapturePauseE2E, AFolderThatCannotTakePicturesIsSaidInTheTitleAndTheProgr
     ExpectTitleWith("Aufnahme nicht gestartet: Ordner ");
     Type({"f"});
     ExpectShows(Rendered("wait 20 f", 30));
+    x_->SendClose(window_);
+    EXPECT_EQ(WaitExit(pid_, 3s), 0);
+}
+
+TEST_F(CapturePauseE2E, APictureOrRecordingThatCannotBeWrittenLeavesNoFile) {
+    {
+        // The picture at scale 2 and the recording's first frame are far
+        // past 4 KiB: under this limit they fail as on a full disk.
+        test::FileSizeLimit limit(4096);
+        Start();
+    }
+    ExpectShows(Rendered("", 30));
+    Type({"F12"});
+    ExpectTitleWith("Bild nicht gespeichert: Schreibfehler (File too large)");
+    Type({"shift+F12"});
+    ExpectTitleWith("Aufnahme läuft");
+    std::this_thread::sleep_for(500ms);
+    Type({"shift+F12"});
+    ExpectTitleWith("Aufnahme nicht gespeichert: Schreibfehler");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_ + "/pictures")) left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << "left in the pictures folder: " << left[0];
     x_->SendClose(window_);
     EXPECT_EQ(WaitExit(pid_, 3s), 0);
 }

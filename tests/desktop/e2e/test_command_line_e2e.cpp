@@ -92,6 +92,9 @@ TEST_F(CommandLineE2E, AnswersAndMistakesNeedNoDisplay) {
         {{Desktop(), "--mute", "extra"}, 2, "", "lumiroka: unexpected argument 'extra'"},
         {{Desktop(), "--keys", "8 wait 40 5 0 RTE"}, 2, "", "lumiroka: --keys: unknown token 'RTE' at line 1, column 15"},
         {{Desktop(), "--keys", "2 shot a.png"}, 2, "", "lumiroka: --keys: 'shot' at line 1, column 3"},
+        {{Desktop(), "--mute", "--mute"}, 2, "", "lumiroka: --mute given twice"},
+        {{Desktop(), "--keys", ""}, 2, "", "lumiroka: --keys needs a value, not an empty one"},
+        {{Desktop(), "--keys", "wait 2000000"}, 2, "", "'wait 2000000' at line 1, column 1 takes the script past 1000000"},
         {{Render(), "--help"}, 0, "usage: lumiroka-render", ""},
         {{Render(), "--version"}, 0, "lumiroka-render 1.", ""},
     };
@@ -139,7 +142,7 @@ TEST_F(CommandLineE2E, ScaleIsTakenWhereItFitsAndReducedWithOneLineWhereNot) {
         {"1", 1, ""},
         {"2", 2, ""},
         {"3", 2, "lumiroka: scale 3 does not fit the screen; using scale 2\n"},
-        {"99999999999", 2, "lumiroka: scale 2147483647 does not fit the screen; using scale 2\n"},
+        {"99999999999999999999", 2, "lumiroka: scale 99999999999999999999 does not fit the screen; using scale 2\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("--scale ") + c.scale);

@@ -74,7 +74,10 @@ TEST_F(DesktopE2E, StartsAtTheLargestWholeScaleWithItsTitle) {
         {large_, 2, {}},
         {small_, 1, {}},
         {large_, 2, {"SDL_RENDER_DRIVER=software"}},
-        {large_, 2, {"SDL_RENDER_DRIVER=opengl"}},
+        // The GL driver SDL loads for this renderer is unloaded again before
+        // the leak check at exit, which can then no longer name the library
+        // its allocations came from: the sanitizer build checks no leaks here.
+        {large_, 2, {"SDL_RENDER_DRIVER=opengl", "ASAN_OPTIONS=" + Env("ASAN_OPTIONS") + ":detect_leaks=0"}},
     };
     const auto start = RenderedPictures("", dir_);
     for (const auto& c : cases) {
