@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "script/due_keys.h"
 
 namespace lumiroka {
 
@@ -74,16 +75,11 @@ public:
     void queueTone(int hz, double startTick, double ticks) override;
 
 private:
-    struct TimedKey {
-        double tick;
-        KeyEvent key;
-    };
     struct Snapshot {
         double tick;
         std::function<void(const FrameView&)> take;
     };
     void advanceTo(double target);
-    void deliverDueKeys();
     void takeShotsBefore(double tick, bool inclusive);
     // Moves the feed's events up to `tick` into the queues; with
     // `toFirstKey` it stops after the first key.
@@ -92,8 +88,7 @@ private:
 
     double now_ = 0;
     double endTick_ = 1e6;  // a run that never ends by itself stops here
-    std::deque<TimedKey> script_;     // keys not yet arrived, by tick
-    std::deque<KeyEvent> arrived_;    // keys arrived, not yet taken
+    DueKeys keys_;
     std::deque<Snapshot> snapshots_;  // by tick
     std::vector<ToneRecord> tones_;
     std::function<void(const ToneRecord&)> toneSink_;
