@@ -67,30 +67,6 @@ const NamedKey* find(const auto& table, SDL_Keycode sym) {
     return nullptr;
 }
 
-// Decodes one UTF-8 sequence at `pos`; malformed input gives -1 and moves on
-// by one byte.
-long nextCodePoint(std::string_view s, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(s[pos++]);
-    int extra = 0;
-    long cp = 0;
-    if (lead < 0x80) return lead;
-    if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; cp = lead & 0x1F; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; cp = lead & 0x0F; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; cp = lead & 0x07; }
-    else return -1;
-    const std::size_t start = pos;
-    for (int i = 0; i < extra; ++i) {
-        if (pos >= s.size() || (static_cast<unsigned char>(s[pos]) & 0xC0) != 0x80) {
-            pos = start;
-            return -1;
-        }
-        cp = (cp << 6) | (static_cast<unsigned char>(s[pos++]) & 0x3F);
-    }
-    constexpr long kMinOfLength[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinOfLength[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-    return cp;
-}
-
 }  // namespace
 
 KeyDownAction mapKeyDown(SDL_Keycode sym, std::uint16_t mod) {
@@ -117,9 +93,9 @@ std::vector<KeyEvent> mapTextInput(std::string_view utf8) {
     std::vector<KeyEvent> keys;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const long cp = nextCodePoint(utf8, pos);
-        if (cp < 32 || cp == 127) continue;
-        const int code = unicodeToCp437(static_cast<char32_t>(cp));
+        const auto cp = nextCodePoint(utf8, pos);
+        if (!cp || *cp < 32 || *cp == 127) continue;
+        const int code = unicodeToCp437(*cp);
         if (code >= 0) keys.push_back(Char(static_cast<std::uint8_t>(code)));
     }
     return keys;
