@@ -8,33 +8,11 @@
 
 #include "platform/cp437.h"
 #include "platform/platform.h"
+#include "script/named_keys.h"
 
 namespace lumiroka {
 
 namespace {
-
-struct NamedKey {
-    std::string_view name;
-    KeyEvent key;
-};
-
-// clang-format off
-constexpr NamedKey kNamedKeys[] = {
-    {"RET",   {13, 0}},           {"ESC",   {27, 0}},
-    {"BS",    {8, 0}},            {"TAB",   {9, 0}},
-    {"SPACE", {32, 0}},
-    {"F1",    {0, scan::F1}},     {"F2",    {0, scan::F2}},
-    {"F3",    {0, scan::F3}},     {"F4",    {0, scan::F4}},
-    {"F5",    {0, scan::F5}},     {"F6",    {0, scan::F6}},
-    {"F7",    {0, scan::F7}},     {"F8",    {0, scan::F8}},
-    {"F9",    {0, scan::F9}},     {"F10",   {0, scan::F10}},
-    {"UP",    {0, scan::Up}},     {"DOWN",  {0, scan::Down}},
-    {"LEFT",  {0, scan::Left}},   {"RIGHT", {0, scan::Right}},
-    {"HOME",  {0, scan::Home}},   {"END",   {0, scan::End}},
-    {"PGUP",  {0, scan::PageUp}}, {"PGDN",  {0, scan::PageDown}},
-    {"INS",   {0, scan::Insert}}, {"DEL",   {0, scan::Delete}},
-};
-// clang-format on
 
 std::string formatLimit() { return std::to_string(static_cast<long>(kMaxScriptTicks)); }
 
@@ -115,8 +93,7 @@ bool readScriptFile(const std::string& path, std::string& text, std::string& err
 }
 
 std::optional<KeyEvent> keyOfToken(std::string_view token) {
-    for (const auto& k : kNamedKeys)
-        if (k.name == token) return k.key;
+    if (const NamedKey* named = findNamedKey(token)) return named->key;
     // One character: one UTF-8 sequence, of a printable character the code
     // page has.
     std::size_t pos = 0;
