@@ -52,7 +52,7 @@ void HeadlessBackend::flushSnapshots() {
     takeShotsBefore(1e300, true);
     // The rest of the feed: its shots see the last canvas, its keys come too
     // late for the program.
-    for (ScriptedEvent e; feed_;) {
+    for (FeedEvent e; feed_;) {
         if (havePeek_) {
             e = std::move(peeked_);
             havePeek_ = false;

@@ -27,14 +27,14 @@ struct ToneRecord {
 
 // A scripted event for the backend's feed: a key, or a snapshot when `take`
 // is set.
-struct ScriptedEvent {
+struct FeedEvent {
     double tick = 0;
     KeyEvent key{};
     std::function<void(const FrameView&)> take;
 };
 
 // Hands out the next scripted event in tick order; false when there is none.
-using EventFeed = std::function<bool(ScriptedEvent&)>;
+using EventFeed = std::function<bool(FeedEvent&)>;
 
 class HeadlessBackend : public Backend {
 public:
@@ -93,7 +93,7 @@ private:
     std::vector<ToneRecord> tones_;
     std::function<void(const ToneRecord&)> toneSink_;
     EventFeed feed_;
-    ScriptedEvent peeked_;  // the feed's next event, when havePeek_
+    FeedEvent peeked_;  // the feed's next event, when havePeek_
     bool havePeek_ = false;
     FrameView frame_{};
     int presents_ = 0;

@@ -78,10 +78,10 @@ struct SceneHooks {
 };
 
 struct App {
-    explicit App(Platform& platform) : pf(platform) {}
+    explicit App(Platform& platform) : platform(platform) {}
 
-    Platform& pf;
-    ColourRoles c;
+    Platform& platform;
+    ColourRoles colours;
     std::array<float, 14> noteTable{};
     float pi = 0;
     std::string menuKey;

@@ -20,7 +20,7 @@ struct TextItem {
 
 // Draws the items in table order, each in the value its role holds now.
 inline void DrawTextItems(App& app, std::span<const TextItem> items) {
-    for (const TextItem& item : items) app.pf.drawText(item.y, item.x, app.c.*item.role, item.font, item.spacing, item.text);
+    for (const TextItem& item : items) app.platform.drawText(item.y, item.x, app.colours.*item.role, item.font, item.spacing, item.text);
 }
 
 }  // namespace lumiroka

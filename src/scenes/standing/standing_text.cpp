@@ -113,7 +113,7 @@ void DrawStandingPageTexts(App& app, SceneId scene) { DrawTextItems(app, PageOf(
 void DrawStandingPageGlyphs(App& app, SceneId scene) {
     for (const GlyphPoint& p : kLambdas) DrawLambda(app, p.x, p.y);
     if (PageOf(scene).openEnd)
-        for (const GlyphPoint& p : kInfinityRings) app.pf.drawCircle(p.x, p.y, 2, app.c.cText);
+        for (const GlyphPoint& p : kInfinityRings) app.platform.drawCircle(p.x, p.y, 2, app.colours.cText);
 }
 
 }  // namespace lumiroka

@@ -134,14 +134,14 @@ void TravellingText(App& app, const TravellingScene& s) {
 }
 
 void DrawRidingLabels(App& app, float x, int colourU, int colourI, int labelY) {
-    app.pf.drawText(labelY, x, colourU, FontId::F32, 1, "U");
-    app.pf.drawText(labelY + 10, x - 11, colourI, FontId::F32, 1, "I");
+    app.platform.drawText(labelY, x, colourU, FontId::F32, 1, "U");
+    app.platform.drawText(labelY + 10, x - 11, colourI, FontId::F32, 1, "I");
 }
 
 void TravellingFrame(App& app, const TravellingScene& s) {
-    Platform& p = app.pf;
+    Platform& p = app.platform;
     // The roles as the frame starts; nothing a frame can run changes them.
-    const ColourRoles c = app.c;
+    const ColourRoles c = app.colours;
     const AnimationState& a = app.anim;
     const float previousPhase = PreviousPhaseDeg(app);
     const WaveSineTable& sines = WaveSines(app.pi);
@@ -176,13 +176,13 @@ void TravellingFrame(App& app, const TravellingScene& s) {
 }
 
 void TravellingFinish(App& app, const TravellingScene& s) {
-    Platform& p = app.pf;
-    p.setForeground(app.c.cAxis);
+    Platform& p = app.platform;
+    p.setForeground(app.colours.cAxis);
     DrawTextItems(app, s.finishTexts);
-    for (const PointerLine& l : s.pointers) p.drawLine(l.x1, l.y1, l.x2, l.y2, app.c.*l.role);
+    for (const PointerLine& l : s.pointers) p.drawLine(l.x1, l.y1, l.x2, l.y2, app.colours.*l.role);
     // The erasing on the outermost columns can cut the upper terminals.
-    p.drawCircle(20, 90, 2, app.c.cAxis);
-    p.drawCircle(620, 90, 2, app.c.cAxis);
+    p.drawCircle(20, 90, 2, app.colours.cAxis);
+    p.drawCircle(620, 90, 2, app.colours.cAxis);
 }
 
 }  // namespace
