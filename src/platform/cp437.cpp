@@ -6,6 +6,7 @@ namespace lumiroka {
 namespace {
 
 // The Unicode characters of codes 128 to 255, sixteen per line.
+// clang-format off
 constexpr std::array<char32_t, 128> kUpperHalf = {
     U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç',  // 80
     U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
@@ -24,6 +25,7 @@ constexpr std::array<char32_t, 128> kUpperHalf = {
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈',  // F0
     U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
+// clang-format on
 
 // Further spellings of characters the code page has: code 0xE1 serves as
 // both the German sharp s and the Greek beta, 0xE6 as micro sign and mu, and
