@@ -133,7 +133,7 @@ void BM_DesktopFrame(benchmark::State& state) {
     app.scene = s.scene;
     ApplyColourScheme(app, 5);
     platform->initGraphics();
-    platform->setColours(app.c.cText, app.c.cBg);
+    platform->setColours(app.colours.cText, app.colours.cBg);
     AnimationState& a = app.anim;
     a.phaseDeg = 15;
     a.fwdMarkX = 185;

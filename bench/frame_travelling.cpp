@@ -25,7 +25,7 @@ struct TravellingBench {
         app.scene = scene;
         ApplyColourScheme(app, 5);
         platform->initGraphics();
-        platform->setColours(app.c.cText, app.c.cBg);
+        platform->setColours(app.colours.cText, app.colours.cBg);
         app.anim.fwdMarkX = 63;
     }
 };

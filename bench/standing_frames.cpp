@@ -23,7 +23,7 @@ struct FrameBench {
         app.scene = scene;
         ApplyColourScheme(app, 5);
         platform->initGraphics();
-        platform->setColours(app.c.cText, app.c.cBg);
+        platform->setColours(app.colours.cText, app.colours.cBg);
         AnimationState& a = app.anim;
         a.phaseStep = 15;
         a.fwdMarkX = 200;

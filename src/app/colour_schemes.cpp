@@ -47,14 +47,14 @@ constexpr SchemeKey kSchemeKeys[] = {
 
 void ApplyColourScheme(App& app, int scheme) {
     if (scheme < 1 || scheme > static_cast<int>(kColourSchemes.size())) return;
-    app.c = kColourSchemes[static_cast<std::size_t>(scheme - 1)];
+    app.colours = kColourSchemes[static_cast<std::size_t>(scheme - 1)];
 }
 
 void ColourSelectionPage(App& app) {
-    Platform& p = app.pf;
-    p.fillBox(1, 344, 638, 462, app.c.cBg);
+    Platform& p = app.platform;
+    p.fillBox(1, 344, 638, 462, app.colours.cBg);
     DrawTextItems(app, kColourPage);
-    p.drawLine(0, 463, 639, 463, app.c.cText);
+    p.drawLine(0, 463, 639, 463, app.colours.cText);
     const std::string key = ReadKeyWithBlinkingMark(app, 390, 560, &ColourRoles::cIsum, &ColourRoles::cBlinkAlt);
     // Echoed in the foreground the menu left, cAxis.
     p.locateCursor(27, 73);
@@ -63,7 +63,7 @@ void ColourSelectionPage(App& app) {
         if (choice.key == key) ApplyColourScheme(app, choice.scheme);
     // Already in the new scheme's background; the menu entry then sets it as
     // the screen's background and redraws.
-    p.fillBox(1, 344, 638, 462, app.c.cBg);
+    p.fillBox(1, 344, 638, 462, app.colours.cBg);
 }
 
 }  // namespace lumiroka

@@ -83,21 +83,21 @@ constexpr Box kCommandFrame{353, 390, 428, 421, &R::cUsum};
 // nowhere else), and leaving the panel and the left of the bottom bar empty:
 // what they covered is not restored.
 void ShowHelpPage(App& app, std::span<const TextItem> texts, std::optional<Box> frame) {
-    Platform& p = app.pf;
-    p.fillBox(1, 342, 638, 462, app.c.cBg);
+    Platform& p = app.platform;
+    p.fillBox(1, 342, 638, 462, app.colours.cBg);
     // In a scene the left of the bottom bar holds the control prompt; the
     // closing hint would be unreadable on top of it.
-    p.fillBox(1, 464, 200, 478, app.c.cBar);
+    p.fillBox(1, 464, 200, 478, app.colours.cBar);
     DrawTextItems(app, texts);
-    if (frame) p.drawBox(frame->x1, frame->y1, frame->x2, frame->y2, app.c.*frame->role);
+    if (frame) p.drawBox(frame->x1, frame->y1, frame->x2, frame->y2, app.colours.*frame->role);
     while (p.pollKey().empty()) {
     }
-    p.fillBox(1, 342, 638, 462, app.c.cBg);
-    p.fillBox(1, 464, 200, 478, app.c.cBar);
+    p.fillBox(1, 342, 638, 462, app.colours.cBg);
+    p.fillBox(1, 464, 200, 478, app.colours.cBar);
 }
 
 void PlayNotes(App& app, std::span<const int> entries, std::span<const double> ticks) {
-    for (std::size_t i = 0; i < entries.size(); ++i) app.pf.playTone(NoteHz(app, entries[i]), ticks[i]);
+    for (std::size_t i = 0; i < entries.size(); ++i) app.platform.playTone(NoteHz(app, entries[i]), ticks[i]);
 }
 
 constexpr int kOpeningEntries[] = {5, 0, 9};
@@ -117,7 +117,7 @@ void QuitQuestion(App& app) {
     const TextId question = kQuitQuestion.id;
     const int returnX = AnchorX(app, question, 0, kQuitQuestion.x, kReturnDelta, kGermanReturnX);
     for (const TextItem& part : kReturnSymbol)
-        app.pf.drawText(part.y, returnX + part.x, app.c.*part.role, part.font, part.spacing, part.glyph);
+        app.platform.drawText(part.y, returnX + part.x, app.colours.*part.role, part.font, part.spacing, part.glyph);
     const int markX = AnchorX(app, question, 1, kQuitQuestion.x, kMarkDelta, kGermanMarkX);
     std::string answer = ReadKeyWithBlinkingMark(app, 440, markX, &ColourRoles::cIsum, &ColourRoles::cIsum);
     if (answer == "\r") answer = "j";
@@ -127,7 +127,7 @@ void QuitQuestion(App& app) {
     // The opening tune backwards, the long tone last; endProgram lets it
     // finish. Any other key ends the program without it.
     if (answer == "j" || answer == "J") PlayNotes(app, kClosingEntries, kTuneTicks);
-    app.pf.endProgram();
+    app.platform.endProgram();
 }
 
 }  // namespace lumiroka

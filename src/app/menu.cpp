@@ -88,7 +88,7 @@ constexpr MenuChoice kMenuChoices[] = {
 // is read at the start of a cycle and echoed in the cell when the cycle ends,
 // so a key pressed during a cycle is acted on at the end of the next one.
 std::string ReadKeyAtCell(App& app, int row, int column) {
-    Platform& p = app.pf;
+    Platform& p = app.platform;
     for (;;) {
         std::string key = p.pollKey();
         p.delay(0.2);
@@ -108,8 +108,8 @@ std::string ReadKeyAtCell(App& app, int row, int column) {
 // From the menu entry point to the blinking prompt: the whole page from a
 // cleared screen, in the scheme in force.
 void DrawMenuPage(App& app) {
-    Platform& p = app.pf;
-    const ColourRoles& c = app.c;
+    Platform& p = app.platform;
+    const ColourRoles& c = app.colours;
     p.trapOn(kTrapF1);
     p.trapOn(kTrapF2);
     p.clearScreen();
@@ -131,12 +131,12 @@ void DrawMenuPage(App& app) {
 }
 
 void ReadMenuKey(App& app) {
-    app.pf.locateCursor(9, 73);
-    app.pf.printText(Tx(app, TextId::MenuChoice), true);
+    app.platform.locateCursor(9, 73);
+    app.platform.printText(Tx(app, TextId::MenuChoice), true);
     app.menuKey = ReadKeyAtCell(app, 10, 76);
     if (app.menuKey == "1") ReadSecondKey(app);
     // The scenes' diagrams draw their ticks in the foreground left here.
-    app.pf.setForeground(app.c.cAxis);
+    app.platform.setForeground(app.colours.cAxis);
 }
 
 const MenuChoice* FindMenuChoice(const App& app) {
@@ -151,7 +151,7 @@ void DispatchMenuKey(App& app, SceneEntry enterScene) {
     if (!choice) {
         // A key that selects nothing draws the page anew, which also removes
         // the echo and the second prompt of a "1" with a wrong second key.
-        app.pf.setForeground(app.c.cText);
+        app.platform.setForeground(app.colours.cText);
         return;
     }
     switch (choice->action) {
@@ -171,10 +171,7 @@ void StartUp(App& app) {
     app.noteTable = kNoteTable;
     app.pi = 3.1415927f;
     ApplyColourScheme(app, 5);
-    app.pf.registerFont(FontId::F31);
-    app.pf.registerFont(FontId::F32);
-    app.pf.registerFont(FontId::F35);
-    app.pf.initGraphics();
+    app.platform.initGraphics();
 }
 
 void MainMenu(App& app, SceneEntry enterScene) {
@@ -192,8 +189,8 @@ void MainMenu(App& app, SceneEntry enterScene) {
 }
 
 void ReadSecondKey(App& app) {
-    app.pf.locateCursor(4, 52);
-    app.pf.printText(Tx(app, TextId::MenuChoice), true);
+    app.platform.locateCursor(4, 52);
+    app.platform.printText(Tx(app, TextId::MenuChoice), true);
     app.secondKey = ReadKeyAtCell(app, 4, 61);
 }
 

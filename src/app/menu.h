@@ -31,8 +31,8 @@ constexpr std::array<float, 14> kNoteTable = {
 };
 // clang-format on
 
-// Everything before the first menu page: note table, pi, colour scheme 5,
-// fonts and the canvas.
+// Everything before the first menu page: note table, pi, colour scheme 5 and
+// the canvas (the fonts are built in).
 void StartUp(App& app);
 
 // A routine that runs the scene `app.scene` from its entry step through the

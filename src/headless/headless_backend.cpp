@@ -5,11 +5,7 @@
 
 namespace lumiroka {
 
-void HeadlessBackend::addKey(double tick, KeyEvent key) {
-    const auto at = std::upper_bound(script_.begin(), script_.end(), tick,
-                                     [](double t, const TimedKey& k) { return t < k.tick; });
-    script_.insert(at, TimedKey{tick, key});
-}
+void HeadlessBackend::addKey(double tick, KeyEvent key) { keys_.add(tick, key); }
 
 void HeadlessBackend::addSnapshot(double tick, std::function<void(const FrameView&)> take) {
     const auto at = std::upper_bound(snapshots_.begin(), snapshots_.end(), tick,
@@ -56,7 +52,7 @@ void HeadlessBackend::flushSnapshots() {
     takeShotsBefore(1e300, true);
     // The rest of the feed: its shots see the last canvas, its keys come too
     // late for the program.
-    for (ScriptedEvent e; feed_;) {
+    for (FeedEvent e; feed_;) {
         if (havePeek_) {
             e = std::move(peeked_);
             havePeek_ = false;
@@ -65,13 +61,6 @@ void HeadlessBackend::flushSnapshots() {
             break;
         }
         if (e.take) e.take(frame_);
-    }
-}
-
-void HeadlessBackend::deliverDueKeys() {
-    while (!script_.empty() && script_.front().tick <= now_) {
-        arrived_.push_back(script_.front().key);
-        script_.pop_front();
     }
 }
 
@@ -89,17 +78,15 @@ void HeadlessBackend::advanceTo(double target) {
     // nothing is drawn while the program waits.
     takeShotsBefore(target, false);
     now_ = target;
-    deliverDueKeys();
+    keys_.deliver(now_);
 }
 
 void HeadlessBackend::waitUntil(double untilTick) {
     observed_ = true;
-    deliverDueKeys();
-    if (!arrived_.empty()) return;
+    keys_.deliver(now_);
+    if (keys_.anyArrived()) return;
     pullFeed(untilTick, true);
-    double target = untilTick;
-    if (!script_.empty()) target = std::min(target, script_.front().tick);
-    advanceTo(target);
+    advanceTo(std::min(untilTick, keys_.nextTick()));
 }
 
 void HeadlessBackend::idlePoll() {
@@ -116,7 +103,7 @@ void HeadlessBackend::idlePoll() {
 void HeadlessBackend::skipBarePolls() {
     const double boundary = std::floor(now_) + 1;
     pullFeed(boundary);
-    const double keyTick = script_.empty() ? boundary : script_.front().tick;
+    const double keyTick = keys_.nextTick();
     const double shotTick = snapshots_.empty() ? boundary : snapshots_.front().tick;
     for (;;) {
         const double next = now_ + kIdlePollTicks;
@@ -126,18 +113,16 @@ void HeadlessBackend::skipBarePolls() {
 }
 
 int HeadlessBackend::pumpEvents() {
-    if (!script_.empty() && script_.front().tick <= now_) deliverDueKeys();
+    keys_.deliver(now_);
     // Keys fall due only as the clock moves, in the program's waits, and the
     // program asks after every wait.
     return kPumpIntervalOwnCalls;
 }
 
 std::optional<KeyEvent> HeadlessBackend::nextKey() {
-    if (arrived_.empty()) return std::nullopt;
-    observed_ = true;
-    const KeyEvent k = arrived_.front();
-    arrived_.pop_front();
-    return k;
+    const auto key = keys_.take();
+    if (key) observed_ = true;
+    return key;
 }
 
 void HeadlessBackend::present(const FrameView& frame) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "script/due_keys.h"
 
 namespace lumiroka {
 
@@ -26,14 +27,14 @@ struct ToneRecord {
 
 // A scripted event for the backend's feed: a key, or a snapshot when `take`
 // is set.
-struct ScriptedEvent {
+struct FeedEvent {
     double tick = 0;
     KeyEvent key{};
     std::function<void(const FrameView&)> take;
 };
 
 // Hands out the next scripted event in tick order; false when there is none.
-using EventFeed = std::function<bool(ScriptedEvent&)>;
+using EventFeed = std::function<bool(FeedEvent&)>;
 
 class HeadlessBackend : public Backend {
 public:
@@ -74,16 +75,11 @@ public:
     void queueTone(int hz, double startTick, double ticks) override;
 
 private:
-    struct TimedKey {
-        double tick;
-        KeyEvent key;
-    };
     struct Snapshot {
         double tick;
         std::function<void(const FrameView&)> take;
     };
     void advanceTo(double target);
-    void deliverDueKeys();
     void takeShotsBefore(double tick, bool inclusive);
     // Moves the feed's events up to `tick` into the queues; with
     // `toFirstKey` it stops after the first key.
@@ -92,13 +88,12 @@ private:
 
     double now_ = 0;
     double endTick_ = 1e6;  // a run that never ends by itself stops here
-    std::deque<TimedKey> script_;     // keys not yet arrived, by tick
-    std::deque<KeyEvent> arrived_;    // keys arrived, not yet taken
+    DueKeys keys_;
     std::deque<Snapshot> snapshots_;  // by tick
     std::vector<ToneRecord> tones_;
     std::function<void(const ToneRecord&)> toneSink_;
     EventFeed feed_;
-    ScriptedEvent peeked_;  // the feed's next event, when havePeek_
+    FeedEvent peeked_;  // the feed's next event, when havePeek_
     bool havePeek_ = false;
     FrameView frame_{};
     int presents_ = 0;

@@ -137,7 +137,7 @@ RenderResult renderScriptText(std::string_view scriptText, double endTick, doubl
         else
             backend.setToneSink([](const ToneRecord&) {});
         if (sinks.present) backend.setPresentWatcher(sinks.present);
-        backend.setEventFeed([reader = ScriptReader(scriptText), &result, &p, scale = sinks.shotScale](ScriptedEvent& out) mutable {
+        backend.setEventFeed([reader = ScriptReader(scriptText), &result, &p, scale = sinks.shotScale](FeedEvent& out) mutable {
             const auto e = reader.next();
             if (!e) return false;
             out.tick = e->tick;

@@ -147,7 +147,15 @@ std::string AtomicFile::commit() {
         // to the usual writeback.
         // Where swapping is not known (no older file, another file system)
         // the rename does it.
-        if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+        // (The page's recorder writes into its own memory file system, which
+        // has no swap.)
+#ifdef RENAME_EXCHANGE
+        const bool swapped =
+            ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0;
+#else
+        const bool swapped = false;
+#endif
+        if (swapped) {
             ::unlink(temp_.c_str());
         } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {
             error = lastError();

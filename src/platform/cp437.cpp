@@ -6,6 +6,7 @@ namespace lumiroka {
 namespace {
 
 // The Unicode characters of codes 128 to 255, sixteen per line.
+// clang-format off
 constexpr std::array<char32_t, 128> kUpperHalf = {
     U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç',  // 80
     U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
@@ -24,6 +25,7 @@ constexpr std::array<char32_t, 128> kUpperHalf = {
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈',  // F0
     U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
+// clang-format on
 
 // Further spellings of characters the code page has: code 0xE1 serves as
 // both the German sharp s and the Greek beta, 0xE6 as micro sign and mu, and
@@ -59,10 +61,10 @@ char32_t cp437ToUnicode(std::uint8_t code) {
     return code < 128 ? char32_t{code} : kUpperHalf[code - 128];
 }
 
-std::uint8_t nextCp437(std::string_view text, std::size_t& pos) {
+std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& pos) {
     if (pos >= text.size()) {
         pos = text.size();
-        return kReplacement;
+        return std::nullopt;
     }
     const auto lead = static_cast<unsigned char>(text[pos]);
     ++pos;
@@ -88,18 +90,28 @@ std::uint8_t nextCp437(std::string_view text, std::size_t& pos) {
         if (lead == 0xF0) low = 0x90;
         if (lead == 0xF4) high = 0x8F;
     } else {
-        return kReplacement;  // continuation byte or invalid lead byte
+        return std::nullopt;  // continuation byte or invalid lead byte
     }
 
     for (int i = 1; i < length; ++i) {
-        if (pos >= text.size()) return kReplacement;  // truncated
+        if (pos >= text.size()) return std::nullopt;  // cut off
         const auto byte = static_cast<unsigned char>(text[pos]);
         const bool inRange = i == 1 ? (byte >= low && byte <= high) : isContinuation(byte);
-        if (!inRange) return kReplacement;  // the byte starts the next character
+        if (!inRange) return std::nullopt;  // the byte starts the next character
         cp = (cp << 6) | (byte & 0x3F);
         ++pos;
     }
-    const int code = unicodeToCp437(cp);
+    return cp;
+}
+
+std::size_t utf8SequenceLength(std::string_view text) {
+    std::size_t pos = 0;
+    return nextCodePoint(text, pos) ? pos : 0;
+}
+
+std::uint8_t nextCp437(std::string_view text, std::size_t& pos) {
+    const auto cp = nextCodePoint(text, pos);
+    const int code = cp ? unicodeToCp437(*cp) : -1;
     return code < 0 ? kReplacement : static_cast<std::uint8_t>(code);
 }
 

@@ -155,7 +155,6 @@ std::string Platform::inputLine(std::string_view prompt) {
 
 float Platform::inputNumber(std::string_view prompt) { return parseNumber(inputLine(prompt)); }
 
-void Platform::registerFont(FontId) { service(); }
 
 void Platform::drawText(double y, double x, int colour, FontId font, int spacing, std::string_view text) {
     service();

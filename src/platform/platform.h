@@ -90,8 +90,6 @@ public:
         service();
         canvas_.setColumn(roundPixel(x), points);
     }
-    void erasePixel(double x, double y) { setPixel(x, y, 0); }
-    void erasePixel(int x, double y) { setPixel(x, y, 0); }
     void drawCircle(double x, double y, double radius, int colour);
     void drawMacro(std::string_view commands);
 
@@ -103,7 +101,6 @@ public:
     // returns it as UTF-8.
     std::string inputLine(std::string_view prompt);
     float inputNumber(std::string_view prompt);
-    void registerFont(FontId font);
     void drawText(double y, double x, int colour, FontId font, int spacing, std::string_view text);
 
     // --- sound, keys, time --------------------------------------------

@@ -14,28 +14,25 @@ constexpr double kCatchKeyTicks = 1;
 
 KeyScriptBackend::KeyScriptBackend(Backend& inner, const Script& script) : inner_(inner) {
     for (const ScriptEvent& e : script.events)
-        if (e.kind == ScriptEvent::Kind::Key) script_.push_back(e);
+        if (e.kind == ScriptEvent::Kind::Key) keys_.add(e.tick, e.key);
 }
 
 void KeyScriptBackend::waitUntil(double untilTick) {
     if (keyDue()) return;
-    inner_.waitUntil(script_.empty() ? untilTick : std::min(untilTick, script_.front().tick));
+    inner_.waitUntil(std::min(untilTick, keys_.nextTick()));
 }
 
 void KeyScriptBackend::idlePoll() {
-    if (!script_.empty() && script_.front().tick - inner_.nowTicks() <= kCatchKeyTicks) {
-        inner_.waitUntil(script_.front().tick);
+    if (keyDue()) return;
+    if (keys_.nextTick() - inner_.nowTicks() <= kCatchKeyTicks) {
+        inner_.waitUntil(keys_.nextTick());
         return;
     }
     inner_.idlePoll();
 }
 
 std::optional<KeyEvent> KeyScriptBackend::nextKey() {
-    if (keyDue()) {
-        const KeyEvent key = script_.front().key;
-        script_.pop_front();
-        return key;
-    }
+    if (keyDue()) return keys_.take();
     return inner_.nextKey();
 }
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <algorithm>
-#include <deque>
 
 #include "platform/backend.h"
+#include "script/due_keys.h"
 #include "script/script.h"
 
 namespace lumiroka {
@@ -22,17 +22,21 @@ public:
     // The script's keys fall due on the other backend's clock, at any moment.
     int pumpEvents() override {
         const int interval = inner_.pumpEvents();
-        return script_.empty() ? interval : std::min(interval, kPumpInterval);
+        return keys_.size() == 0 ? interval : std::min(interval, kPumpInterval);
     }
     std::optional<KeyEvent> nextKey() override;
     void present(const FrameView& frame) override { inner_.present(frame); }
     void queueTone(int hz, double startTick, double ticks) override { inner_.queueTone(hz, startTick, ticks); }
 
 private:
-    bool keyDue() { return !script_.empty() && script_.front().tick <= inner_.nowTicks(); }
+    // Whether a key of the script is due on the other backend's clock.
+    bool keyDue() {
+        keys_.deliver(inner_.nowTicks());
+        return keys_.anyArrived();
+    }
 
     Backend& inner_;
-    std::deque<ScriptEvent> script_;  // keys not yet arrived, by tick
+    DueKeys keys_;  // the script's keys not yet taken
 };
 
 }  // namespace lumiroka

@@ -8,33 +8,11 @@
 
 #include "platform/cp437.h"
 #include "platform/platform.h"
+#include "script/named_keys.h"
 
 namespace lumiroka {
 
 namespace {
-
-struct NamedKey {
-    std::string_view name;
-    KeyEvent key;
-};
-
-// clang-format off
-constexpr NamedKey kNamedKeys[] = {
-    {"RET",   {13, 0}},           {"ESC",   {27, 0}},
-    {"BS",    {8, 0}},            {"TAB",   {9, 0}},
-    {"SPACE", {32, 0}},
-    {"F1",    {0, scan::F1}},     {"F2",    {0, scan::F2}},
-    {"F3",    {0, scan::F3}},     {"F4",    {0, scan::F4}},
-    {"F5",    {0, scan::F5}},     {"F6",    {0, scan::F6}},
-    {"F7",    {0, scan::F7}},     {"F8",    {0, scan::F8}},
-    {"F9",    {0, scan::F9}},     {"F10",   {0, scan::F10}},
-    {"UP",    {0, scan::Up}},     {"DOWN",  {0, scan::Down}},
-    {"LEFT",  {0, scan::Left}},   {"RIGHT", {0, scan::Right}},
-    {"HOME",  {0, scan::Home}},   {"END",   {0, scan::End}},
-    {"PGUP",  {0, scan::PageUp}}, {"PGDN",  {0, scan::PageDown}},
-    {"INS",   {0, scan::Insert}}, {"DEL",   {0, scan::Delete}},
-};
-// clang-format on
 
 std::string formatLimit() { return std::to_string(static_cast<long>(kMaxScriptTicks)); }
 
@@ -52,28 +30,6 @@ std::optional<double> parseTicks(std::string_view s) {
     }
     if (!digit) return std::nullopt;
     return std::strtod(std::string(s).c_str(), nullptr);
-}
-
-// The length of the well-formed UTF-8 sequence at the start of `s`, 0 when
-// it does not start with one (stray continuation bytes, overlong forms,
-// surrogates, code points past U+10FFFF, cut-off sequences).
-std::size_t utf8SequenceLength(std::string_view s) {
-    const auto byte = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
-    const auto cont = [&](std::size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) {
-        return byte(k) >= lo && byte(k) <= hi;
-    };
-    const unsigned lead = byte(0);
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return cont(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80, hi = lead == 0xED ? 0x9F : 0xBF;
-        return cont(1, lo, hi) && cont(2) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned lo = lead == 0xF0 ? 0x90 : 0x80, hi = lead == 0xF4 ? 0x8F : 0xBF;
-        return cont(1, lo, hi) && cont(2) && cont(3) ? 4 : 0;
-    }
-    return 0;
 }
 
 // A control character: C0, DEL, or C1 (U+0080 to U+009F, in UTF-8 C2 80 to
@@ -136,19 +92,15 @@ bool readScriptFile(const std::string& path, std::string& text, std::string& err
 }
 
 std::optional<KeyEvent> keyOfToken(std::string_view token) {
-    for (const auto& k : kNamedKeys)
-        if (k.name == token) return k.key;
+    if (const NamedKey* named = findNamedKey(token)) return named->key;
+    // One character: one UTF-8 sequence, of a printable character the code
+    // page has.
     std::size_t pos = 0;
-    if (token.empty()) return std::nullopt;
-    // One character: one UTF-8 sequence that the code page has.
-    const unsigned char lead = static_cast<unsigned char>(token[0]);
-    const std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (len == 0 || token.size() != len) return std::nullopt;
-    const std::uint8_t code = nextCp437(token, pos);
-    if (pos != token.size()) return std::nullopt;
-    if (code == '?' && token != "?") return std::nullopt;
+    const auto cp = nextCodePoint(token, pos);
+    if (!cp || pos != token.size()) return std::nullopt;
+    const int code = unicodeToCp437(*cp);
     if (code < 32) return std::nullopt;
-    return KeyEvent{code, 0};
+    return KeyEvent{static_cast<std::uint8_t>(code), 0};
 }
 
 ScriptReader::Token ScriptReader::nextToken() {

@@ -80,12 +80,12 @@ struct SceneHooks {
 
 struct App {
     explicit App(Platform& platform, const Catalogue& catalogue = GermanCatalogue())
-        : pf(platform), texts(&catalogue) {}
+        : platform(platform), texts(&catalogue) {}
 
-    Platform& pf;
+    Platform& platform;
     // The language of every text the program shows.
     const Catalogue* texts;
-    ColourRoles c;
+    ColourRoles colours;
     std::array<float, 14> noteTable{};
     float pi = 0;
     std::string menuKey;

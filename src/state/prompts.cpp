@@ -12,8 +12,8 @@ int NoteHz(const App& app, int entry) {
 
 std::string ReadKeyWithBlinkingMark(App& app, int y, int x, int ColourRoles::*markRole,
                                     int ColourRoles::*altRole) {
-    Platform& p = app.pf;
-    const ColourRoles& c = app.c;
+    Platform& p = app.platform;
+    const ColourRoles& c = app.colours;
     for (;;) {
         std::string key = p.pollKey();
         p.drawText(y, x, c.*markRole, FontId::F31, 0, "?");
@@ -28,15 +28,15 @@ std::string ReadKeyWithBlinkingMark(App& app, int y, int x, int ColourRoles::*ma
 
 void DrawMakerLine(App& app) {
     // Character 13 of font 31 is the R in a circle.
-    app.pf.drawText(466, 222, app.c.cText, FontId::F31, 1, Tx(app, TextId::MenuMakerLine));
+    app.platform.drawText(466, 222, app.colours.cText, FontId::F31, 1, Tx(app, TextId::MenuMakerLine));
 }
 
 void PlayEndJingle(App& app) {
-    for (const int entry : {2, 6, 2, 4}) app.pf.playTone(NoteHz(app, entry), 5);
+    for (const int entry : {2, 6, 2, 4}) app.platform.playTone(NoteHz(app, entry), 5);
 }
 
 void EndOfSceneSequence(App& app) {
-    Platform& p = app.pf;
+    Platform& p = app.platform;
     DrawMakerLine(app);
     PlayEndJingle(app);
     while (!p.keyWaiting()) {

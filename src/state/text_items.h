@@ -33,7 +33,7 @@ inline std::string_view TextOf(const App& app, const TextItem& item) {
 // Draws the items in table order, each in the value its role holds now.
 inline void DrawTextItems(App& app, std::span<const TextItem> items) {
     for (const TextItem& item : items)
-        app.pf.drawText(item.y, item.x, app.c.*item.role, item.font, item.spacing, TextOf(app, item));
+        app.platform.drawText(item.y, item.x, app.colours.*item.role, item.font, item.spacing, TextOf(app, item));
 }
 
 // Where a glyph drawn into a text goes. German places it at `germanX`, as

@@ -8,6 +8,7 @@
 
 #include "app/program.h"
 #include "platform/platform.h"
+#include "script/named_keys.h"
 #include "web/link_script.h"
 #include "web/web_backend.h"
 
@@ -26,6 +27,8 @@ EM_JS(char*, jsTakeLinkText, (), {
     return p;
 });
 EM_JS(void, jsShowLinkError, (const char* message), { Web.page.showLinkError(UTF8ToString(message)); });
+// The browser keys the page hands to the program, and their tokens.
+EM_JS(void, jsUseNamedKeys, (const char* table), { Web.useNamedKeys(UTF8ToString(table)); });
 // A new run: the clock starts at tick 0, the records of the last run go.
 EM_JS(void, jsRunStarts, (double ticksPerSecond), { Web.runStarts(ticksPerSecond); });
 // Shows that the program has ended and resolves when the user starts it again.
@@ -73,6 +76,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_record(double realTick) {
 }
 
 int main() {
+    jsUseNamedKeys(browserKeyTable().c_str());
     for (;;) {
         const Script link = TakeLinkScript();
         jsRunStarts(kTicksPerSecond);

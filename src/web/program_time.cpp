@@ -6,13 +6,7 @@
 
 namespace lumiroka::web {
 
-void ProgramTime::insert(double tick, KeyEvent key) {
-    const auto at = std::upper_bound(future_.begin(), future_.end(), tick,
-                                     [](double t, const TimedKey& k) { return t < k.tick; });
-    future_.insert(at, TimedKey{tick, key});
-}
-
-void ProgramTime::addKey(double tick, KeyEvent key) { insert(tick, key); }
+void ProgramTime::addKey(double tick, KeyEvent key) { keys_.add(tick, key); }
 
 // After the program's time, strictly: a key that joined at the tick the
 // program is at would, in a replay, have been there before the program's
@@ -22,7 +16,7 @@ void ProgramTime::addKey(double tick, KeyEvent key) { insert(tick, key); }
 double ProgramTime::joinTick(double realTick) const {
     const double afterNow = (std::floor(now_ / kKeyTickGrid) + 1) * kKeyTickGrid;
     double tick = std::max(afterNow, std::ceil(realTick / kKeyTickGrid) * kKeyTickGrid);
-    if (!future_.empty()) tick = std::max(tick, future_.back().tick);
+    tick = std::max(tick, keys_.lastTick());
     if (tick <= marked_) tick = marked_ + kKeyTickGrid;
     return tick;
 }
@@ -35,7 +29,7 @@ double ProgramTime::mark(double realTick) {
 std::optional<double> ProgramTime::type(KeyEvent key, double realTick) {
     if (waitingKeys() >= kMaxWaitingKeys) return std::nullopt;
     const double tick = joinTick(realTick);
-    insert(tick, key);
+    keys_.add(tick, key);
     return tick;
 }
 
@@ -47,33 +41,26 @@ bool ProgramTime::hold(KeyEvent key) {
 
 double ProgramTime::release(double realTick) {
     const double tick = joinTick(realTick);
-    for (const KeyEvent& key : held_) insert(tick, key);
+    for (const KeyEvent& key : held_) keys_.add(tick, key);
     held_.clear();
     return tick;
-}
-
-void ProgramTime::deliverDueKeys() {
-    while (!future_.empty() && future_.front().tick <= now_) {
-        arrived_.push_back(future_.front().key);
-        future_.pop_front();
-    }
 }
 
 void ProgramTime::reach(double target) {
     do clock_.wait(target);
     while (clock_.ticks() < target);
     now_ = target;
-    deliverDueKeys();
+    keys_.deliver(now_);
 }
 
 double ProgramTime::waitTarget(double untilTick) const {
-    return future_.empty() ? untilTick : std::min(untilTick, future_.front().tick);
+    return std::min(untilTick, keys_.nextTick());
 }
 
 void ProgramTime::waitUntil(double untilTick) {
     observed_ = true;
-    deliverDueKeys();
-    if (!arrived_.empty() || untilTick <= now_) return;
+    keys_.deliver(now_);
+    if (keys_.anyArrived() || untilTick <= now_) return;
     // A key typed meanwhile ends the wait at its own tick.
     double target = waitTarget(untilTick);
     for (;;) {
@@ -82,7 +69,7 @@ void ProgramTime::waitUntil(double untilTick) {
         if (clock_.ticks() >= target) break;
     }
     now_ = target;
-    deliverDueKeys();
+    keys_.deliver(now_);
 }
 
 double ProgramTime::pollStepReaching(double keyTick) const {
@@ -103,15 +90,13 @@ void ProgramTime::idlePoll() {
     // but a key. In lumiroka-render it steps on until the first step that
     // reaches a key; here it sleeps until a key is typed and then goes to
     // that step, without waking the browser in between.
-    while (future_.empty()) clock_.wait(std::numeric_limits<double>::infinity());
-    reach(pollStepReaching(future_.front().tick));
+    while (!keys_.anyPending()) clock_.wait(std::numeric_limits<double>::infinity());
+    reach(pollStepReaching(keys_.nextTick()));
 }
 
 std::optional<KeyEvent> ProgramTime::nextKey() {
-    if (arrived_.empty()) return std::nullopt;
-    observed_ = true;
-    const KeyEvent key = arrived_.front();
-    arrived_.pop_front();
+    const auto key = keys_.take();
+    if (key) observed_ = true;
     return key;
 }
 

@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "platform/backend.h"
+#include "script/due_keys.h"
 
 namespace lumiroka::web {
 
@@ -78,15 +79,9 @@ public:
     std::optional<KeyEvent> nextKey();
 
 private:
-    struct TimedKey {
-        double tick = 0;
-        KeyEvent key{};
-    };
-    std::size_t waitingKeys() const { return future_.size() + arrived_.size() + held_.size(); }
+    std::size_t waitingKeys() const { return keys_.size() + held_.size(); }
     // The first grid tick after the program's time and not before `realTick`.
     double joinTick(double realTick) const;
-    void insert(double tick, KeyEvent key);
-    void deliverDueKeys();
     // Where a wait for `untilTick` ends: there, or at an earlier key.
     double waitTarget(double untilTick) const;
     // Waits until the real clock reaches `target` (at least one turn of the
@@ -98,10 +93,9 @@ private:
 
     RealClock& clock_;
     double now_ = 0;
-    std::deque<TimedKey> future_;    // on the time line, not yet due, by tick
-    std::deque<KeyEvent> arrived_;   // due, not yet taken
-    std::deque<KeyEvent> held_;      // typed during a pause
-    double marked_ = -1;             // the last mark; later keys join after it
+    DueKeys keys_;                 // on the time line, not yet taken
+    std::deque<KeyEvent> held_;    // typed during a pause
+    double marked_ = -1;           // the last mark; later keys join after it
     // Whether the program looked at the clock, took a key, showed a picture,
     // queued a tone or waited since the last empty poll.
     bool observed_ = true;

@@ -6,8 +6,7 @@ set(LUMIROKA_WEB_OUTPUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the site/ folder a
 find_program(LUMIROKA_NODE NAMES node nodejs REQUIRED)
 
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/web)
-file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
-add_executable(lumiroka-web ${WEB_SOURCES})
+add_executable(lumiroka-web ${LUMIROKA_WEB_SOURCES})
 set_target_properties(lumiroka-web PROPERTIES OUTPUT_NAME lumiroka SUFFIX .js)
 target_link_libraries(lumiroka-web PRIVATE lumiroka_script lumiroka_core)
 

@@ -158,20 +158,24 @@ var Web = (function () {
 
   // --- keys ------------------------------------------------------------------
   // The keys without a character, by KeyboardEvent.key, as lumiroka-render
-  // tokens. F5, F11 and F12 are missing on purpose: they stay the browser's.
-  const NAMED_KEYS = {
-    Enter: 'RET', Backspace: 'BS', Tab: 'TAB', Escape: 'ESC', ' ': 'SPACE',
-    F1: 'F1', F2: 'F2', F3: 'F3', F4: 'F4', F6: 'F6', F7: 'F7', F8: 'F8', F9: 'F9', F10: 'F10',
-    ArrowUp: 'UP', ArrowDown: 'DOWN', ArrowLeft: 'LEFT', ArrowRight: 'RIGHT',
-    Home: 'HOME', End: 'END', PageUp: 'PGUP', PageDown: 'PGDN', Insert: 'INS', Delete: 'DEL',
-  };
+  // tokens: the program's table of named keys hands them over as it starts
+  // (script/named_keys.h; F5, F11 and F12 are not in it: they stay the
+  // browser's). Until then no key is the program's anyway.
+  const NAMED_KEYS = new Map();
+  function useNamedKeys(table) {
+    NAMED_KEYS.clear();
+    for (const line of table.split('\n')) {
+      const tab = line.indexOf('\t');
+      if (tab > 0) NAMED_KEYS.set(line.slice(0, tab), line.slice(tab + 1));
+    }
+  }
 
   // The token of a key-down, or null when it is not the program's: browser
   // shortcuts (Ctrl or Cmd; Ctrl with Alt is AltGr and types a character),
   // dead keys (the composed character follows) and keys of no meaning.
   function tokenOfKeyDown(e) {
     if (e.metaKey || (e.ctrlKey && !e.altKey) || e.isComposing) return null;
-    if (Object.prototype.hasOwnProperty.call(NAMED_KEYS, e.key)) return NAMED_KEYS[e.key];
+    if (NAMED_KEYS.has(e.key)) return NAMED_KEYS.get(e.key);
     const chars = Array.from(e.key);
     return chars.length === 1 ? e.key : null;
   }
@@ -308,5 +312,5 @@ var Web = (function () {
     clock.start(ticksPerSecond);
   }
 
-  return { clock, screen, sound, type, tokenOfKeyDown, runStarts, page: null, WIDTH, HEIGHT };
+  return { clock, screen, sound, type, tokenOfKeyDown, useNamedKeys, runStarts, page: null, WIDTH, HEIGHT };
 })();

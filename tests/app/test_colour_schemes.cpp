@@ -74,7 +74,7 @@ TEST(ColourSchemes, EachPageKeySetsItsSchemeForTheNextMenu) {
         SCOPED_TRACE(c.keys);
         const auto run = RunShell(std::string(c.keys) + " wait 30");
         ExpectMenuLooks(run.r, kLooks[c.scheme]);
-        EXPECT_EQ(run.app->c.cBg, kLooks[c.scheme].background);
+        EXPECT_EQ(run.app->colours.cBg, kLooks[c.scheme].background);
         // Every pass through the page ends with the menu drawn again.
         const auto pages = Drawn(run.r, "=  RETURN = ").size();
         EXPECT_EQ(Drawn(run.r, kMenuTitle).size(), pages + 1);
@@ -93,7 +93,7 @@ ColourRoles Scheme(int n) {
     renderKeys("", 0, [&](Platform& p) {
         App app(p);
         ApplyColourScheme(app, n);
-        roles = app.c;
+        roles = app.colours;
     });
     return roles;
 }
@@ -136,8 +136,8 @@ TEST(ColourSchemes, AnUnknownSchemeNumberChangesNothing) {
         ApplyColourScheme(app, 1);
         for (const int bad : {0, 6, -1}) {
             ApplyColourScheme(app, bad);
-            EXPECT_EQ(app.c.cBg, 7) << bad;
-            EXPECT_EQ(app.c.cBar, 1) << bad;
+            EXPECT_EQ(app.colours.cBg, 7) << bad;
+            EXPECT_EQ(app.colours.cBar, 1) << bad;
         }
     });
 }

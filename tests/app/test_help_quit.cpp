@@ -180,7 +180,7 @@ TEST(HelpPages, FromTheColourPageTheyClearItsTextsAndThePageGoesOn) {
     for (const auto& t : r.texts)
         if (t.y == 390 && t.x == 560 && t.tick > closedAt) blinkAfter = t.tick;
     EXPECT_GT(blinkAfter, closedAt);
-    EXPECT_EQ(run.app->c.cBg, 0);
+    EXPECT_EQ(run.app->colours.cBg, 0);
     EXPECT_EQ(r.background, 0);
     EXPECT_EQ(Drawn(r, kMenuTitle).size(), 2u);
 }
@@ -191,9 +191,9 @@ TEST(HelpPages, TheClosingHintStandsOnAnEmptyBarWhateverTheBarHeld) {
         App app(p);
         StartUp(app);
         ApplyColourScheme(app, 1);
-        p.setColours(app.c.cText, app.c.cBg);
-        p.fillBox(1, 464, 638, 478, app.c.cBg);
-        p.drawText(466, 5, app.c.cPrompt, FontId::F31, 1, "Wellen laufen lassen: schnell = s");
+        p.setColours(app.colours.cText, app.colours.cBg);
+        p.fillBox(1, 464, 638, 478, app.colours.cBg);
+        p.drawText(466, 5, app.colours.cPrompt, FontId::F31, 1, "Wellen laufen lassen: schnell = s");
         p.setTrapHandler(kTrapF1, [&app] { ShowProgramNotes(app); });
         p.trapOn(kTrapF1);
         for (;;) p.pollKey();

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/text.h"
@@ -179,6 +182,38 @@ TEST(DrawText, PaintsOnlySetPixelsAndRedrawingInTheBackgroundRemovesIt) {
     drawText(canvas, 475, 630, 4, FontId::F35, 1, "WWWWWW");
     drawText(canvas, -500, -500, 4, FontId::F35, 1, "W");
     EXPECT_EQ(canvas.pixel(0, 0), 7);
+}
+
+// The program's one UTF-8 decoder: each case is the code points it yields
+// (0 for a malformed sequence) and where it leaves off after each.
+TEST(Utf8Decode, WellFormedSequencesAndWhereMalformedOnesEnd) {
+    struct Case {
+        std::string_view bytes;
+        std::vector<std::pair<char32_t, std::size_t>> steps;
+    };
+    const Case cases[] = {
+        {"a\xc3\xa4", {{U'a', 1}, {U'ä', 3}}},
+        {"\xe2\x82\xac\xf0\x9f\x98\x80", {{U'€', 3}, {U'\U0001F600', 7}}},
+        {"\x80" "a", {{0, 1}, {U'a', 2}}},                  // stray continuation byte
+        {"\xc0\xaf", {{0, 1}, {0, 2}}},                     // overlong lead
+        {"\xe0\x80\x80", {{0, 1}, {0, 2}, {0, 3}}},         // overlong three-byte form
+        {"\xed\xa0\x80", {{0, 1}, {0, 2}, {0, 3}}},         // surrogate
+        {"\xf4\x90\x80\x80", {{0, 1}, {0, 2}, {0, 3}, {0, 4}}},  // past U+10FFFF
+        {"\xe2\x82" "A", {{0, 2}, {U'A', 3}}},              // cut off by the next character
+        {"\xe2\x82", {{0, 2}}},                             // cut off by the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
+        std::size_t pos = 0;
+        for (const auto& [cp, end] : c.steps) {
+            const auto got = nextCodePoint(c.bytes, pos);
+            EXPECT_EQ(got.value_or(0), cp);
+            EXPECT_EQ(got.has_value(), cp != 0);
+            EXPECT_EQ(pos, end);
+        }
+        EXPECT_EQ(pos, c.bytes.size());
+        EXPECT_EQ(utf8SequenceLength(c.bytes), c.steps[0].first ? c.steps[0].second : 0);
+    }
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST(LineDiagram, EveryElementTakesItsRoleOfTheSchemeInForce) {
 
 TEST(LineDiagram, StartsFromAClearedScreen) {
     const RenderResult r = RunWithApp(SceneId::S2, "wait 1", 0, [](App& app) {
-        app.pf.fillBox(100, 150, 500, 230, 12);
+        app.platform.fillBox(100, 150, 500, 230, 12);
         DrawLineDiagram(app, '2');
     });
     EXPECT_EQ(r.pixel(300, 200), 0);
@@ -231,7 +231,7 @@ TEST(Lambda, LeavesTheTurtleUnrotatedForLaterSymbols) {
     // A symbol drawn after the lambda must go straight right, not at 340°.
     const RenderResult r = RunWithApp(SceneId::S2, "wait 1", 0, [](App& app) {
         DrawLambda(app, 100, 100);
-        app.pf.drawCircle(300, 300, 2, app.c.cAxis);
+        app.platform.drawCircle(300, 300, 2, app.colours.cAxis);
         DrawShortSymbol(app);
     });
     EXPECT_EQ(r.pixel(307, 300), IndexOf(kSchemeFive.cAxis));

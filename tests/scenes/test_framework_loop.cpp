@@ -122,17 +122,17 @@ struct Seen {
 Seen seen;
 
 void ProbeFrame(App& app) {
-    seen.frames.push_back({app.pf.now(), app.anim.phaseDeg, app.anim.frameCounter});
+    seen.frames.push_back({app.platform.now(), app.anim.phaseDeg, app.anim.frameCounter});
     // A row of its own per frame, drawn pixel by pixel, so that a frame cut
     // short shows where.
     const int row = 100 + static_cast<int>(seen.frames.size());
-    for (int x = 100; x < 400; ++x) app.pf.setPixel(x, row, 1);
+    for (int x = 100; x < 400; ++x) app.platform.setPixel(x, row, 1);
 }
 void ProbeExtras(App& app) { seen.extrasKeys.push_back(app.anim.controlKey); }
 void ProbeFinish(App& app) {
     ++seen.finishes;
     seen.phaseAtFinish = app.anim.phaseDeg;
-    app.pf.drawText(300, 100, app.c.cHigh, FontId::F32, 1, "probe finish");
+    app.platform.drawText(300, 100, app.colours.cHigh, FontId::F32, 1, "probe finish");
 }
 constexpr SceneHooks kProbeHooks{.frame = ProbeFrame, .loopExtras = ProbeExtras, .finish = ProbeFinish};
 
@@ -258,8 +258,8 @@ TEST(SceneLoop, PromptBlinksBothQuestionMarksAtItsPlace) {
 TEST(SceneLoop, HelpKeyDuringARunLetsTheRunGoOnWhereItWas) {
     seen = Seen{};
     const RenderResult r = RunWithApp(SceneId::S2, "s wait 15 F1 wait 40 x wait 60 RET", 40, [](App& app) {
-        app.pf.setTrapHandler(kTrapF1, [&app] { ShowProgramNotes(app); });
-        app.pf.trapOn(kTrapF1);
+        app.platform.setTrapHandler(kTrapF1, [&app] { ShowProgramNotes(app); });
+        app.platform.trapOn(kTrapF1);
         RunSceneLoop(app, kProbeHooks);
     });
     EXPECT_EQ(RunFrames(), 24);

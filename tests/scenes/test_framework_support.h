@@ -28,12 +28,12 @@ constexpr int IndexOf(int role) { return role & 15; }
 // The program-wide state and the screen as the menu leaves them when it
 // enters `scene`.
 inline void PrepareForScene(App& app, SceneId scene, const ColourRoles& roles = kSchemeFive) {
-    app.c = roles;
+    app.colours = roles;
     app.pi = 3.1415927f;
     app.scene = scene;
-    app.pf.initGraphics();
-    app.pf.setColours(app.c.cText, app.c.cBg);
-    app.pf.setForeground(app.c.cAxis);
+    app.platform.initGraphics();
+    app.platform.setColours(app.colours.cText, app.colours.cBg);
+    app.platform.setForeground(app.colours.cAxis);
 }
 
 // Runs `steps` on an App prepared for `scene` with the key script `keys`.

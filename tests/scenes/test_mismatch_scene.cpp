@@ -65,8 +65,8 @@ SceneRun RunScene(const std::string& keys) {
     run.result = renderKeys(keys, 0, [&run](Platform& p) {
         App app(p);
         StartUp(app);
-        p.setColours(app.c.cText, app.c.cBg);
-        p.setForeground(app.c.cAxis);
+        p.setColours(app.colours.cText, app.colours.cBg);
+        p.setForeground(app.colours.cAxis);
         app.scene = SceneId::S8;
         try {
             EnterMismatchScene(app);

@@ -105,7 +105,7 @@ TEST(StandingFirstPicture, RemovesNothingThatWasOnTheScreen) {
             DrawControlPrompt(app);
             DrawStandingIntro(app);
             DrawStandingText(app, s.id);
-            const std::uint8_t* px = app.pf.canvas().indices();
+            const std::uint8_t* px = app.platform.canvas().indices();
             before.assign(px, px + kScreenWidth * kScreenHeight);
             DrawStandingFrame(app, s.id);
             after.assign(px, px + kScreenWidth * kScreenHeight);
@@ -292,20 +292,20 @@ TEST(StandingPage, GlyphsFillTheBlanksOfTheirLines) {
     };
     for (const SceneCase& s : kScenes) {
         RunWithApp(s.id, s.key, "", 0, [&](App& app) {
-            app.pf.clearScreen();
+            app.platform.clearScreen();
             DrawStandingIntro(app);
             DrawStandingPageTexts(app, s.id);
-            for (const Box& b : lambdas) EXPECT_EQ(inked(app.pf.canvas(), b), 0) << "scene " << s.key;
-            const auto textOnly = ink(app.pf.canvas(), infinity);
+            for (const Box& b : lambdas) EXPECT_EQ(inked(app.platform.canvas(), b), 0) << "scene " << s.key;
+            const auto textOnly = ink(app.platform.canvas(), infinity);
             DrawStandingPageGlyphs(app, s.id);
-            for (const Box& b : lambdas) EXPECT_GT(inked(app.pf.canvas(), b), 5) << "scene " << s.key;
+            for (const Box& b : lambdas) EXPECT_GT(inked(app.platform.canvas(), b), 5) << "scene " << s.key;
             if (s.open) {
                 EXPECT_EQ(std::count(textOnly.begin(), textOnly.end(), 0), static_cast<long>(textOnly.size()))
                     << "scene " << s.key;
-                EXPECT_GT(inked(app.pf.canvas(), infinity), 10) << "scene " << s.key;
+                EXPECT_GT(inked(app.platform.canvas(), infinity), 10) << "scene " << s.key;
             } else {
                 // The short end's line has text there, and nothing is added.
-                EXPECT_EQ(ink(app.pf.canvas(), infinity), textOnly) << "scene " << s.key;
+                EXPECT_EQ(ink(app.platform.canvas(), infinity), textOnly) << "scene " << s.key;
             }
         });
     }
@@ -350,7 +350,7 @@ TEST(StandingFinish, OverlayNamesNodesAndAntinodesAndRedrawsTheTerminals) {
     for (const Case& c : cases) {
         const SceneCase& s = CaseOf(c.id);
         const RenderResult r = RunWithApp(s.id, s.key, "", 0, [&](App& app) {
-            app.pf.clearScreen();
+            app.platform.clearScreen();
             DrawStandingFinish(app, s.id);
         });
         for (auto [text, x] : {std::pair{c.labelA, c.ax}, std::pair{c.labelB, c.bx}}) {

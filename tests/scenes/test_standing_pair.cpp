@@ -202,7 +202,7 @@ TEST(StandingPairPage, GlyphsFillTheBlanksOfTheirLines) {
     const Box infinity{268, 347, 276, 351};
     for (const PairCase& s : kPairs) {
         const RenderResult r = RunWithApp(s.id, s.key, "", 0, [](App& app) {
-            app.pf.clearScreen();
+            app.platform.clearScreen();
             StandingPairText(app, app.scene);
         });
         auto inked = [&](const Box& b) {
@@ -260,7 +260,7 @@ TEST(StandingPairFinish, MarksDistancesLabelsThenTerminals) {
     };
     for (const Case& c : cases) {
         const RenderResult r = RunWithApp(c.scene.id, c.scene.key, "", 0, [](App& app) {
-            app.pf.clearScreen();
+            app.platform.clearScreen();
             StandingPairFinish(app, app.scene);
         });
         // Dotted from y 335 upwards: long ones to y 293, short ones to 323.

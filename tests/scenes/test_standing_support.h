@@ -22,13 +22,13 @@ inline int IndexOf(int role) { return role & 15; }
 // The program-wide state and the screen as the menu leaves them when it
 // enters `scene`.
 inline void PrepareForScene(App& app, SceneId scene, char menuKey) {
-    app.c = SchemeFive();
+    app.colours = SchemeFive();
     app.pi = 3.1415927f;
     app.scene = scene;
     app.menuKey = std::string(1, menuKey);
-    app.pf.initGraphics();
-    app.pf.setColours(app.c.cText, app.c.cBg);
-    app.pf.setForeground(app.c.cAxis);
+    app.platform.initGraphics();
+    app.platform.setColours(app.colours.cText, app.colours.cBg);
+    app.platform.setForeground(app.colours.cAxis);
 }
 
 // Runs `steps` on a prepared App for `scene` with the key script `keys`.

@@ -391,8 +391,8 @@ TEST(TravellingFinish, CaptionAndPointersGoToTheBandOfEachScene) {
 TEST(TravellingFinish, RepairsTheTerminalCirclesTheRunsCut) {
     // The circles as the scene background draws them, alone.
     const RenderResult circles = RunWithApp(SceneId::S1o, "wait 1", 0, [](App& app) {
-        app.pf.drawCircle(20, 90, 2, app.c.cAxis);
-        app.pf.drawCircle(620, 90, 2, app.c.cAxis);
+        app.platform.drawCircle(20, 90, 2, app.colours.cAxis);
+        app.platform.drawCircle(620, 90, 2, app.colours.cAxis);
     });
     for (const Travelling* t : kBoth) {
         SCOPED_TRACE(t->name);

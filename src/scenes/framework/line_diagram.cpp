@@ -71,9 +71,9 @@ constexpr std::array<TextItem, 4> kControlPrompt = {{
 
 void RunSymbol(App& app, std::string_view commands) {
     char colour[16];
-    std::snprintf(colour, sizeof colour, "C%d", app.c.cAxis);
-    app.pf.drawMacro(colour);
-    app.pf.drawMacro(commands);
+    std::snprintf(colour, sizeof colour, "C%d", app.colours.cAxis);
+    app.platform.drawMacro(colour);
+    app.platform.drawMacro(commands);
 }
 
 void DrawTermination(App& app, char sceneKey) {
@@ -84,22 +84,22 @@ void DrawTermination(App& app, char sceneKey) {
 // Terminals, generator, termination and their labels of the diagram whose
 // axis lies `offset` pixels below the upper one.
 void DrawTerminals(App& app, char sceneKey, int offset) {
-    Platform& p = app.pf;
+    Platform& p = app.platform;
     const int axisY = kUpperAxisY + offset;
-    p.drawCircle(20, axisY, 2, app.c.cAxis);
+    p.drawCircle(20, axisY, 2, app.colours.cAxis);
     DrawGeneratorSymbol(app);
-    p.drawText(112 + offset, 8, app.c.cAxis, FontId::F32, 1, "≈");
-    p.drawCircle(620, axisY, 2, app.c.cAxis);
+    p.drawText(112 + offset, 8, app.colours.cAxis, FontId::F32, 1, "≈");
+    p.drawCircle(620, axisY, 2, app.colours.cAxis);
     DrawTermination(app, sceneKey);
     // "Ra" stands at the line end whatever terminates it.
-    p.drawText(77 + offset, 624, app.c.cAxis, FontId::F32, 1, "Ra");
+    p.drawText(77 + offset, 624, app.colours.cAxis, FontId::F32, 1, "Ra");
 }
 
 }  // namespace
 
 void DrawLineDiagram(App& app, char sceneKey) {
-    Platform& p = app.pf;
-    const ColourRoles& c = app.c;
+    Platform& p = app.platform;
+    const ColourRoles& c = app.colours;
     p.clearScreen();
     p.fillBox(0, 0, 639, 16, c.cBar);
     p.fillBox(0, 464, 639, 478, c.cBg);
@@ -117,7 +117,7 @@ void DrawLineDiagram(App& app, char sceneKey) {
     DrawTerminals(app, sceneKey, kLowerDiagramOffset);
     DrawTextItems(app, std::span(&kLineStartCaption, 1));
     const TextItem& end = kLineEndCaption;
-    app.pf.drawText(end.y, RightAlignedX(app, end.id, end.font, end.spacing, end.x), app.c.*end.role, end.font,
+    app.platform.drawText(end.y, RightAlignedX(app, end.id, end.font, end.spacing, end.x), app.colours.*end.role, end.font,
                     end.spacing, Tx(app, end.id));
 }
 
@@ -131,21 +131,21 @@ void DrawShortSymbol(App& app) { RunSymbol(app, kShortCommands); }
 void DrawLambda(App& app, int x, int y) {
     char move[32];
     std::snprintf(move, sizeof move, "BM%d,%d", x, y);
-    app.pf.drawMacro(move);
+    app.platform.drawMacro(move);
     char colour[16];
-    std::snprintf(colour, sizeof colour, "C%d", app.c.cText);
-    app.pf.drawMacro(colour);
-    app.pf.drawMacro(kLambdaCommands);
+    std::snprintf(colour, sizeof colour, "C%d", app.colours.cText);
+    app.platform.drawMacro(colour);
+    app.platform.drawMacro(kLambdaCommands);
 }
 
 void RepairUpperAxis(App& app) {
-    app.pf.drawLine(22, 90, 618, 90, app.c.cAxis);
-    for (int x = 50; x <= 590; x += 30) app.pf.drawLine(x, 88, x, 92, app.c.cAxis);
+    app.platform.drawLine(22, 90, 618, 90, app.colours.cAxis);
+    for (int x = 50; x <= 590; x += 30) app.platform.drawLine(x, 88, x, 92, app.colours.cAxis);
 }
 
 void DrawForwardMarker(App& app, float x, int colour) {
-    app.pf.drawLine(x, 54, x, 46, colour, kDotted);
-    app.pf.drawText(47, x + 1, colour, FontId::F31, 1, "\x17");
+    app.platform.drawLine(x, 54, x, 46, colour, kDotted);
+    app.platform.drawText(47, x + 1, colour, FontId::F31, 1, "\x17");
 }
 
 }  // namespace lumiroka

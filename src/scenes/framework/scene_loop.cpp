@@ -27,22 +27,22 @@ void RunFrames(App& app, double pauseSeconds) {
     for (app.anim.frameCounter = 1; app.anim.frameCounter <= kFramesPerRun; ++app.anim.frameCounter) {
         AdvancePhase(app);
         DrawSceneFrame(app);
-        app.pf.delay(pauseSeconds);
+        app.platform.delay(pauseSeconds);
     }
 }
 
 // The prompt bar once the animation is over.
 void CommonClose(App& app) {
-    app.pf.fillBox(1, 464, 550, 478, app.c.cBg);
-    app.pf.drawText(466, 5, app.c.cPrompt, FontId::F31, 1, Tx(app, TextId::ControlToMenu));
+    app.platform.fillBox(1, 464, 550, 478, app.colours.cBg);
+    app.platform.drawText(466, 5, app.colours.cPrompt, FontId::F31, 1, Tx(app, TextId::ControlToMenu));
     EndOfSceneSequence(app);
 }
 
 }  // namespace
 
 void ArmStopKey(App& app) {
-    app.pf.setTrapHandler(kTrapCursorDown, [] { throw StopRequested{}; });
-    app.pf.trapOn(kTrapCursorDown);
+    app.platform.setTrapHandler(kTrapCursorDown, [] { throw StopRequested{}; });
+    app.platform.trapOn(kTrapCursorDown);
 }
 
 void DisarmStopKey(App& app) {
@@ -51,7 +51,7 @@ void DisarmStopKey(App& app) {
     // Such a press only repeats the request already being answered.
     for (;;) {
         try {
-            app.pf.trapOff(kTrapCursorDown);
+            app.platform.trapOff(kTrapCursorDown);
             return;
         } catch (const StopRequested&) {
         }
@@ -97,8 +97,8 @@ std::string RepeatPrompt(App& app) {
     // Only the lower-case letters start a run.
     if (key == "s") RunFast(app);
     else if (key == "l") RunSlow(app);
-    app.pf.fillBox(1, 464, 145, 478, app.c.cBg);
-    app.pf.drawText(466, 5, app.c.cPrompt, FontId::F31, 1, Tx(app, TextId::ControlRepeat));
+    app.platform.fillBox(1, 464, 145, 478, app.colours.cBg);
+    app.platform.drawText(466, 5, app.colours.cPrompt, FontId::F31, 1, Tx(app, TextId::ControlRepeat));
     app.anim.controlKey = key;
     return key;
 }
@@ -114,7 +114,7 @@ void RunSceneLoop(App& app, const SceneHooks& hooks) {
             else
                 DrawSceneFrame(app);
             // The loop extras print in it.
-            app.pf.setForeground(app.c.cHigh);
+            app.platform.setForeground(app.colours.cHigh);
             if (RepeatPrompt(app) == "\r") break;
             if (hooks.loopExtras) hooks.loopExtras(app);
         }

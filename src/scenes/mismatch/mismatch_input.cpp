@@ -157,7 +157,7 @@ void DrawPageTexts(App& app) {
             DrawTextItems(app, page.subspan(drawn, upTo - drawn));
             drawn = upTo;
         }
-        app.pf.drawLine(r.x1, r.y1, r.x2, r.y2, app.c.cText);
+        app.platform.drawLine(r.x1, r.y1, r.x2, r.y2, app.colours.cText);
     }
     DrawTextItems(app, page.subspan(drawn));
 }
@@ -183,22 +183,22 @@ void ResetMismatchValues(App& app) {
     v.uMin = 0;
 }
 
-void ClearPromptField(App& app) { app.pf.fillBox(1, 464, 550, 478, app.c.cBg); }
+void ClearPromptField(App& app) { app.platform.fillBox(1, 464, 550, 478, app.colours.cBg); }
 
 void ShowInputPrompt(App& app, std::string_view prompt) {
     ClearPromptField(app);
-    app.pf.drawText(468, 4, app.c.cPrompt, FontId::F32, kSpacing, prompt);
+    app.platform.drawText(468, 4, app.colours.cPrompt, FontId::F32, kSpacing, prompt);
 }
 
 // The typed echo gives way to the formatted value with its unit.
 void ShowFieldValue(App& app, const ValueField& field, const std::string& text) {
-    app.pf.fillBox(field.eraseLeft, 369, field.eraseRight, 384, app.c.cBg);
-    app.pf.drawText(kFieldTextY, field.x, app.c.cHigh, FontId::F32, kSpacing, text + "Ω");
+    app.platform.fillBox(field.eraseLeft, 369, field.eraseRight, 384, app.colours.cBg);
+    app.platform.drawText(kFieldTextY, field.x, app.colours.cHigh, FontId::F32, kSpacing, text + "Ω");
 }
 
 void BeepTwice(App& app) {
-    app.pf.beep();
-    app.pf.beep();
+    app.platform.beep();
+    app.platform.beep();
 }
 
 std::string JoinResult(const MismatchValues& v, const ResultText& r) {
@@ -225,13 +225,13 @@ bool TypedLoadRaFits(const MismatchValues& v) {
 
 void DrawMismatchResults(App& app) {
     for (const ResultText& r : kResultTexts)
-        app.pf.drawText(r.y, r.x, app.c.cHigh, FontId::F32, kSpacing, JoinResult(app.mismatch, r));
+        app.platform.drawText(r.y, r.x, app.colours.cHigh, FontId::F32, kSpacing, JoinResult(app.mismatch, r));
 }
 
 // The end angle in the readout cell that the frames update.
 void DrawPhaseAngleLine(App& app) {
-    Platform& pf = app.pf;
-    pf.drawText(32, 250, app.c.cHigh, FontId::F35, kSpacing, Tx(app, TextId::StandingPhaseBoth));
+    Platform& pf = app.platform;
+    pf.drawText(32, 250, app.colours.cHigh, FontId::F35, kSpacing, Tx(app, TextId::StandingPhaseBoth));
     pf.locateCursor(3, 72);
     pf.printUsing("###", app.anim.fwdEndAngle, true);
     pf.locateCursor(3, 75);
@@ -294,10 +294,10 @@ void FormatMismatchResults(MismatchValues& v) {
 }
 
 MismatchOutcome MismatchInput(App& app) {
-    Platform& pf = app.pf;
+    Platform& pf = app.platform;
     MismatchValues& v = app.mismatch;
     ArmStopKey(app);
-    pf.setForeground(app.c.cHigh);
+    pf.setForeground(app.colours.cHigh);
     ResetMismatchValues(app);
 
     ShowInputPrompt(app, Tx(app, TextId::MismatchPromptZ));
@@ -315,7 +315,7 @@ MismatchOutcome MismatchInput(App& app) {
     // there and the line has no reflection factor to show.
     if (v.loadRaText.empty() || v.lineZ + v.loadRa == 0) {
         BeepTwice(app);
-        pf.setForeground(app.c.cAxis);
+        pf.setForeground(app.colours.cAxis);
         return MismatchOutcome::Restart;
     }
     if (v.loadRa >= 0 || !TypedLoadRaFits(v)) v.loadRaText = FormatLoadRa(v.loadRa);
@@ -327,7 +327,7 @@ MismatchOutcome MismatchInput(App& app) {
     DrawPhaseAngleLine(app);
     ClearPromptField(app);
     DrawControlPrompt(app);
-    pf.setForeground(app.c.cAxis);
+    pf.setForeground(app.colours.cAxis);
     return MismatchOutcome::Computed;
 }
 

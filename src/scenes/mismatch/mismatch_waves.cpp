@@ -19,27 +19,27 @@ constexpr int kSpacing = 1;
 constexpr float kAmplitude = 36;
 
 void PrintEndAngle(App& app, const char* picture) {
-    app.pf.locateCursor(3, 72);
-    app.pf.printUsing(picture, app.anim.fwdEndAngle, true);
+    app.platform.locateCursor(3, 72);
+    app.platform.printUsing(picture, app.anim.fwdEndAngle, true);
 }
 
 // The line the first picture writes over the dialogue's "Nach Eingabe ...".
 void DrawDescriptionLine(App& app) {
-    app.pf.fillBox(30, 18, 610, 29, app.c.cBg);
-    app.pf.drawText(18, 75, app.c.cText, FontId::F35, kSpacing, Tx(app, TextId::MismatchShown));
+    app.platform.fillBox(30, 18, 610, 29, app.colours.cBg);
+    app.platform.drawText(18, 75, app.colours.cText, FontId::F35, kSpacing, Tx(app, TextId::MismatchShown));
 }
 
 // Column by column: erase the previous frame's component points, draw the
 // current ones (the reflected point last, so it shows where both meet) and
 // add the sum point, which is never erased.
 void DrawMismatchWaves(App& app) {
-    Platform& pf = app.pf;
+    Platform& pf = app.platform;
     const AnimationState& a = app.anim;
     const float r = app.mismatch.reflR;
-    const int bg = app.c.cBg;
-    const int fwdColour = app.c.cUfwd;
-    const int reflColour = app.c.cUref;
-    const int sumColour = app.c.cUsum;
+    const int bg = app.colours.cBg;
+    const int fwdColour = app.colours.cUfwd;
+    const int reflColour = app.colours.cUref;
+    const int sumColour = app.colours.cUsum;
     // The previous frame's phase as that frame held it, so that the erase
     // repeats its arithmetic exactly, also across the wrap from 345 to 0.
     const float prevPhase = PreviousPhaseDeg(app);
@@ -69,18 +69,18 @@ void DrawMismatchWaves(App& app) {
 // point for r < 0: the stem starts one pixel under y 90 + 36 r.
 void DrawReflectedMarker(App& app, float x, int colour) {
     const float y0 = 90 + kAmplitude * app.mismatch.reflR;
-    app.pf.drawLine(x, y0 + 1, x, y0 + 8, colour, kDotted);
-    app.pf.drawText(y0 + 2, x - 7, colour, FontId::F31, kSpacing, "\x18");
+    app.platform.drawLine(x, y0 + 1, x, y0 + 8, colour, kDotted);
+    app.platform.drawText(y0 + 2, x - 7, colour, FontId::F31, kSpacing, "\x18");
 }
 
 void DrawMismatchMarkers(App& app) {
     const AnimationState& a = app.anim;
     // Until the scene's first phase advance there is no previous position.
     const bool moved = HasPreviousFrame(app);
-    DrawForwardMarker(app, a.fwdMarkX, app.c.cUfwd);
-    if (moved) DrawForwardMarker(app, a.fwdMarkPrevX, app.c.cBg);
-    DrawReflectedMarker(app, a.reflMarkX, app.c.cUref);
-    if (moved) DrawReflectedMarker(app, a.reflMarkPrevX, app.c.cBg);
+    DrawForwardMarker(app, a.fwdMarkX, app.colours.cUfwd);
+    if (moved) DrawForwardMarker(app, a.fwdMarkPrevX, app.colours.cBg);
+    DrawReflectedMarker(app, a.reflMarkX, app.colours.cUref);
+    if (moved) DrawReflectedMarker(app, a.reflMarkPrevX, app.colours.cBg);
 }
 
 // The frame without its readout: the loop draws this for the standing
@@ -143,22 +143,22 @@ void DrawExtremeLabels(App& app) {
     const float reach = kAmplitude * std::fabs(r);
     for (const ExtremeLabel& label : kExtremeLabels) {
         const float x = CentredX(app, label.text, FontId::F35, kSpacing, label.x) - labelShift;
-        app.pf.drawText(162, x, app.c.cUsum, FontId::F35, kSpacing, Tx(app, label.text));
+        app.platform.drawText(162, x, app.colours.cUsum, FontId::F35, kSpacing, Tx(app, label.text));
         const float pointerY = 213 + static_cast<float>(label.side) * reach;
         for (const auto& p : label.pointers)
-            app.pf.drawLine(p.x1 - labelShift, p.y1, p.x2 - labelShift, pointerY, app.c.cText);
+            app.platform.drawLine(p.x1 - labelShift, p.y1, p.x2 - labelShift, pointerY, app.colours.cText);
     }
 }
 
 // Below the axis at the minima x 530 and 350, with the distances between
 // them and to the line end.
 void DrawLambdaMarks(App& app) {
-    Platform& pf = app.pf;
-    pf.drawLine(530, 310, 530, 335, app.c.cText, kDotted);
-    pf.drawLine(350, 310, 350, 335, app.c.cText, kDotted);
-    pf.drawText(325, 438, app.c.cText, FontId::F32, kSpacing, "/2");
+    Platform& pf = app.platform;
+    pf.drawLine(530, 310, 530, 335, app.colours.cText, kDotted);
+    pf.drawLine(350, 310, 350, 335, app.colours.cText, kDotted);
+    pf.drawText(325, 438, app.colours.cText, FontId::F32, kSpacing, "/2");
     DrawLambda(app, 430, 325);
-    pf.drawText(325, 578, app.c.cText, FontId::F32, kSpacing, "/4");
+    pf.drawText(325, 578, app.colours.cText, FontId::F32, kSpacing, "/4");
     DrawLambda(app, 570, 325);
 }
 
@@ -178,12 +178,12 @@ void MismatchFinish(App& app) {
     if (r > 0) DrawComponentLabels(app, ReflectionSign::Positive);
     DrawLambdaMarks(app);
     // The outermost columns' erasing may have cut the terminals.
-    app.pf.drawCircle(20, 90, 2, app.c.cAxis);
-    app.pf.drawCircle(620, 90, 2, app.c.cAxis);
+    app.platform.drawCircle(20, 90, 2, app.colours.cAxis);
+    app.platform.drawCircle(620, 90, 2, app.colours.cAxis);
 }
 
 void DrawComponentLabels(App& app, ReflectionSign sign) {
-    Platform& pf = app.pf;
+    Platform& pf = app.platform;
     const MismatchValues& v = app.mismatch;
     const ShareBracket& b = sign == ReflectionSign::Negative ? kNegativeShare : kPositiveShare;
     // 3.5 pixels per volt about the lower axis.
@@ -191,19 +191,19 @@ void DrawComponentLabels(App& app, ReflectionSign sign) {
     const float travellingHalf = 3.5f * v.uMin;
     const float standingHalf = 3.5f * v.uMax + 1;
 
-    pf.drawText(318, 30, app.c.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchTravelling1));
-    pf.drawText(328, 30, app.c.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchTravelling2));
-    pf.drawLine(20, 250 - travellingHalf, b.bracketEnd, 250 - travellingHalf, app.c.cText, kDotted);
-    pf.drawLine(20, 250 + travellingHalf, b.bracketEnd, 250 + travellingHalf, app.c.cText, kDotted);
-    pf.drawLine(b.bracketX, 250 - travellingHalf, b.bracketX, 250 + travellingHalf, app.c.cText);
-    pf.drawLine(60, 312, b.bracketX, bracketPointerY, app.c.cHigh, kDotted);
+    pf.drawText(318, 30, app.colours.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchTravelling1));
+    pf.drawText(328, 30, app.colours.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchTravelling2));
+    pf.drawLine(20, 250 - travellingHalf, b.bracketEnd, 250 - travellingHalf, app.colours.cText, kDotted);
+    pf.drawLine(20, 250 + travellingHalf, b.bracketEnd, 250 + travellingHalf, app.colours.cText, kDotted);
+    pf.drawLine(b.bracketX, 250 - travellingHalf, b.bracketX, 250 + travellingHalf, app.colours.cText);
+    pf.drawLine(60, 312, b.bracketX, bracketPointerY, app.colours.cHigh, kDotted);
 
-    pf.drawText(318, 240, app.c.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchStanding1));
-    pf.drawText(328, 240, app.c.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchStanding2));
-    pf.drawLine(170, 250 - standingHalf, 270, 250 - standingHalf, app.c.cText, kDotted);
-    pf.drawLine(170, 250 + standingHalf, 270, 250 + standingHalf, app.c.cText, kDotted);
-    pf.drawLine(270, 312, b.pointerX, 285, app.c.cHigh, kDotted);
-    pf.drawLine(270, 312, b.pointerX, 215, app.c.cHigh, kDotted);
+    pf.drawText(318, 240, app.colours.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchStanding1));
+    pf.drawText(328, 240, app.colours.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchStanding2));
+    pf.drawLine(170, 250 - standingHalf, 270, 250 - standingHalf, app.colours.cText, kDotted);
+    pf.drawLine(170, 250 + standingHalf, 270, 250 + standingHalf, app.colours.cText, kDotted);
+    pf.drawLine(270, 312, b.pointerX, 285, app.colours.cHigh, kDotted);
+    pf.drawLine(270, 312, b.pointerX, 215, app.colours.cHigh, kDotted);
 }
 
 }  // namespace lumiroka

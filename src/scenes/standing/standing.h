@@ -16,7 +16,7 @@
 
 namespace lumiroka {
 
-// A colour role, read from app.c at the moment of drawing.
+// A colour role, read from app.colours at the moment of drawing.
 using ColourRole = int ColourRoles::*;
 
 // A straight line of the finish overlay, in cText.

@@ -20,19 +20,19 @@ void DrawLambdaDistances(App& app) {
     };
     // clang-format on
     for (const Distance& d : kDistances) {
-        app.pf.drawText(325, d.x, app.c.cText, FontId::F32, 1, d.fraction);
+        app.platform.drawText(325, d.x, app.colours.cText, FontId::F32, 1, d.fraction);
         DrawLambda(app, d.lambdaX, 325);
     }
 }
 
 void DrawDottedMarks(App& app, std::span<const DottedMark> marks) {
-    for (const DottedMark& m : marks) app.pf.drawLine(m.x, m.top, m.x, 335, app.c.cText, kDotted);
+    for (const DottedMark& m : marks) app.platform.drawLine(m.x, m.top, m.x, 335, app.colours.cText, kDotted);
 }
 
 void DrawFinishLabel(App& app, const FinishLabel& label, int colour) {
     const int x = CentredX(app, label.text, FontId::F35, 1, label.x);
-    app.pf.drawText(162, x, colour, FontId::F35, 1, Tx(app, label.text));
-    for (const PointerLine& p : label.pointers) app.pf.drawLine(p.x1, p.y1, p.x2, p.y2, app.c.cText);
+    app.platform.drawText(162, x, colour, FontId::F35, 1, Tx(app, label.text));
+    for (const PointerLine& p : label.pointers) app.platform.drawLine(p.x1, p.y1, p.x2, p.y2, app.colours.cText);
 }
 
 }  // namespace lumiroka

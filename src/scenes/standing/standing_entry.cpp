@@ -96,11 +96,11 @@ const StandingScene& StandingSceneOf(SceneId scene) {
 // The text-cell readout of the end angles, in the current foreground colour.
 // The degree signs and arrows beside the numbers come from the text step.
 void PrintEndAngles(App& app, const StandingScene& s, const char* picture) {
-    app.pf.locateCursor(3, 72);
-    app.pf.printUsing(picture, app.anim.fwdEndAngle, false);
+    app.platform.locateCursor(3, 72);
+    app.platform.printUsing(picture, app.anim.fwdEndAngle, false);
     if (s.separateReadout) {
-        app.pf.locateCursor(9, 72);
-        app.pf.printUsing(picture, app.anim.reflEndAngle, false);
+        app.platform.locateCursor(9, 72);
+        app.platform.printUsing(picture, app.anim.reflEndAngle, false);
     }
 }
 
@@ -116,8 +116,8 @@ void SetStandingStart(App& app, const StandingScene& s) {
 }
 
 void PrintStartReadout(App& app, const StandingScene& s) {
-    Platform& pf = app.pf;
-    pf.setForeground(app.c.cHigh);
+    Platform& pf = app.platform;
+    pf.setForeground(app.colours.cHigh);
     if (!s.separateReadout) {
         pf.locateCursor(3, 75);
         pf.printText("°─\x1a", false);
@@ -139,12 +139,12 @@ void PrintStartReadout(App& app, const StandingScene& s) {
 // Erases both component points of the previous frame, draws the new ones and
 // adds the sum point, which is never erased, column by column.
 void DrawStandingWaves(App& app, const StandingScene& s) {
-    Platform& pf = app.pf;
+    Platform& pf = app.platform;
     const AnimationState& a = app.anim;
-    const int bg = app.c.cBg;
-    const int fwdColour = app.c.*s.colours.fwd;
-    const int reflColour = app.c.*s.colours.refl;
-    const int sumColour = app.c.*s.colours.sum;
+    const int bg = app.colours.cBg;
+    const int fwdColour = app.colours.*s.colours.fwd;
+    const int reflColour = app.colours.*s.colours.refl;
+    const int sumColour = app.colours.*s.colours.sum;
     const WaveSineTable& sines = WaveSines(app.pi);
     // The phase angles of the forward wave grow with d, the reflected
     // wave's fall.
@@ -173,18 +173,18 @@ void DrawStandingWaves(App& app, const StandingScene& s) {
 
 // Below the trough of the reflected wave: a dotted stem and a left arrow.
 void DrawReflectedMarker(App& app, float x, int colour) {
-    app.pf.drawLine(x, 126, x, 134, colour, kDotted);
-    app.pf.drawText(128, x - 7, colour, FontId::F31, 1, "\x18");
+    app.platform.drawLine(x, 126, x, 134, colour, kDotted);
+    app.platform.drawText(128, x - 7, colour, FontId::F31, 1, "\x18");
 }
 
 void DrawStandingMarkers(App& app, const StandingScene& s) {
     const AnimationState& a = app.anim;
     // Until the scene's first phase advance there is no previous position.
     const bool moved = a.phaseStep != 0;
-    DrawForwardMarker(app, a.fwdMarkX, app.c.*s.colours.fwd);
-    if (moved) DrawForwardMarker(app, a.fwdMarkPrevX, app.c.cBg);
-    DrawReflectedMarker(app, a.reflMarkX, app.c.*s.colours.refl);
-    if (moved) DrawReflectedMarker(app, a.reflMarkPrevX, app.c.cBg);
+    DrawForwardMarker(app, a.fwdMarkX, app.colours.*s.colours.fwd);
+    if (moved) DrawForwardMarker(app, a.fwdMarkPrevX, app.colours.cBg);
+    DrawReflectedMarker(app, a.reflMarkX, app.colours.*s.colours.refl);
+    if (moved) DrawReflectedMarker(app, a.reflMarkPrevX, app.colours.cBg);
 }
 
 constexpr SceneHooks kStandingHooks{
@@ -215,14 +215,14 @@ void StandingLoopExtras(App& app, SceneId scene) { PrintEndAngles(app, StandingS
 
 void DrawStandingFinish(App& app, SceneId scene) {
     const StandingScene& s = StandingSceneOf(scene);
-    const int sumColour = app.c.*s.colours.sum;
+    const int sumColour = app.colours.*s.colours.sum;
     DrawFinishLabel(app, s.labelA, sumColour);
     DrawFinishLabel(app, s.labelB, sumColour);
     DrawDottedMarks(app, s.marks);
     DrawLambdaDistances(app);
     // The outermost columns' erasing may have cut the terminals.
-    if (s.redrawStartCircle) app.pf.drawCircle(20, 90, 2, app.c.cAxis);
-    app.pf.drawCircle(620, 90, 2, app.c.cAxis);
+    if (s.redrawStartCircle) app.platform.drawCircle(20, 90, 2, app.colours.cAxis);
+    app.platform.drawCircle(620, 90, 2, app.colours.cAxis);
 }
 
 void EnterStandingScene(App& app) {

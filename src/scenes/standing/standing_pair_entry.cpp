@@ -97,8 +97,8 @@ const StandingPairScene& PairSceneOf(SceneId scene) {
 }
 
 void PrintPairReadout(App& app, const char* picture) {
-    app.pf.locateCursor(3, 72);
-    app.pf.printUsing(picture, app.anim.fwdEndAngle, true);
+    app.platform.locateCursor(3, 72);
+    app.platform.printUsing(picture, app.anim.fwdEndAngle, true);
 }
 
 // German sets the ∞ rings and the λ at these points; a translation marks the
@@ -110,20 +110,20 @@ constexpr int kLambdaX = 335;
 constexpr int kLambdaDelta = -10;
 
 void DrawPairPage(App& app, const StandingPairScene& s) {
-    Platform& pf = app.pf;
-    pf.drawText(2, s.titleX, app.c.cText, FontId::F31, 1, Tx(app, s.title));
-    pf.drawText(20, 75, app.c.cText, FontId::F35, 1, Tx(app, TextId::PairShown));
-    pf.drawText(32, 330, app.c.cHigh, FontId::F35, 1, Tx(app, TextId::PairPhaseForward));
-    pf.setForeground(app.c.cHigh);
+    Platform& pf = app.platform;
+    pf.drawText(2, s.titleX, app.colours.cText, FontId::F31, 1, Tx(app, s.title));
+    pf.drawText(20, 75, app.colours.cText, FontId::F35, 1, Tx(app, TextId::PairShown));
+    pf.drawText(32, 330, app.colours.cHigh, FontId::F35, 1, Tx(app, TextId::PairPhaseForward));
+    pf.setForeground(app.colours.cHigh);
     pf.locateCursor(3, 75);
     pf.printText("°─\x1a", true);
     for (int i = 0; i < 10; ++i) {
-        pf.drawText(346 + 12 * i, kPageX, app.c.cText, FontId::F32, 1, Tx(app, s.page[i]));
+        pf.drawText(346 + 12 * i, kPageX, app.colours.cText, FontId::F32, 1, Tx(app, s.page[i]));
         // The ∞ sign fills the four blanks after "Ra =" of the first line.
         if (i == 0 && s.openEnd) {
             const int x = AnchorX(app, s.page[0], 0, kPageX, kInfinityDelta, kInfinityX);
-            pf.drawCircle(x, 349, 2, app.c.cText);
-            pf.drawCircle(x + 4, 349, 2, app.c.cText);
+            pf.drawCircle(x, 349, 2, app.colours.cText);
+            pf.drawCircle(x + 4, 349, 2, app.colours.cText);
         }
     }
     // Into "90° =   /4".
@@ -147,10 +147,10 @@ void SetPairStart(App& app, const StandingPairScene& s) {
 // Ten points per column in a fixed order: the current's erasing comes after
 // the new reflected voltage point, so it can take that point away again.
 void DrawPairWaves(App& app, const StandingPairScene& s) {
-    Platform& pf = app.pf;
+    Platform& pf = app.platform;
     const AnimationState& a = app.anim;
     // The roles as the frame starts; nothing a frame can run changes them.
-    const ColourRoles c = app.c;
+    const ColourRoles c = app.colours;
     const float uReflSign = s.uReflSign;
     const float iReflSign = s.iReflSign;
     const WaveSineTable& sines = WaveSines(app.pi);
@@ -187,18 +187,18 @@ void DrawPairWaves(App& app, const StandingPairScene& s) {
 }
 
 void DrawForwardLabels(App& app, float x, int voltageColour, int currentColour) {
-    app.pf.drawText(47, x - 3, voltageColour, FontId::F32, 1, Tx(app, TextId::PairLabelUf));
-    app.pf.drawText(62, x - 3, currentColour, FontId::F32, 1, Tx(app, TextId::PairLabelIf));
+    app.platform.drawText(47, x - 3, voltageColour, FontId::F32, 1, Tx(app, TextId::PairLabelUf));
+    app.platform.drawText(62, x - 3, currentColour, FontId::F32, 1, Tx(app, TextId::PairLabelIf));
 }
 
 void DrawReflectedLabels(App& app, float voltageX, float currentX, int voltageColour, int currentColour) {
-    app.pf.drawText(127, voltageX - 3, voltageColour, FontId::F32, 1, Tx(app, TextId::PairLabelUr));
-    app.pf.drawText(112, currentX, currentColour, FontId::F32, 1, Tx(app, TextId::PairLabelIr));
+    app.platform.drawText(127, voltageX - 3, voltageColour, FontId::F32, 1, Tx(app, TextId::PairLabelUr));
+    app.platform.drawText(112, currentX, currentColour, FontId::F32, 1, Tx(app, TextId::PairLabelIr));
 }
 
 void DrawPairLabels(App& app) {
     const AnimationState& a = app.anim;
-    const ColourRoles& c = app.c;
+    const ColourRoles& c = app.colours;
     // Until the scene's first phase advance there are no previous positions.
     const bool moved = a.phaseStep != 0;
     DrawForwardLabels(app, a.fwdMarkX, c.cUsum, c.cIfwd);
@@ -243,12 +243,12 @@ void StandingPairFinish(App& app, SceneId scene) {
     const StandingPairScene& s = PairSceneOf(scene);
     DrawDottedMarks(app, s.marks);
     DrawLambdaDistances(app);
-    DrawFinishLabel(app, s.voltageLabel, app.c.cUsum);
-    DrawFinishLabel(app, s.currentLabel, app.c.cIsum);
+    DrawFinishLabel(app, s.voltageLabel, app.colours.cUsum);
+    DrawFinishLabel(app, s.currentLabel, app.colours.cIsum);
     // The outermost columns' erasing may have cut the terminals.
-    app.pf.setForeground(app.c.cAxis);
-    app.pf.drawCircle(20, 90, 2, app.c.cAxis);
-    app.pf.drawCircle(620, 90, 2, app.c.cAxis);
+    app.platform.setForeground(app.colours.cAxis);
+    app.platform.drawCircle(20, 90, 2, app.colours.cAxis);
+    app.platform.drawCircle(620, 90, 2, app.colours.cAxis);
 }
 
 void EnterStandingPairScene(App& app) {

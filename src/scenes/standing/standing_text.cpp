@@ -138,7 +138,7 @@ void DrawStandingPageGlyphs(App& app, SceneId scene) {
     if (!page.openEnd) return;
     const int ringX = AnchorX(app, page.raLine, 0, kRaLineX, kInfinityDelta, kInfinityRings[0].x);
     for (const GlyphPoint& p : kInfinityRings)
-        app.pf.drawCircle(ringX + p.x - kInfinityRings[0].x, p.y, 2, app.c.cText);
+        app.platform.drawCircle(ringX + p.x - kInfinityRings[0].x, p.y, 2, app.colours.cText);
 }
 
 }  // namespace lumiroka

@@ -139,14 +139,14 @@ void TravellingText(App& app, const TravellingScene& s) {
 }
 
 void DrawRidingLabels(App& app, float x, int colourU, int colourI, int labelY) {
-    app.pf.drawText(labelY, x, colourU, FontId::F32, 1, "U");
-    app.pf.drawText(labelY + 10, x - 11, colourI, FontId::F32, 1, "I");
+    app.platform.drawText(labelY, x, colourU, FontId::F32, 1, "U");
+    app.platform.drawText(labelY + 10, x - 11, colourI, FontId::F32, 1, "I");
 }
 
 void TravellingFrame(App& app, const TravellingScene& s) {
-    Platform& p = app.pf;
+    Platform& p = app.platform;
     // The roles as the frame starts; nothing a frame can run changes them.
-    const ColourRoles c = app.c;
+    const ColourRoles c = app.colours;
     const AnimationState& a = app.anim;
     const float previousPhase = PreviousPhaseDeg(app);
     const WaveSineTable& sines = WaveSines(app.pi);
@@ -181,8 +181,8 @@ void TravellingFrame(App& app, const TravellingScene& s) {
 }
 
 void TravellingFinish(App& app, const TravellingScene& s) {
-    Platform& p = app.pf;
-    p.setForeground(app.c.cAxis);
+    Platform& p = app.platform;
+    p.setForeground(app.colours.cAxis);
     // The caption, then U and I over the words they name (the caption's
     // marks), each with its pointer moving along.
     const std::span<const TextItem> texts = s.finishTexts;
@@ -191,17 +191,17 @@ void TravellingFinish(App& app, const TravellingScene& s) {
     for (int k = 0; k < 2; ++k) {
         const TextItem& label = texts[static_cast<std::size_t>(2 + k)];
         const int x = AnchorX(app, caption.id, k, caption.x, label.x - s.anchorX[k], label.x);
-        p.drawText(label.y, x, app.c.*label.role, label.font, label.spacing, label.glyph);
+        p.drawText(label.y, x, app.colours.*label.role, label.font, label.spacing, label.glyph);
     }
     for (int k = 0; k < 2; ++k) {
         const PointerLine& l = s.pointers[static_cast<std::size_t>(k)];
         const TextItem& label = texts[static_cast<std::size_t>(2 + k)];
         const int shift = AnchorX(app, caption.id, k, caption.x, label.x - s.anchorX[k], label.x) - label.x;
-        p.drawLine(l.x1 + shift, l.y1, l.x2, l.y2, app.c.*l.role);
+        p.drawLine(l.x1 + shift, l.y1, l.x2, l.y2, app.colours.*l.role);
     }
     // The erasing on the outermost columns can cut the upper terminals.
-    p.drawCircle(20, 90, 2, app.c.cAxis);
-    p.drawCircle(620, 90, 2, app.c.cAxis);
+    p.drawCircle(20, 90, 2, app.colours.cAxis);
+    p.drawCircle(620, 90, 2, app.colours.cAxis);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ if(NOT EXISTS "${LUMIROKA_WEB_CODECS}/codecs.stamp")
 endif()
 set(RECORDER_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/web/recorder)
 add_executable(lumiroka-recorder ${RECORDER_DIR}/recorder.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/picture/animation.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/src/picture/gif_writer.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/picture/webp_writer.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/picture/atomic_file.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/picture/gif_writer.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/picture/webp_writer.cpp)
 set_target_properties(lumiroka-recorder PROPERTIES OUTPUT_NAME recorder SUFFIX .js)
 target_include_directories(lumiroka-recorder PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${LUMIROKA_WEB_CODECS}/include)
 target_compile_options(lumiroka-recorder PRIVATE ${LUMIROKA_WEB_OPTIMIZE} -flto)

@@ -1,0 +1,98 @@
+# The test programs, one per area, the benchmarks and the desktop's
+# end-to-end tests and measurements.
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# lumiroka_test_area(NAME SOURCES file... LIBS library...)
+function(lumiroka_test_area name)
+  cmake_parse_arguments(PARSE_ARGV 1 area "" "" "SOURCES;LIBS")
+  add_executable(${name} ${area_SOURCES})
+  target_link_libraries(${name} PRIVATE ${area_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LUMIROKA_RENDER=$<TARGET_FILE:lumiroka-render>")
+endfunction()
+
+lumiroka_test_area(platform_tests
+  SOURCES tests/platform/test_canvas.cpp tests/platform/test_fonts.cpp tests/platform/test_keys_time.cpp
+          tests/platform/test_render_tool.cpp tests/platform/test_text.cpp
+  LIBS lumiroka_headless)
+lumiroka_test_area(app_tests
+  SOURCES tests/app/test_colour_schemes.cpp tests/app/test_help_quit.cpp tests/app/test_menu.cpp
+  LIBS lumiroka_headless)
+lumiroka_test_area(text_tests
+  SOURCES tests/texts/test_catalogue.cpp tests/texts/test_english_screens.cpp
+  LIBS lumiroka_headless)
+# po/lumiroka.pot is what the German catalogue makes today.
+add_test(NAME catalogue_template_is_current
+  COMMAND ${CMAKE_COMMAND} -DPYTHON=${Python3_EXECUTABLE} -DTOOL=${PO_TOOL} -DCATALOGUE=${CATALOGUE_DE}
+          -DPOT=${CMAKE_CURRENT_SOURCE_DIR}/po/lumiroka.pot -DOUT=${CMAKE_CURRENT_BINARY_DIR}/lumiroka.pot
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_pot.cmake)
+lumiroka_test_area(scene_tests
+  SOURCES tests/scenes/test_framework_diagram.cpp tests/scenes/test_framework_loop.cpp
+          tests/scenes/test_mismatch_scene.cpp tests/scenes/test_mismatch_values.cpp tests/scenes/test_standing.cpp
+          tests/scenes/test_standing_pair.cpp tests/scenes/test_travelling.cpp tests/scenes/test_wave_sine.cpp
+  LIBS lumiroka_headless)
+lumiroka_test_area(picture_tests
+  SOURCES tests/picture/test_animation.cpp tests/picture/test_png.cpp
+  LIBS lumiroka_headless PNG::PNG GIF::GIF PkgConfig::WEBP)
+lumiroka_test_area(doc_tests SOURCES tests/docs/test_doc_pictures.cpp LIBS PNG::PNG)
+target_compile_definitions(doc_tests PRIVATE LUMIROKA_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+lumiroka_test_area(script_tests
+  SOURCES tests/script/test_due_keys.cpp tests/script/test_key_script_backend.cpp
+  LIBS lumiroka_headless)
+lumiroka_test_area(soak_tests SOURCES tests/soak/test_soak.cpp LIBS lumiroka_headless)
+lumiroka_test_area(view_tests SOURCES tests/view/test_view.cpp LIBS lumiroka_view)
+lumiroka_test_area(web_tests SOURCES tests/web/test_program_time.cpp LIBS lumiroka_web_time lumiroka_headless)
+lumiroka_test_area(desktop_tests
+  SOURCES tests/desktop/leak_options.cpp tests/desktop/test_command_line.cpp tests/desktop/test_compose_cache.cpp
+          tests/desktop/test_key_map.cpp tests/desktop/test_presenter.cpp tests/desktop/test_sdl_backend.cpp
+          tests/desktop/test_square_wave.cpp tests/desktop/test_time_control.cpp
+  LIBS lumiroka_desktop lumiroka_headless GIF::GIF)
+
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+  add_executable(lumiroka_bench ${LUMIROKA_BENCH_SOURCES})
+  target_link_libraries(lumiroka_bench PRIVATE lumiroka_headless lumiroka_desktop benchmark::benchmark
+    benchmark::benchmark_main)
+  # The desktop figures (present, tick waits, idle CPU, key latency) need a
+  # display and skip without one; key latency types through XTest.
+  if(X11_FOUND AND X11_XTest_FOUND)
+    target_compile_definitions(lumiroka_bench PRIVATE LUMIROKA_BENCH_XTEST=1)
+    target_link_libraries(lumiroka_bench PRIVATE X11::X11 X11::Xtst)
+  endif()
+endif()
+
+# --- Desktop: end-to-end tests and measurements --------------------------------
+# The real program in a private X server (Xvfb), typed at with xdotool and
+# compared with lumiroka-render; the tests skip where Xvfb or xdotool are
+# missing. Run them alone with `ctest -L desktop-e2e`.
+if(X11_FOUND)
+  add_executable(desktop_e2e_tests
+    tests/desktop/e2e/e2e_fixture.cpp tests/desktop/e2e/e2e_support.cpp
+    tests/desktop/e2e/test_capture_pause_e2e.cpp tests/desktop/e2e/test_command_line_e2e.cpp
+    tests/desktop/e2e/test_desktop_e2e.cpp tests/desktop/e2e/test_desktop_robustness.cpp)
+  target_include_directories(desktop_e2e_tests PRIVATE tests/desktop tests)
+  # Under the sanitizers the programs' leaks are checked, less what system
+  # libraries keep (the suppressions the tests hand on to them).
+  target_compile_definitions(desktop_e2e_tests PRIVATE
+    LUMIROKA_DESKTOP_PATH="$<TARGET_FILE:lumiroka>" LUMIROKA_RENDER_PATH="$<TARGET_FILE:lumiroka-render>"
+    LUMIROKA_LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/tests/sanitize/lsan-system-libraries.supp")
+  target_link_libraries(desktop_e2e_tests PRIVATE X11::X11 PNG::PNG GIF::GIF GTest::gtest GTest::gtest_main)
+  add_dependencies(desktop_e2e_tests lumiroka lumiroka-render)
+  gtest_discover_tests(desktop_e2e_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS desktop-e2e TIMEOUT 120
+    ENVIRONMENT "ASAN_OPTIONS=abort_on_error=1")
+endif()
+
+# The whole programs measured from outside: waiting CPU and wake-ups, first
+# frame, memory, render-tool wall time (bench/desktop_measure.sh runs it).
+if(benchmark_FOUND AND X11_FOUND AND X11_XTest_FOUND)
+  add_executable(lumiroka_program_bench bench/program/program_bench.cpp tests/desktop/e2e/e2e_support.cpp)
+  target_include_directories(lumiroka_program_bench PRIVATE tests/desktop)
+  target_compile_definitions(lumiroka_program_bench PRIVATE
+    LUMIROKA_DESKTOP_PATH="$<TARGET_FILE:lumiroka>" LUMIROKA_RENDER_PATH="$<TARGET_FILE:lumiroka-render>")
+  target_link_libraries(lumiroka_program_bench PRIVATE X11::X11 X11::Xtst PNG::PNG benchmark::benchmark
+    benchmark::benchmark_main)
+  add_dependencies(lumiroka_program_bench lumiroka lumiroka-render)
+endif()
