@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Builds the web page with Debian's emscripten (offline):
-#   build-web/site/        index.html, lumiroka.js, lumiroka.wasm: put it on any static web host
+#   build-web/site/        index.html, lumiroka.js, lumiroka.wasm, the app manifest, its icons
+#                          and the service worker: put it on any static web host
 #   build-web/lumiroka.html  one self-contained file that also works opened from the file system
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh --web
 out=$PWD/build-web
+# The app icons are made by the native build's tools (lumiroka-render and
+# lumiroka-icons), which the browser build cannot run: build them there.
+native=${LUMIROKA_NATIVE_BUILD:-$PWD/build}
+if [[ ! -f $native/build.ninja ]]; then
+  cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$native" --target lumiroka-web-icons
 # Debian's emscripten runs its JS tools with the system's node modules, and
 # its configuration freezes the library cache: a writable copy of the
 # prebuilt one serves instead.
@@ -16,5 +24,6 @@ if [[ ! -f $out/em-cache/sysroot_install.stamp ]]; then
   cp -r /usr/share/emscripten/cache "$out/em-cache"
 fi
 export EM_CACHE=$out/em-cache
-emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DLUMIROKA_WEB_OUTPUT="$out" >/dev/null
+emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DLUMIROKA_WEB_OUTPUT="$out" \
+  -DLUMIROKA_WEB_ICONS="$native/install/web-icons" >/dev/null
 cmake --build "$out/cmake"

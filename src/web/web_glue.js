@@ -308,5 +308,8 @@ var Web = (function () {
     clock.start(ticksPerSecond);
   }
 
-  return { clock, screen, sound, type, tokenOfKeyDown, runStarts, page: null, WIDTH, HEIGHT };
+  // Where the texts the program draws go (page_a11y.js takes them).
+  const texts = { drawn() {} };
+
+  return { clock, screen, sound, texts, type, tokenOfKeyDown, runStarts, page: null, WIDTH, HEIGHT };
 })();
