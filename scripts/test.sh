@@ -16,12 +16,14 @@ fi
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
-# The web page in headless chromium against this build's lumiroka-render; in
+# The web page in headless chromium, Firefox and WebKit against this build's lumiroka-render; in
 # the normal pass only (the browser build has no sanitizers to add).
 if [[ $build == build ]]; then
   scripts/build-web.sh
   npm ci --no-audit --no-fund --prefer-offline
-  LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test tests/web/page.test.mjs
+  # Chromium has every test; Firefox and WebKit the engine subset.
+  LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test tests/web/page.test.mjs tests/web/app.test.mjs \
+    tests/web/engines/engines.test.mjs
 fi
 # The Debian package, built and checked once, in the normal pass.
 if [[ $build == build ]]; then

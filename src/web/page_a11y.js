@@ -11,6 +11,7 @@ Web.a11y = (function () {
 
   const TITLE_ROW = 2;        // the title bar's text row
   const PANEL_TOP = 340;      // the lower panel and the bottom bar
+  const PAGE_ROWS = 4;        // rows of words that make a new page in the panel
   const QUIET_MS = 120;       // a batch of texts ends when the program drew none for this long
   const LEAVE_KEY = 'F6';
   const NO_TITLE = 'Bild des Programms Lumiroka';
@@ -85,7 +86,7 @@ Web.a11y = (function () {
   // "name = value" for each value of the batch that stands right of a label
   // in its row, the rightmost value of each label, in the order drawn.
   function results(items) {
-    const labels = [...shown.values()].filter((t) => labelOf(t.text));
+    const labels = [...shown.values(), ...items].filter((t) => labelOf(t.text));
     const found = new Map();
     for (const t of items) {
       if (labelOf(t.text)) continue;
@@ -108,9 +109,13 @@ Web.a11y = (function () {
     batch = [];
     const title = items.find((t) => t.y === TITLE_ROW);
     if (title) shown = new Map();
-    // A panel drawn anew covers what stood there.
+    const values = title ? [] : results(items);
+    // A page drawn anew into the panel (help, colours) covers what stood
+    // there; a line of input hints does not.
     const panel = items.filter((t) => t.y >= PANEL_TOP);
-    if (panel.length) for (const key of [...shown.keys()]) if (shown.get(key).y >= PANEL_TOP) shown.delete(key);
+    if (!values.length && new Set(panel.filter((t) => hasWords(t.text)).map((t) => t.y)).size >= PAGE_ROWS) {
+      for (const key of [...shown.keys()]) if (shown.get(key).y >= PANEL_TOP) shown.delete(key);
+    }
     for (const t of items) shown.set(`${t.y} ${t.x}`, t);
 
     let message;
@@ -118,7 +123,6 @@ Web.a11y = (function () {
       message = titleOf(title.text);
       canvas.setAttribute('aria-label', `Lumiroka: ${message}`);
     } else {
-      const values = results(items);
       message = values.length ? values.join(', ')
         : rows(panel.filter((t) => hasWords(t.text) && !labelOf(t.text))).join(' ');
     }
@@ -137,8 +141,15 @@ Web.a11y = (function () {
 
   // F6 in the picture moves the focus to the first of the page's buttons,
   // F6 elsewhere on the page back to the picture; the program never sees it.
+  // While the focus is on one of the page's controls, its keys are the
+  // browser's (Tab, Enter, Space), not the program's.
   function onKeyDown(e) {
-    if (e.key !== LEAVE_KEY || e.ctrlKey || e.altKey || e.metaKey) return;
+    const focus = document.activeElement;
+    const onControl = focus && focus !== canvas && focus !== document.body && focus.id !== 'eingabe';
+    if (e.key !== LEAVE_KEY || e.ctrlKey || e.altKey || e.metaKey) {
+      if (onControl) e.stopImmediatePropagation();
+      return;
+    }
     e.preventDefault();
     e.stopImmediatePropagation();
     if (document.activeElement === canvas) {
