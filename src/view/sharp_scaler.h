@@ -1,0 +1,62 @@
+// Showing the canvas at any size, sharp: every shown pixel takes the colour
+// of the canvas pixel under it; only a shown pixel that straddles the edge
+// between two (or, at a corner, four) canvas pixels gets their mix, weighted
+// by the area of each it covers. So there is no blur wider than that one-pixel
+// seam, and no canvas pixel is shown wider than another (as plain
+// nearest-pixel scaling does at a factor such as 1.6). Below 1x a shown pixel
+// is the area-weighted mix of all the canvas pixels it covers.
+//
+// Colours are 32-bit values mixed byte by byte, so any channel order works
+// (the desktop's window format, the page's RGBA). A whole-number size gives
+// exactly the nearest-pixel picture.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/changed_box.h"
+#include "view/view_layout.h"
+
+namespace lumiroka::view {
+
+class SharpScaler {
+public:
+    // The size of the shown picture; the weights are worked out once per size.
+    void resize(int width_px, int height_px);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Draws what canvas box `box` of the 640 x 480 `indices` changes in the
+    // shown picture: shown pixel (x, y) goes to out[y * pitch_px + x], index
+    // i has colour colours[i & 15]. A first call, a new size or new colours
+    // draw the whole picture whatever the box. Returns the rectangle of the
+    // shown picture that was written (left_px and top_px within the picture),
+    // empty when nothing was.
+    ViewRect draw(const std::uint8_t* indices, const std::array<std::uint32_t, 16>& colours, const CanvasBox& box,
+                  std::uint32_t* out, int pitch_px);
+
+private:
+    // How the shown pixels of one axis take the canvas pixels: shown pixel d
+    // mixes canvas pixels first[d] .. first[d] + count[d] - 1 with the
+    // weights from weights[weightAt[d]] on (out of 256).
+    struct Axis {
+        std::vector<int> first, count, weightAt;
+        std::vector<std::uint16_t> weights;
+        // The shown pixels that canvas pixel i reaches.
+        std::vector<int> shownFirst, shownLast;
+        void build(int canvasSize, int shownSize);
+    };
+
+    void scaleRow(const std::uint8_t* row, std::uint32_t* out, int d0, int d1) const;
+
+    int width_ = 0, height_ = 0;
+    Axis x_, y_;
+    // Every canvas row scaled across (width_ values each): the rows that
+    // shown rows mix from, kept up to date box by box.
+    std::vector<std::uint32_t> across_;
+    std::array<std::uint32_t, 16> colours_{};
+    bool valid_ = false;
+};
+
+}  // namespace lumiroka::view

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/backend.h"
+#include "view/sharp_scaler.h"
+#include "view/view_layout.h"
+
+namespace lumiroka::view {
+namespace {
+
+TEST(ViewLayout, FitTakesTheLargestCentredFourByThreeRectangle) {
+    struct Case {
+        int w, h;
+        ViewRect expected;
+    };
+    const Case cases[] = {
+        {1366, 768, {171, 0, 1024, 768}},    // the common projector: 1.6x
+        {1024, 768, {0, 0, 1024, 768}},      // exactly 4:3
+        {1920, 1080, {240, 0, 1440, 1080}},  // 2.25x
+        {1280, 1024, {0, 32, 1280, 960}},    // taller than 4:3: the width fills
+        {640, 480, {0, 0, 640, 480}},        // 1x
+        {1280, 960, {0, 0, 1280, 960}},      // a whole factor
+        {390, 844, {0, 275, 390, 293}},      // a phone in portrait: 292.5 rounds up
+        {844, 390, {162, 0, 520, 390}},      // and in landscape
+        {320, 200, {26, 0, 267, 200}},       // below 1x
+        {1, 1, {0, 0, 1, 1}},
+        {0, 480, {}},
+        {640, -5, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fitRect(c.w, c.h), c.expected) << c.w << " x " << c.h;
+}
+
+TEST(ViewLayout, WholePixelsTakeTheLargestWholeScaleOrTheOneAskedFor) {
+    EXPECT_EQ(wholeRect(1366, 768), (ViewRect{363, 144, 640, 480}));
+    EXPECT_EQ(wholeRect(1920, 1080), (ViewRect{320, 60, 1280, 960}));
+    EXPECT_EQ(wholeRect(300, 200), (ViewRect{0, 0, 640, 480}));  // never below 1x
+    EXPECT_EQ(wholeRect(1920, 1080, 3), (ViewRect{0, 0, 1920, 1440}));
+    EXPECT_EQ(layoutPicture(1366, 768, ScaleMode::Fit), fitRect(1366, 768));
+    EXPECT_EQ(layoutPicture(1366, 768, ScaleMode::WholePixels, 1), wholeRect(1366, 768, 1));
+    EXPECT_EQ(wholeScaleOf(wholeRect(1920, 1080)), 2);
+    EXPECT_EQ(wholeScaleOf(fitRect(1366, 768)), 0);
+}
+
+// A canvas with every kind of edge: a checkerboard of single pixels at the
+// top left, stripes, and a few solid blocks.
+std::vector<std::uint8_t> testCanvas() {
+    std::vector<std::uint8_t> c(kScreenWidth * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            c[y * kScreenWidth + x] = static_cast<std::uint8_t>(
+                x < 64 && y < 64 ? (x + y) % 2 * 15 : y < 200 ? x % 7 : (x / 40 + y / 30) % 16);
+    return c;
+}
+
+// Colours whose bytes differ, so that a mix shows in every byte.
+std::array<std::uint32_t, 16> testColours() {
+    std::array<std::uint32_t, 16> colours{};
+    for (std::uint32_t i = 0; i < 16; ++i) colours[i] = 0xFF000000u | (i * 17) << 16 | (255 - i * 17) << 8 | (i * 53 % 256);
+    return colours;
+}
+
+std::vector<std::uint32_t> drawWhole(SharpScaler& s, const std::vector<std::uint8_t>& canvas,
+                                     const std::array<std::uint32_t, 16>& colours) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(s.width()) * s.height());
+    s.draw(canvas.data(), colours, CanvasBox{0, 0, kScreenWidth - 1, kScreenHeight - 1}, out.data(), s.width());
+    return out;
+}
+
+TEST(SharpScaler, AWholeFactorIsExactlyNearestPixel) {
+    const auto canvas = testCanvas();
+    const auto colours = testColours();
+    for (int k : {1, 2, 3}) {
+        SharpScaler s;
+        s.resize(kScreenWidth * k, kScreenHeight * k);
+        const auto out = drawWhole(s, canvas, colours);
+        int wrong = 0;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x)
+                wrong += out[y * s.width() + x] != colours[canvas[(y / k) * kScreenWidth + x / k]];
+        EXPECT_EQ(wrong, 0) << k << "x";
+    }
+}
+
+// At a factor above 1 a shown pixel inside a canvas pixel has its colour;
+// one on a seam is the area-weighted mix of the two (or four) it straddles.
+TEST(SharpScaler, AboveOneOnlyTheSeamPixelsAreMixedByTheirAreas) {
+    const auto canvas = testCanvas();
+    const auto colours = testColours();
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{1440, 1080}, std::pair{800, 600}}) {
+        SharpScaler s;
+        s.resize(w, h);
+        const auto out = drawWhole(s, canvas, colours);
+        int wrong = 0, mixed = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // Canvas coordinates of the shown pixel's edges.
+                const double cx0 = x * 640.0 / w, cx1 = (x + 1) * 640.0 / w;
+                const double cy0 = y * 480.0 / h, cy1 = (y + 1) * 480.0 / h;
+                const int ix = static_cast<int>(cx0), iy = static_cast<int>(cy0);
+                const double fx = std::min(1.0, (ix + 1 - cx0) / (cx1 - cx0));
+                const double fy = std::min(1.0, (iy + 1 - cy0) / (cy1 - cy0));
+                const std::uint32_t got = out[y * w + x];
+                mixed += fx < 1 || fy < 1;
+                for (int b = 0; b < 32; b += 8) {
+                    auto at = [&](int dx, int dy) {
+                        const int cx = std::min(ix + dx, 639), cy = std::min(iy + dy, 479);
+                        return static_cast<double>(colours[canvas[cy * 640 + cx]] >> b & 0xFF);
+                    };
+                    const double expected = at(0, 0) * fx * fy + at(1, 0) * (1 - fx) * fy +
+                                            at(0, 1) * fx * (1 - fy) + at(1, 1) * (1 - fx) * (1 - fy);
+                    wrong += std::abs(static_cast<double>(got >> b & 0xFF) - expected) > 2.0;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << w << " x " << h;
+        EXPECT_GT(mixed, 0);
+    }
+}
+
+TEST(SharpScaler, AtHalfSizeEachShownPixelAveragesFourCanvasPixels) {
+    std::vector<std::uint8_t> canvas(kScreenWidth * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) canvas[y * kScreenWidth + x] = (x + y) % 2 ? 15 : 0;
+    std::array<std::uint32_t, 16> colours{};
+    colours[15] = 0xFFFFFFFFu;
+    colours[0] = 0xFF000000u;
+    SharpScaler s;
+    s.resize(320, 240);
+    const auto out = drawWhole(s, canvas, colours);
+    for (std::uint32_t p : out) ASSERT_EQ(p, 0xFF808080u);
+}
+
+TEST(SharpScaler, ABoxUpdateGivesThePictureOfAWholeDrawAndSaysWhereItWrote) {
+    auto canvas = testCanvas();
+    const auto colours = testColours();
+    SharpScaler partial;
+    partial.resize(1024, 768);
+    auto shown = drawWhole(partial, canvas, colours);
+    const CanvasBox box{101, 33, 130, 40};
+    for (int y = box.y0; y <= box.y1; ++y)
+        for (int x = box.x0; x <= box.x1; ++x) canvas[y * kScreenWidth + x] = 12;
+    const ViewRect written = partial.draw(canvas.data(), colours, box, shown.data(), 1024);
+    // The shown pixels that touch the box, seams included, and no more.
+    EXPECT_EQ(written, (ViewRect{161, 52, 49, 14}));
+    SharpScaler whole;
+    whole.resize(1024, 768);
+    EXPECT_EQ(shown, drawWhole(whole, canvas, colours));
+    // New colours draw everything again, whatever the box.
+    auto other = colours;
+    other[12] = 0xFF123456u;
+    EXPECT_EQ(partial.draw(canvas.data(), other, CanvasBox{}, shown.data(), 1024), (ViewRect{0, 0, 1024, 768}));
+}
+
+}  // namespace
+}  // namespace lumiroka::view
