@@ -161,6 +161,54 @@ Web.a11y = (function () {
   }
   window.addEventListener('keydown', onKeyDown, true);
 
+  // --- the statement on the page ------------------------------------------------
+  const STATEMENT = [
+    'Barrierefreiheit',
+    'Bildschirmleser: Das Bild trägt den Titel des Programmteils. Angesagt werden jeder neue ' +
+      'Programmteil, die Texte der Hinweise, der Farbauswahl und der Fragen und in Punkt 8 die ' +
+      'berechneten Werte (r, SWR, Urück, Umax, Umin), so wie das Programm sie schreibt. Die Wellen ' +
+      'selbst werden nicht beschrieben.',
+    `Tastatur: Die Tabulatortaste gehört dem Programm. ${LEAVE_KEY} bringt den Fokus aus dem Bild ` +
+      `zu den Schaltflächen und zurück.`,
+    'Kontrast: Am höchsten ist er in der Farbauswahl »Hintergrund schwarz, Schrift und ' +
+      'Darstellungen weiß - einfarbig« (Taste f, dann w): 21:1.',
+    'Bewegung: Die Pause-Taste oder die Schaltfläche Pause hält jede Bewegung, das Blinken und ' +
+      'die Töne an; Schritt geht einen Tick weiter.',
+  ];
+  const statement = document.createElement('section');
+  statement.id = 'barrierefreiheit';
+  statement.hidden = true;
+  statement.setAttribute('aria-labelledby', 'barrierefreiheit-titel');
+  statement.style.cssText = 'position: absolute; left: 50%; top: 50%; transform: translate(-50%, -50%); ' +
+    'max-width: 36em; padding: 0.8em 1.4em; background: #222; color: #eee; border: 1px solid #666; ' +
+    'border-radius: 6px; z-index: 2;';
+  STATEMENT.forEach((text, i) => {
+    const line = document.createElement(i === 0 ? 'h2' : 'p');
+    if (i === 0) line.id = 'barrierefreiheit-titel';
+    line.textContent = text;
+    statement.append(line);
+  });
+  const close = document.createElement('button');
+  close.type = 'button';
+  close.textContent = 'Schließen';
+  statement.append(close);
+  (document.getElementById('buehne') || app).append(statement);
+  const toggle = document.createElement('button');
+  toggle.type = 'button';
+  toggle.id = 'barrierefreiheit-knopf';
+  toggle.textContent = 'Barrierefreiheit';
+  toggle.title = `Was Bildschirmleser bekommen; ${LEAVE_KEY}: Fokus aus dem Bild und zurück`;
+  toggle.setAttribute('aria-expanded', 'false');
+  const show = (open) => {
+    statement.hidden = !open;
+    toggle.setAttribute('aria-expanded', String(open));
+    (open ? close : canvas).focus();
+  };
+  toggle.addEventListener('click', () => show(statement.hidden));
+  close.addEventListener('click', () => show(false));
+  const bar = document.getElementById('steuerung');
+  if (bar) bar.append(toggle);
+
   return { drawn, LEAVE_KEY };
 })();
 Web.texts = Web.a11y;
