@@ -21,8 +21,10 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 if [[ $build == build ]]; then
   scripts/build-web.sh
   npm ci --no-audit --no-fund --prefer-offline
-  # Chromium has every test; Firefox and WebKit the engine subset.
-  LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test tests/web/page.test.mjs tests/web/app.test.mjs \
+  # Chromium has every test; Firefox and WebKit the engine subset. One file
+  # at a time: two browsers drawing at once on a small machine upset the
+  # timing of the pause tests.
+  LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test --test-concurrency=1 tests/web/page.test.mjs tests/web/app.test.mjs \
     tests/web/engines/engines.test.mjs
 fi
 # The Debian package, built and checked once, in the normal pass.
