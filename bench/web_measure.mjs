@@ -1,6 +1,7 @@
 // Measures the web page's figures in headless chromium from a local server:
 //   - first complete frame after navigation (ms),
-//   - transferred size of the site (gzip bytes of html + js + wasm),
+//   - transferred size of the site (gzip bytes of html + js + wasm), and what a
+//     first visit gets sent, with the service worker's copies,
 //   - renderer CPU while the menu prompt blinks for 20 s (% of a core),
 //   - frame interval and lateness after its tick during a fast run (ms),
 //     also while the page records it (Aufnahme), and the recorder's size.
@@ -126,6 +127,26 @@ async function firstFrames(browser, server) {
   console.log(`bytes sent by the server per page load (gzip): ${summary(sent, 0)}`);
 }
 
+// The first visit in a fresh profile: what the server sends until the
+// first picture, and in all, with what the service worker keeps for use
+// without a network (revalidated: the browser's cache has it already).
+async function firstVisit(server) {
+  const fresh = await launchBrowser();
+  try {
+    const before = server.stats.sentBytes;
+    const page = await fresh.context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
+    const toFirstFrame = server.stats.sentBytes - before;
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForTimeout(500);
+    console.log(`first visit, bytes sent (gzip): ${toFirstFrame} up to the first picture, ` +
+      `${server.stats.sentBytes - before} with the service worker's files`);
+  } finally {
+    await fresh.close();
+  }
+}
+
 async function idleCpu(browser, server, profile) {
   const values = [];
   const rounds = Math.max(1, Math.min(ROUNDS, 3));
@@ -228,6 +249,7 @@ const browser = await launchBrowser();
 try {
   console.log('site sizes:');
   siteSizes();
+  await firstVisit(server);
   await firstFrames(browser, server);
   await fastRunFrames(browser, server);
   await fastRunFrames(browser, server, true);

@@ -26,6 +26,21 @@ add_custom_command(OUTPUT ${icon_files}
   DEPENDS lumiroka-render lumiroka-icons data/icon.keys
   COMMENT "Making the icons from a picture of scene 6" VERBATIM)
 
+# The web page's icons for installing it as an app, from the same picture:
+# browsers want 192 and 512 pixels. The browser build (scripts/build-web.sh)
+# takes them from here, as it cannot run the native tools itself.
+set(WEB_ICON_SIZES 192 512)
+set(web_icon_files)
+foreach(size IN LISTS WEB_ICON_SIZES)
+  list(APPEND web_icon_files ${made}/web-icons/lumiroka-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${web_icon_files}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${made}/web-icons
+  COMMAND lumiroka-icons ${made}/icons/picture.png ${ICON_SQUARE} ${made}/web-icons ${WEB_ICON_SIZES}
+  DEPENDS lumiroka-icons ${icon_files}
+  COMMENT "Making the web page's icons" VERBATIM)
+add_custom_target(lumiroka-web-icons ALL DEPENDS ${web_icon_files})
+
 # --- Manual pages, changelog and copyright, compressed as Debian wants them ---
 set(gzipped)
 function(lumiroka_gzip source output)

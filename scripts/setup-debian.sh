@@ -18,7 +18,10 @@ for option in "$@"; do
       # display; the web page's tests drive it in headless chromium; the
       # package's tests build it and check what it installs; the fuzz targets
       # build with clang and libFuzzer.
+      # The web page's engine tests add Firefox and WebKitGTK (its WebDriver and
+      # MiniBrowser), and a PulseAudio sound server with a null sink for them.
       packages+=(xvfb xdotool openbox x11-xkb-utils libgl1-mesa-dri emscripten chromium "${package[@]}"
+                 firefox-esr webkit2gtk-driver pulseaudio
                  clang-14 libclang-rt-14-dev
                  lintian desktop-file-utils appstream man-db groff-base gettext)
       ;;

@@ -20,12 +20,16 @@ cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 # The translators' files as gettext reads them.
 for po in po/*.po po/lumiroka.pot; do msgfmt --check -o /dev/null "$po"; done
-# The web page in headless chromium against this build's lumiroka-render; in
+# The web page in headless chromium, Firefox and WebKit against this build's lumiroka-render; in
 # the normal pass only (the browser build has no sanitizers to add).
 if [[ $build == build ]]; then
   scripts/build-web.sh
   npm ci --no-audit --no-fund --prefer-offline
-  LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test tests/web/page.test.mjs tests/web/recording.test.mjs
+  # Chromium has every test; Firefox and WebKit the engine subset. One file
+  # at a time: two browsers drawing at once on a small machine upset the
+  # timing of the pause tests.
+  LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test --test-concurrency=1 tests/web/page.test.mjs tests/web/recording.test.mjs \
+    tests/web/app.test.mjs tests/web/engines/engines.test.mjs
 fi
 # The Debian package, built and checked once, in the normal pass.
 if [[ $build == build ]]; then

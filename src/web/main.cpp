@@ -31,6 +31,9 @@ EM_JS(void, jsShowLinkError, (const char* message), { Web.page.showLinkError(UTF
 EM_JS(void, jsUseNamedKeys, (const char* table), { Web.useNamedKeys(UTF8ToString(table)); });
 // A new run: the clock starts at tick 0, the records of the last run go.
 EM_JS(void, jsRunStarts, (double ticksPerSecond), { Web.runStarts(ticksPerSecond); });
+// Each text the program draws, as the render tool's text log has it: the
+// page tells screen readers what the picture shows from these.
+EM_JS(void, jsText, (double tick, int y, int x, const char* text), { Web.texts.drawn(tick, y, x, UTF8ToString(text)); });
 // Shows that the program has ended and resolves when the user starts it again.
 EM_ASYNC_JS(void, jsAwaitRestart, (), { await Web.page.programEnded(); });
 
@@ -83,6 +86,7 @@ int main() {
         {
             web::WebBackend backend(link);
             Platform platform(backend);
+            platform.setTextLog([](const TextRecord& r) { jsText(r.tick, r.y, r.x, r.text.c_str()); });
             try {
                 runProgram(platform);
             } catch (const ProgramEnd&) {

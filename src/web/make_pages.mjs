@@ -1,17 +1,29 @@
 // Writes the two forms of the web page from the page template and the built
 // lumiroka.js and lumiroka.wasm:
-//   OUT/site/        index.html, lumiroka.js, lumiroka.wasm for any static web host,
-//                    and recorder.js, recorder.wasm, which the page loads when a recording starts
+//   OUT/site/        index.html, lumiroka.js, lumiroka.wasm for any static web host, with
+//                    the app manifest, its icons (from ICONS, the native build's
+//                    lumiroka-192.png and lumiroka-512.png) and the service worker that
+//                    keeps the page's files for use without a network; and recorder.js,
+//                    recorder.wasm, which the page loads when a recording starts
 //   OUT/lumiroka.html  one self-contained file (wasm embedded) that also works from file://;
 //                    the recorder rides along as text and becomes a worker when a recording starts
-// Usage: node make_pages.mjs TEMPLATE BUILT_JS BUILT_WASM OUT RECORDER_JS RECORDER_WASM
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+// Usage: node make_pages.mjs TEMPLATE BUILT_JS BUILT_WASM SERVICE_WORKER ICONS OUT RECORDER_JS RECORDER_WASM
+import { createHash } from 'node:crypto';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-const [template, builtJs, builtWasm, out, recorderJs, recorderWasm] = process.argv.slice(2);
+const [template, builtJs, builtWasm, serviceWorker, icons, out, recorderJs, recorderWasm] = process.argv.slice(2);
 if (!recorderWasm) {
-  console.error('usage: node make_pages.mjs TEMPLATE BUILT_JS BUILT_WASM OUT RECORDER_JS RECORDER_WASM');
+  console.error('usage: node make_pages.mjs TEMPLATE BUILT_JS BUILT_WASM SERVICE_WORKER ICONS OUT RECORDER_JS RECORDER_WASM');
   process.exit(2);
+}
+const ICON_SIZES = [192, 512];
+for (const size of ICON_SIZES) {
+  const icon = join(icons, `lumiroka-${size}.png`);
+  if (!existsSync(icon)) {
+    console.error(`make_pages.mjs: ${icon} is missing: build the native target lumiroka-web-icons first`);
+    process.exit(1);
+  }
 }
 const MARK = '<!-- lumiroka-script -->';
 const PRELOAD_MARK = '<!-- lumiroka-preload -->';
@@ -30,13 +42,53 @@ const recorder = inlinable(recorderJs);
 const site = join(out, 'site');
 mkdirSync(site, { recursive: true });
 // The wasm is fetched while the script loads, not after it ran.
-const preload = '<link rel="preload" href="lumiroka.wasm" as="fetch" type="application/wasm" crossorigin>';
-writeFileSync(join(site, 'index.html'),
-  page.replace(PRELOAD_MARK, preload).replace(MARK, '<script src="lumiroka.js"></script>'));
+// The manifest makes the hosted page installable as an app.
+const preload = [
+  '<link rel="preload" href="lumiroka.wasm" as="fetch" type="application/wasm" crossorigin>',
+  '<link rel="manifest" href="lumiroka.webmanifest">',
+  '<meta name="theme-color" content="#000000">',
+  '<link rel="apple-touch-icon" href="lumiroka-192.png">',
+].join('\n');
+const index = page.replace(PRELOAD_MARK, preload).replace(MARK, '<script src="lumiroka.js"></script>');
+writeFileSync(join(site, 'index.html'), index);
 copyFileSync(builtJs, join(site, 'lumiroka.js'));
 copyFileSync(builtWasm, join(site, 'lumiroka.wasm'));
 copyFileSync(recorderJs, join(site, 'recorder.js'));
 copyFileSync(recorderWasm, join(site, 'recorder.wasm'));
+for (const size of ICON_SIZES) copyFileSync(join(icons, `lumiroka-${size}.png`), join(site, `lumiroka-${size}.png`));
+
+const manifest = {
+  id: './',
+  name: 'Lumiroka – Darstellung von fortlaufenden und stehenden Wellen',
+  short_name: 'Lumiroka',
+  description: 'Lehrprogramm: Wellen auf HF-Leitungen',
+  lang: 'de',
+  dir: 'ltr',
+  start_url: './',
+  scope: './',
+  display: 'standalone',
+  background_color: '#000000',
+  theme_color: '#000000',
+  icons: ICON_SIZES.map((size) => ({ src: `lumiroka-${size}.png`, sizes: `${size}x${size}`, type: 'image/png' })),
+  translations: {
+    en: {
+      name: 'Lumiroka – travelling and standing waves',
+      short_name: 'Lumiroka',
+      description: 'Teaching program: waves on RF transmission lines',
+    },
+  },
+};
+writeFileSync(join(site, 'lumiroka.webmanifest'), JSON.stringify(manifest, null, 2) + '\n');
+
+// The service worker keeps what starting the page needs; its version is a
+// hash of those files, so that any change is a new version.
+const kept = ['index.html', 'lumiroka.js', 'lumiroka.wasm', 'lumiroka.webmanifest'];
+const hash = createHash('sha256');
+for (const f of kept) hash.update(readFileSync(join(site, f)));
+const worker = readFileSync(serviceWorker, 'utf8');
+for (const mark of ['@VERSION@', '@FILES@']) if (!worker.includes(mark)) throw new Error(`${serviceWorker} has no ${mark}`);
+writeFileSync(join(site, 'service_worker.js'), worker.replace('@VERSION@', hash.digest('hex').slice(0, 16))
+  .replace('@FILES@', kept.filter((f) => f !== 'index.html').map((f) => `'${f}'`).join(', ')));
 
 // The program's loader takes the wasm from Module.wasmBinary instead of
 // fetching it, which a page opened from file:// may not do.

@@ -3,6 +3,10 @@
 # into lumiroka.js + lumiroka.wasm; then the two forms of the page (see
 # make_pages.mjs) in LUMIROKA_WEB_OUTPUT.
 set(LUMIROKA_WEB_OUTPUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the site/ folder and lumiroka.html go")
+# The app icons come from the native build (lumiroka-icons), which a browser
+# build cannot run: scripts/build-web.sh builds them first.
+set(LUMIROKA_WEB_ICONS ${CMAKE_SOURCE_DIR}/build/install/web-icons CACHE PATH
+    "Folder with the native build's lumiroka-192.png and lumiroka-512.png")
 find_program(LUMIROKA_NODE NAMES node nodejs REQUIRED)
 
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/web)
@@ -14,7 +18,8 @@ target_link_libraries(lumiroka-web PRIVATE lumiroka_script lumiroka_core)
 # (Asyncify) and gives the browser its turn. A key trap can wait inside
 # almost any operation: nothing can be left out of the instrumentation.
 # Exceptions carry the jumps of the program (stop key, menu, end).
-set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_DIR}/web_page.js ${WEB_DIR}/recorder/recording.js)
+set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_DIR}/web_page.js ${WEB_DIR}/recorder/recording.js ${WEB_DIR}/page_a11y.js
+  ${WEB_DIR}/page_offline.js)
 set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
 foreach(target lumiroka-web lumiroka_core lumiroka_script)
   target_compile_options(${target} PRIVATE -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto)
@@ -27,19 +32,21 @@ target_link_options(lumiroka-web PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type,_lumiroka_hold,_lumiroka_release,_lumiroka_record
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
   "SHELL:--pre-js ${WEB_DIR}/web_glue.js" "SHELL:--pre-js ${WEB_DIR}/recorder/recording.js"
-  "SHELL:--pre-js ${WEB_DIR}/web_page.js")
+  "SHELL:--pre-js ${WEB_DIR}/web_page.js" "SHELL:--pre-js ${WEB_DIR}/page_a11y.js" "SHELL:--pre-js ${WEB_DIR}/page_offline.js")
 set_property(TARGET lumiroka-web APPEND PROPERTY LINK_DEPENDS ${WEB_GLUE})
 
 include(${WEB_DIR}/recorder/recorder.cmake)
 
 set(WEB_PAGES ${LUMIROKA_WEB_OUTPUT}/site/index.html ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.js
-  ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.wasm ${LUMIROKA_WEB_OUTPUT}/lumiroka.html
+  ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.wasm ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.webmanifest
+  ${LUMIROKA_WEB_OUTPUT}/site/service_worker.js ${LUMIROKA_WEB_OUTPUT}/lumiroka.html
   ${LUMIROKA_WEB_OUTPUT}/site/recorder.js ${LUMIROKA_WEB_OUTPUT}/site/recorder.wasm)
 add_custom_command(OUTPUT ${WEB_PAGES}
   COMMAND ${LUMIROKA_NODE} ${WEB_DIR}/make_pages.mjs ${WEB_DIR}/page.html
           $<TARGET_FILE_DIR:lumiroka-web>/lumiroka.js $<TARGET_FILE_DIR:lumiroka-web>/lumiroka.wasm
-          ${LUMIROKA_WEB_OUTPUT}
+          ${WEB_DIR}/service_worker.js ${LUMIROKA_WEB_ICONS} ${LUMIROKA_WEB_OUTPUT}
           $<TARGET_FILE_DIR:lumiroka-recorder>/recorder.js $<TARGET_FILE_DIR:lumiroka-recorder>/recorder.wasm
-  DEPENDS lumiroka-web lumiroka-recorder ${WEB_DIR}/page.html ${WEB_DIR}/make_pages.mjs
+  DEPENDS lumiroka-web lumiroka-recorder ${WEB_DIR}/page.html ${WEB_DIR}/make_pages.mjs ${WEB_DIR}/service_worker.js
+          ${LUMIROKA_WEB_ICONS}/lumiroka-192.png ${LUMIROKA_WEB_ICONS}/lumiroka-512.png
   COMMENT "Writing the web page to ${LUMIROKA_WEB_OUTPUT}")
 add_custom_target(lumiroka-pages ALL DEPENDS ${WEB_PAGES})

@@ -16,6 +16,9 @@ var Web = (function () {
   const TONE_VOLUME = 0.12;
   // Each tone fades in and out over this long, so it does not click.
   const TONE_RAMP_S = 0.001;
+  // Tones kept for an audio context that is not running yet are played
+  // late by at most this much.
+  const LATE_S = 3;
 
   const record = {
     runs: 0,
@@ -23,7 +26,10 @@ var Web = (function () {
     keys: [],          // {tick, token}: the keys typed in this run, as lumiroka-render
                        // tokens, at their ticks on the program's time line
     tones: [],         // {startTick, hz, ticks}: the tones of this run
-    sounded: 0,        // how many of them went to the loudspeaker
+    sounded: 0,        // how many of them were handed to Web Audio
+    played: 0,         // how many of those the audio clock has played to their end
+    skipped: 0,        // tones over too long before the audio context ran
+    lateTicks: 0,      // how late the kept tones were played
     frames: [],        // {ms, tick, real, drawMs}: the last presents of this run: when, at
                        // which tick of the program's time and of the page's clock, and
                        // how long the program drew since its last wait
@@ -245,11 +251,15 @@ var Web = (function () {
 
   // --- sound -------------------------------------------------------------------
   // Square waves on the audio clock. Browsers let a page sound only after a
-  // key or a click; until then the tones are only recorded, and the program's
-  // timing is the same.
+  // key or a click: tones before it are silent. An audio context made at
+  // that key may take a while to run (Firefox: about a second); the tones
+  // handed over meanwhile are kept and played from the moment it runs, in
+  // their rhythm, so the first tune is heard. Tones over for longer than
+  // LATE_S by then are skipped. The program's timing is the same either way.
   const sound = {
     context: null,
     output: null,
+    waiting: [],      // {hz, startTick, ticks}: tones kept until the context runs
     endTick: -1,      // where the last tone played ends on the program's time line
     endTime: 0,       // and on the audio clock
     unlock() {
@@ -260,8 +270,11 @@ var Web = (function () {
         this.output = this.context.createGain();
         this.output.gain.value = TONE_VOLUME;
         this.output.connect(this.context.destination);
+        this.context.addEventListener('statechange', () => this.playWaiting());
       }
-      if (this.context.state === 'suspended') this.context.resume();
+      if (this.context.state === 'suspended' && !clock.paused) {
+        Promise.resolve(this.context.resume()).then(() => this.playWaiting(), () => {});
+      }
     },
     // A pause stops the audio clock too: a tone playing holds, and so does
     // every tone already scheduled after it.
@@ -271,10 +284,34 @@ var Web = (function () {
     resume() {
       if (this.context && this.context.state === 'suspended') this.context.resume();
     },
+    running() {
+      return this.context !== null && this.context.state === 'running' && !clock.paused;
+    },
     tone(hz, startTick, ticks) {
       record.tones.push({ startTick, hz, ticks });
+      if (!this.context || ticks <= 0) return;
+      if (this.running()) {
+        this.schedule(hz, startTick, ticks);
+        return;
+      }
+      const oldest = clock.ticks() - LATE_S * clock.ticksPerMs * 1000;
+      this.waiting = this.waiting.filter((t) => t.startTick + t.ticks > oldest);
+      this.waiting.push({ hz, startTick, ticks });
+    },
+    playWaiting() {
+      if (!this.running() || this.waiting.length === 0) return;
+      const now = clock.ticks();
+      const oldest = now - LATE_S * clock.ticksPerMs * 1000;
+      const kept = this.waiting.filter((t) => t.startTick + t.ticks > oldest);
+      record.skipped += this.waiting.length - kept.length;
+      this.waiting = [];
+      if (kept.length === 0) return;
+      const late = Math.max(0, now - kept[0].startTick);
+      record.lateTicks = Math.max(record.lateTicks, late);
+      for (const t of kept) this.schedule(t.hz, t.startTick + late, t.ticks);
+    },
+    schedule(hz, startTick, ticks) {
       const ctx = this.context;
-      if (!ctx || ctx.state !== 'running' || ticks <= 0) return;
       const seconds = ticks / (clock.ticksPerMs * 1000);
       // A tone that follows the last one without a gap starts where it ends
       // on the audio clock, so a tune keeps its rhythm whatever the latency.
@@ -295,6 +332,8 @@ var Web = (function () {
       envelope.gain.setValueAtTime(1, at + seconds - ramp);
       envelope.gain.linearRampToValueAtTime(0, at + seconds);
       oscillator.connect(envelope).connect(this.output);
+      // Ends only once the audio clock has passed it: it was played.
+      oscillator.addEventListener('ended', () => { ++record.played; });
       oscillator.start(at);
       oscillator.stop(at + seconds);
     },
@@ -307,10 +346,17 @@ var Web = (function () {
     record.keys = [];
     record.tones = [];
     record.sounded = 0;
+    record.played = 0;
+    record.skipped = 0;
+    record.lateTicks = 0;
     record.frames = [];
     sound.endTick = -1;
+    sound.waiting = [];
     clock.start(ticksPerSecond);
   }
 
-  return { clock, screen, sound, type, tokenOfKeyDown, useNamedKeys, runStarts, page: null, WIDTH, HEIGHT };
+  // Where the texts the program draws go (page_a11y.js takes them).
+  const texts = { drawn() {} };
+
+  return { clock, screen, sound, texts, type, tokenOfKeyDown, useNamedKeys, runStarts, page: null, WIDTH, HEIGHT };
 })();

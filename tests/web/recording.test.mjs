@@ -183,7 +183,10 @@ describe('first load', () => {
     await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
     await waitTicks(page, 10);
     const sent = server.stats.sentBytes - before;
-    assert.deepEqual(requests.sort(), ['/', '/lumiroka.js', '/lumiroka.wasm']);
+    // The page, its program, and what makes it an app (manifest, icon, service
+    // worker); never the recorder.
+    const app = new Set(['/lumiroka.webmanifest', '/lumiroka-192.png', '/lumiroka-512.png', '/service_worker.js']);
+    assert.deepEqual(requests.filter((r) => !app.has(r)).sort(), ['/', '/lumiroka.js', '/lumiroka.wasm']);
     assert.ok(sent <= FIRST_LOAD_LIMIT, `${sent} bytes`);
     await page.close();
   });

@@ -1,6 +1,9 @@
 // A static file server for the page's tests and measurements: one folder,
 // 127.0.0.1 on a port the system picks, GET and HEAD only, gzip for the
-// clients that ask (as a web host would send the site).
+// clients that ask and revalidation by ETag (as a web host would send the
+// site: a service worker keeping the files of a visit gets them from the
+// browser's cache instead of a second time).
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
@@ -10,6 +13,8 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
 // Serves `root` until close(); `url` is its address, `sentBytes` what went out.
@@ -30,7 +35,13 @@ export async function startServer(root) {
       res.writeHead(404).end();
       return;
     }
-    const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    const etag = `"${createHash('sha1').update(body).digest('hex')}"`;
+    const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache',
+      ETag: etag };
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, headers).end();
+      return;
+    }
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
       // Compressed once, as a host serves precompressed files.
       const key = `${file}:${body.length}`;

@@ -1,0 +1,214 @@
+// What a screen reader gets of the picture, taken from the texts the program
+// draws (the same stream as lumiroka-render --texts): the canvas is an image
+// labelled with the current screen's title, a polite live region announces
+// each new screen, the texts put into the lower panel (help pages, colour
+// page, quit question, input hints) and the "name = value" results a screen
+// shows (scene 8's r, SWR, Urück, Umax, Umin), and the screen's texts row by
+// row are the canvas's description. F6 takes the keyboard focus out of the
+// picture to the page's buttons and back (the program takes Tab).
+Web.a11y = (function () {
+  'use strict';
+
+  const TITLE_ROW = 2;        // the title bar's text row
+  const PANEL_TOP = 340;      // the lower panel and the bottom bar
+  const PAGE_ROWS = 4;        // rows of words that make a new page in the panel
+  const QUIET_MS = 120;       // a batch of texts ends when the program drew none for this long
+  const LEAVE_KEY = 'F6';
+  const NO_TITLE = 'Bild des Programms Lumiroka';
+
+  const canvas = document.getElementById('bildschirm');
+  const app = document.getElementById('lumiroka');
+
+  const region = document.createElement('p');
+  region.id = 'ansage';
+  region.className = 'vorgelesen';
+  region.setAttribute('role', 'status');
+  region.setAttribute('aria-live', 'polite');
+  const description = document.createElement('div');
+  description.id = 'bildtexte';
+  description.hidden = true;
+  app.append(region, description);
+  canvas.setAttribute('role', 'img');
+  canvas.setAttribute('aria-label', NO_TITLE);
+  canvas.setAttribute('aria-describedby', 'bildtexte');
+  canvas.setAttribute('aria-keyshortcuts', LEAVE_KEY);
+
+  const style = document.createElement('style');
+  style.textContent = '.vorgelesen { position: absolute; width: 1px; height: 1px; margin: -1px; padding: 0; ' +
+    'overflow: hidden; clip: rect(0 0 0 0); clip-path: inset(50%); white-space: nowrap; border: 0; }';
+  document.head.append(style);
+
+  const record = window.lumiroka;
+  record.announcements = [];
+
+  // The texts on the current screen, by "y x" of where they stand.
+  let shown = new Map();
+  let batch = [];
+  let timer = null;
+  let lastTick = -1;
+  let said = '';
+  let repeat = false;
+
+  // Code page glyphs below 32 (arrows, the RETURN symbol's parts) are no words.
+  // (The build's JS optimizer reads no Unicode property classes.)
+  const clean = (text) => text.replace(/[\u0000-\u001f]/g, ' ').replace(/\s+/g, ' ').trim();
+  const titleOf = (text) => clean(text.replace(/^[\s>]+/, '').replace(/[\s<]+$/, ''));
+  // A result's label: a name and "=" at its start ("r =", "Umax = Uhin + Urück =").
+  const labelOf = (text) => {
+    const m = /^(\S+) =(?!=)/.exec(clean(text));
+    return m && /[A-Za-zÄÖÜäöüß]/.test(m[1]) ? m[1] : null;
+  };
+  const hasWords = (text) => (clean(text).match(/[A-Za-zÄÖÜäöüß]{2,}/g) || []).length >= 2;
+
+  function drawn(tick, y, x, text) {
+    // A new run starts its time line at 0.
+    if (tick < lastTick - 1) shown = new Map();
+    lastTick = tick;
+    const words = clean(text);
+    if (words.length < 2) return;  // blinking marks and echoed characters
+    const item = { y, x, text };
+    batch.push(item);
+    clearTimeout(timer);
+    timer = setTimeout(flush, QUIET_MS);
+  }
+
+  // The rows of `items`, top to bottom, each its texts left to right.
+  function rows(items) {
+    const byRow = new Map();
+    for (const t of items) {
+      if (!byRow.has(t.y)) byRow.set(t.y, []);
+      byRow.get(t.y).push(t);
+    }
+    return [...byRow.keys()].sort((a, b) => a - b)
+      .map((y) => byRow.get(y).sort((a, b) => a.x - b.x).map((t) => clean(t.text)).join(' '));
+  }
+
+  // "name = value" for each value of the batch that stands right of a label
+  // in its row, the rightmost value of each label, in the order drawn.
+  function results(items) {
+    const labels = [...shown.values(), ...items].filter((t) => labelOf(t.text));
+    const found = new Map();
+    for (const t of items) {
+      if (labelOf(t.text)) continue;
+      let label = null;
+      for (const l of labels) if (l.y === t.y && l.x < t.x && (!label || l.x > label.x)) label = l;
+      if (!label) continue;
+      const key = `${label.y} ${label.x}`;
+      const previous = found.get(key);
+      if (previous && previous.x > t.x) continue;
+      found.delete(key);
+      const value = clean(t.text).split('=').pop().trim();
+      if (value) found.set(key, { x: t.x, text: `${labelOf(label.text)} = ${value}` });
+    }
+    return [...found.values()].map((r) => r.text);
+  }
+
+  function flush() {
+    timer = null;
+    const items = batch;
+    batch = [];
+    const title = items.find((t) => t.y === TITLE_ROW);
+    if (title) shown = new Map();
+    const values = title ? [] : results(items);
+    // A page drawn anew into the panel (help, colours) covers what stood
+    // there; a line of input hints does not.
+    const panel = items.filter((t) => t.y >= PANEL_TOP);
+    if (!values.length && new Set(panel.filter((t) => hasWords(t.text)).map((t) => t.y)).size >= PAGE_ROWS) {
+      for (const key of [...shown.keys()]) if (shown.get(key).y >= PANEL_TOP) shown.delete(key);
+    }
+    for (const t of items) shown.set(`${t.y} ${t.x}`, t);
+
+    let message;
+    if (title) {
+      message = titleOf(title.text);
+      canvas.setAttribute('aria-label', `Lumiroka: ${message}`);
+    } else {
+      message = values.length ? values.join(', ')
+        : rows(panel.filter((t) => hasWords(t.text) && !labelOf(t.text))).join(' ');
+    }
+    description.textContent = rows([...shown.values()]).join('\n');
+    if (message) announce(message);
+  }
+
+  // The same text again (the menu after a scene) is announced again: a
+  // changed text is what a live region reads.
+  function announce(message) {
+    repeat = message === said ? !repeat : false;
+    said = message;
+    region.textContent = repeat ? `${message}\u00a0` : message;
+    record.announcements.push(message);
+  }
+
+  // F6 in the picture moves the focus to the first of the page's buttons,
+  // F6 elsewhere on the page back to the picture; the program never sees it.
+  // While the focus is on one of the page's controls, its keys are the
+  // browser's (Tab, Enter, Space), not the program's.
+  function onKeyDown(e) {
+    const focus = document.activeElement;
+    const onControl = focus && focus !== canvas && focus !== document.body && focus.id !== 'eingabe';
+    if (e.key !== LEAVE_KEY || e.ctrlKey || e.altKey || e.metaKey) {
+      if (onControl) e.stopImmediatePropagation();
+      return;
+    }
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (document.activeElement === canvas) {
+      const first = [...document.querySelectorAll('#steuerung button')].find((b) => !b.hidden);
+      if (first) first.focus();
+    } else {
+      canvas.focus();
+    }
+  }
+  window.addEventListener('keydown', onKeyDown, true);
+
+  // --- the statement on the page ------------------------------------------------
+  const STATEMENT = [
+    'Barrierefreiheit',
+    'Bildschirmleser: Das Bild trägt den Titel des Programmteils. Angesagt werden jeder neue ' +
+      'Programmteil, die Texte der Hinweise, der Farbauswahl und der Fragen und in Punkt 8 die ' +
+      'berechneten Werte (r, SWR, Urück, Umax, Umin), so wie das Programm sie schreibt. Die Wellen ' +
+      'selbst werden nicht beschrieben.',
+    `Tastatur: Die Tabulatortaste gehört dem Programm. ${LEAVE_KEY} bringt den Fokus aus dem Bild ` +
+      `zu den Schaltflächen und zurück.`,
+    'Kontrast: Am höchsten ist er in der Farbauswahl »Hintergrund schwarz, Schrift und ' +
+      'Darstellungen weiß - einfarbig« (Taste f, dann w): 21:1.',
+    'Bewegung: Die Pause-Taste oder die Schaltfläche Pause hält jede Bewegung, das Blinken und ' +
+      'die Töne an; Schritt geht einen Tick weiter.',
+  ];
+  const statement = document.createElement('section');
+  statement.id = 'barrierefreiheit';
+  statement.hidden = true;
+  statement.setAttribute('aria-labelledby', 'barrierefreiheit-titel');
+  statement.style.cssText = 'position: absolute; left: 50%; top: 50%; transform: translate(-50%, -50%); ' +
+    'max-width: 36em; padding: 0.8em 1.4em; background: #222; color: #eee; border: 1px solid #666; ' +
+    'border-radius: 6px; z-index: 2;';
+  STATEMENT.forEach((text, i) => {
+    const line = document.createElement(i === 0 ? 'h2' : 'p');
+    if (i === 0) line.id = 'barrierefreiheit-titel';
+    line.textContent = text;
+    statement.append(line);
+  });
+  const close = document.createElement('button');
+  close.type = 'button';
+  close.textContent = 'Schließen';
+  statement.append(close);
+  (document.getElementById('buehne') || app).append(statement);
+  const toggle = document.createElement('button');
+  toggle.type = 'button';
+  toggle.id = 'barrierefreiheit-knopf';
+  toggle.textContent = 'Barrierefreiheit';
+  toggle.title = `Was Bildschirmleser bekommen; ${LEAVE_KEY}: Fokus aus dem Bild und zurück`;
+  toggle.setAttribute('aria-expanded', 'false');
+  const show = (open) => {
+    statement.hidden = !open;
+    toggle.setAttribute('aria-expanded', String(open));
+    (open ? close : canvas).focus();
+  };
+  toggle.addEventListener('click', () => show(statement.hidden));
+  close.addEventListener('click', () => show(false));
+  const bar = document.getElementById('steuerung');
+  if (bar) bar.append(toggle);
+
+  return { drawn, LEAVE_KEY };
+})();
+Web.texts = Web.a11y;

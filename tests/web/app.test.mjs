@@ -1,0 +1,187 @@
+// The page as an app and for screen readers, in headless chromium: the
+// accessibility tree's label of the picture and the live region's texts
+// against lumiroka-render's text log, F6 out of the picture and back,
+// installability, and a start without a network after one visit.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { launchBrowser } from './browser.mjs';
+import { startServer } from './server.mjs';
+import { RENDER, SITE, compareWithCanvas, readScreen, renderPicture, scriptFor, waitTicks } from './support.mjs';
+
+let browser;
+let server;
+
+before(async () => {
+  server = await startServer(SITE);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// The texts lumiroka-render draws for `script`: {y, x, text}.
+function renderTexts(script) {
+  const dir = mkdtempSync(join(tmpdir(), 'lumiroka-texts-'));
+  let out;
+  try {
+    execFileSync(RENDER, ['--keys', script, '--texts', join(dir, 'texts.txt')]);
+    out = readFileSync(join(dir, 'texts.txt'), 'utf8');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  return out.split('\n').filter(Boolean).map((line) => {
+    const f = line.split('\t');
+    return { y: Number(f[2]), x: Number(f[3]), text: f.slice(7).join('\t') };
+  });
+}
+
+const words = (text) => text.replace(/[>\s<]+/g, ' ').trim();
+
+// The picture's label and the live region's text as chromium's
+// accessibility tree has them.
+async function accessible(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const textOf = (n) => (n.role?.value === 'StaticText' ? n.name?.value || '' :
+    (n.childIds || []).map((id) => textOf(byId.get(id) || {})).join(''));
+  const image = nodes.find((n) => n.role?.value === 'image' && /^Lumiroka/.test(n.name?.value || ''));
+  const status = nodes.find((n) => n.role?.value === 'status');
+  return { label: image?.name?.value, live: status ? textOf(status).replace(/\u00a0$/, '') : undefined };
+}
+
+async function settle(page) {
+  await page.waitForTimeout(400);
+}
+
+describe('screen readers', () => {
+  test('the picture\'s label and the live region name the menu, scene 2 and scene 8\'s values', async () => {
+    const page = await (async () => {
+      const p = await browser.context.newPage();
+      await p.goto(server.url);
+      await p.waitForFunction(() => window.lumiroka.presents > 0);
+      return p;
+    })();
+    await waitTicks(page, 6);
+    await settle(page);
+    const title = (script) => words(renderTexts(script).filter((t) => t.y === 2).at(-1).text);
+    const menuTitle = title('wait 6');
+    assert.deepEqual(await accessible(page), { label: `Lumiroka: ${menuTitle}`, live: menuTitle });
+
+    await page.keyboard.press('2');
+    await waitTicks(page, 30);
+    await settle(page);
+    const screen = await readScreen(page);
+    const scene2 = title(scriptFor(screen.keys, screen.tick));
+    assert.notEqual(scene2, menuTitle);
+    assert.deepEqual(await accessible(page), { label: `Lumiroka: ${scene2}`, live: scene2 });
+    await page.close();
+
+    const link = 'wait 5 8 wait 20 5 0 RET wait 5 1 0 0 RET wait 20';
+    const scene8 = await browser.context.newPage();
+    await scene8.goto(`${server.url}#keys=${encodeURIComponent(link)}`);
+    await scene8.waitForFunction(() => Web.clock.ticks() >= 60);
+    await settle(scene8);
+    const drawn = renderTexts(link).map((t) => t.text);
+    const { label, live } = await accessible(scene8);
+    assert.equal(label, `Lumiroka: ${title(link)}`);
+    const values = live.split(', ').map((pair) => pair.split(' = '));
+    assert.deepEqual(values.map(([name]) => name), ['r', 'SWR', 'Urück', 'Umax', 'Umin'], live);
+    // Each value as lumiroka-render draws it, at the end of a text it draws.
+    for (const [name, value] of values) {
+      assert.ok(drawn.some((t) => t.trimEnd().endsWith(value)), `${name} = ${value} is drawn`);
+    }
+    assert.deepEqual(values.find(([name]) => name === 'r'), ['r', '0.33']);
+    await scene8.close();
+  });
+
+  test('F6 takes the focus from the picture to the buttons and back; the program sees no key', async () => {
+    const page = await browser.context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.lumiroka.presents > 0);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'bildschirm');
+    await page.keyboard.press('F6');
+    assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON', 'Tab goes on through the buttons');
+    await page.keyboard.press('F6');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'bildschirm');
+    assert.deepEqual(await page.evaluate(() => window.lumiroka.keys), []);
+    await page.close();
+  });
+});
+
+describe('installable and offline', () => {
+  test('chromium finds no installability errors in the manifest', async () => {
+    const page = await browser.context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.lumiroka.presents > 0);
+    const cdp = await page.context().newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    const manifest = JSON.parse(readFileSync(join(SITE, 'lumiroka.webmanifest'), 'utf8'));
+    assert.equal(manifest.display, 'standalone');
+    assert.ok(manifest.name.startsWith('Lumiroka') && manifest.translations.en.name.startsWith('Lumiroka'));
+    await cdp.detach();
+    await page.close();
+  });
+
+  test('after one visit the page starts without a network; a new version takes over at the next start', async () => {
+    // A site of its own, changed in place below as a new version would be.
+    const root = mkdtempSync(join(tmpdir(), 'lumiroka-offline-'));
+    const site = join(root, 'site');
+    cpSync(SITE, site, { recursive: true });
+    const own = await startServer(site);
+    const app = await launchBrowser();
+    try {
+      const first = await app.context.newPage();
+      await first.goto(own.url);
+      await first.waitForFunction(() => window.lumiroka.presents > 0);
+      await first.evaluate(() => navigator.serviceWorker.ready);
+      await first.close();
+
+      await app.context.setOffline(true);
+      const offline = await app.context.newPage();
+      await offline.goto(`${own.url}#keys=${encodeURIComponent('wait 5 2 wait 30')}`);
+      await offline.waitForFunction(() => window.lumiroka.presents > 0 && Web.clock.ticks() >= 36);
+      const screen = await readScreen(offline);
+      const diff = compareWithCanvas(screen.rgba, renderPicture(scriptFor([], screen.tick, 'wait 5 2 wait 30')));
+      assert.equal(diff.differing, 0, 'scene 2 drawn offline');
+      await offline.close();
+      await app.context.setOffline(false);
+
+      // A new version: another page title and another worker.
+      const index = join(site, 'index.html');
+      writeFileSync(index, readFileSync(index, 'utf8').replace('<title>', '<title>Neu: '));
+      const worker = join(site, 'service_worker.js');
+      writeFileSync(worker, readFileSync(worker, 'utf8').replace(/lumiroka-[0-9a-f]+/, 'lumiroka-neu'));
+      const old = await app.context.newPage();
+      await old.goto(own.url);
+      assert.doesNotMatch(await old.title(), /^Neu/, 'the running version stays while it is open');
+      await old.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      await old.waitForFunction(() => navigator.serviceWorker.getRegistration().then((r) => r.waiting !== null));
+      await old.close();
+      let title = '';
+      for (let i = 0; i < 20 && !title.startsWith('Neu'); ++i) {
+        const next = await app.context.newPage();
+        await next.goto(own.url);
+        title = await next.title();
+        await next.close();
+        if (!title.startsWith('Neu')) await new Promise((resolve) => setTimeout(resolve, 200));
+      }
+      assert.match(title, /^Neu: Lumiroka/, 'the next start shows the new version');
+    } finally {
+      await app.close();
+      await own.close();
+      rmSync(root, { recursive: true, force: true });
+    }
+  });
+});
