@@ -164,8 +164,8 @@ TEST(SdlBackend, AWholeRedrawPaintsTheMarginsAroundTheCanvasBlack) {
         EXPECT_EQ(pixel(x, y), red) << x << ", " << y;
 }
 
-// The audio device opens once the first picture is shown; a tone the
-// program queues before that is not lost.
+// The audio device opens with the first tone queued, before any picture; the
+// tone is not lost.
 TEST(SdlBackend, AToneQueuedBeforeTheFirstPictureIsHeard) {
     const std::string recording =
         (std::filesystem::temp_directory_path() / ("lumiroka-early-tone-" + std::to_string(getpid()) + ".raw"))
