@@ -26,7 +26,7 @@ using namespace lumiroka;
 constexpr const char* kUsage =
     "usage: lumiroka-render (--keys SCRIPT | --script FILE) [--png FILE] [--indices FILE] "
     "[--tones FILE] [--texts FILE] [--gif FILE] [--webp FILE] [--scale N] [--from TICK] [--tail TICKS] "
-    "| --help | --version";
+    "| -h | --help | --version";
 
 constexpr const char* kHelp =
     "Runs Lumiroka on a virtual clock from a key script and writes what it showed,\n"
@@ -43,7 +43,7 @@ constexpr const char* kHelp =
     "  --scale N         enlarge PNGs, shots and animations N times (1 to 8)\n"
     "  --from TICK       start the animations at TICK (their time 0)\n"
     "  --tail TICKS      run on for TICKS after the script (default 0)\n"
-    "  --help            show this help and exit\n"
+    "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
     "A script is whitespace-separated tokens on the program's time line (a tick is\n"
@@ -127,7 +127,7 @@ Parsed parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         exitCode = 0;
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             std::printf("%s\n%s", kUsage, kHelp);
             return Parsed::Exit;
         }

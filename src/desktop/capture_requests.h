@@ -15,6 +15,8 @@ public:
     void askSavePicture() { savePictureAsked_ = true; }
     void askToggleRecording() { toggleRecordingAsked_ = true; }
     bool recording() const { return capture_.recording(); }
+    // The program tick the running recording started at.
+    double recordingSince() const { return recordingSince_; }
 
     // A picture the window shows from program tick `tick` on; a message
     // when a recording stopped at its longest.
@@ -30,6 +32,7 @@ public:
         if (toggleRecordingAsked_) {
             toggleRecordingAsked_ = false;
             message(shown_.indices ? capture_.toggleRecording(shown_, tick) : "Aufnahme nicht gestartet: noch kein Bild");
+            if (capture_.recording()) recordingSince_ = tick;
         }
         if (capture_.recording())
             if (std::string m = capture_.stopIfFull(tick); !m.empty()) message(std::move(m));
@@ -43,6 +46,7 @@ private:
     FrameView shown_{};  // the canvas as last presented
     bool savePictureAsked_ = false;
     bool toggleRecordingAsked_ = false;
+    double recordingSince_ = 0;
 };
 
 }  // namespace lumiroka::desktop

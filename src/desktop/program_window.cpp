@@ -122,14 +122,14 @@ bool ProgramWindow::openWindow(const std::string& title, const WindowOptions& op
         window_ = makeWindow();
         if (window_ && std::getenv("SDL_RENDER_DRIVER")) {
             // The user's choice of renderer.
-            if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, 0)) presenter_ = makeRendererPresenter(window_, r);
+            if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, 0)) presenter_ = makeRendererPresenter(window_, r, options.scaleMode);
         } else if (window_) {
             // A GPU where there is one; no vsync, which would make every
             // wait point cost a display frame.
             SDL_Renderer* r = gpuMayDraw(window_) ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
             if (r) {
                 if (!drawsWithSoftwareGl(r)) {
-                    presenter_ = makeRendererPresenter(window_, r);
+                    presenter_ = makeRendererPresenter(window_, r, options.scaleMode);
                 } else {
                     // The window gave itself to OpenGL: a fresh one for the CPU path.
                     SDL_DestroyRenderer(r);
@@ -137,10 +137,10 @@ bool ProgramWindow::openWindow(const std::string& title, const WindowOptions& op
                     window_ = makeWindow();
                 }
             }
-            if (!presenter_ && window_) presenter_ = makeSurfacePresenter(window_);
+            if (!presenter_ && window_) presenter_ = makeSurfacePresenter(window_, options.scaleMode);
             if (!presenter_ && window_)
                 if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE))
-                    presenter_ = makeRendererPresenter(window_, r);
+                    presenter_ = makeRendererPresenter(window_, r, options.scaleMode);
         }
     }
     if (!window_ || !presenter_) {
@@ -162,9 +162,23 @@ ProgramWindow::~ProgramWindow() {
 }
 
 void ProgramWindow::toggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    const bool full = fullScreen();
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     presenter_->reshow();
+}
+
+bool ProgramWindow::fullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void ProgramWindow::toggleScaleMode() {
+    using view::ScaleMode;
+    presenter_->setMode(presenter_->mode() == ScaleMode::Fit ? ScaleMode::WholePixels : ScaleMode::Fit);
+}
+
+void ProgramWindow::setStatus(const std::vector<std::string>& lines) {
+    // Without a title bar a badge over the picture is the only place left.
+    presenter_->setStatus(lines, fullScreen());
 }
 
 void ProgramWindow::setTitle(const std::string& title) {

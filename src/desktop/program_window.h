@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop/presenter.h"
 #include "desktop/window_options.h"
@@ -26,10 +27,17 @@ public:
     ProgramWindow(const ProgramWindow&) = delete;
     ProgramWindow& operator=(const ProgramWindow&) = delete;
 
-    void show(const FrameView& frame) { presenter_->show(frame); }
+    // Shows a new canvas; true when the picture differs from the last.
+    bool show(const FrameView& frame) { return presenter_->show(frame); }
     // Shows the last picture again (the window was uncovered or resized).
     void reshow() { presenter_->reshow(); }
     void toggleFullScreen();
+    bool fullScreen() const;
+    // Shift+F11: fit or whole pixels.
+    void toggleScaleMode();
+    // The status lines shown with the picture (status_badge.h).
+    void setStatus(const std::vector<std::string>& lines);
+    view::ViewRect pictureRect() const { return presenter_->pictureRect(); }
     void setTitle(const std::string& title);
     // The whole number of window pixels per canvas pixel the window holds
     // now: the scale of a saved picture.

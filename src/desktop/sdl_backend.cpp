@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "desktop/key_map.h"
@@ -61,15 +62,15 @@ void SdlBackend::waitUntil(double untilTick) {
         // A pause with nothing left to play closes the device too.
         sound_->closeWhenSilent(now);
         if (time_.paused()) {
-            // Only a single step moves a stopped clock.
-            if (time_.ticksAt(now) >= untilTick) return;
+            // Only a step moves a stopped clock.
+            if (time_.ticksAt(now) >= untilTick || time_.seekTo(untilTick)) return;
             waitWhilePaused();
             continue;
         }
         // Computed anew in every pass: a pause moves it.
         const auto deadline = time_.timeOfTick(untilTick);
         if (now >= deadline) return;
-        waitForEvents(deadline);
+        waitForEvents(std::min(deadline, nextStatusChange()));
     }
 }
 
@@ -79,8 +80,13 @@ void SdlBackend::idlePoll() {
         throwIfClosed();
         serveWindowRequests();
         sound_->closeWhenSilent(Clock::now());
-        // After a step the program's poll loop looks at its clock once more.
+        // After a step the program's poll loop looks at its clock once more;
+        // one looking for the next picture goes on by a tick a look.
         if (time_.takeStep()) return;
+        if (time_.seeking()) {
+            time_.seekTo(nowTicks() + 1);
+            return;
+        }
         if (time_.paused()) waitWhilePaused();
         throwIfClosed();
         return;
@@ -91,7 +97,7 @@ void SdlBackend::idlePoll() {
     idleStreak_ = now - lastIdleEnd_ < 2ms ? std::min(idleStreak_ + 1, kIdleSleepMaxMs) : 0;
     drainEvents(true);
     if (idleStreak_ > 0 && keys_.empty()) {
-        waitForEvents(now + std::chrono::milliseconds(idleStreak_));
+        waitForEvents(std::min(now + std::chrono::milliseconds(idleStreak_), nextStatusChange()));
         drainEvents(true);
     }
     sound_->closeWhenSilent(now);
@@ -105,14 +111,20 @@ void SdlBackend::togglePause() {
     const bool paused = time_.togglePause(Clock::now());
     sound_->setPaused(paused);
     status_.setPaused(paused);
-    updateTitle();
+    updateStatus();
+}
+
+void SdlBackend::toggleFullScreen() {
+    window_->toggleFullScreen();
+    // A badge over the picture only where no title bar shows the status.
+    updateStatus();
 }
 
 // The same wait as an unpaused one: on X11 it sleeps on the connection.
 // SDL's own event wait would have other threads' events wake it by sending
 // to the window, and such a message to a window that is being closed is an
 // X error that ends the program.
-void SdlBackend::waitWhilePaused() { waitForEvents(Clock::now() + kPausedWait); }
+void SdlBackend::waitWhilePaused() { waitForEvents(std::min(Clock::now() + kPausedWait, nextStatusChange())); }
 
 // --- events -----------------------------------------------------------------
 
@@ -149,6 +161,7 @@ void SdlBackend::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
             window_->reshow();
+            updateStatus();
             break;
         default:
             break;
@@ -159,11 +172,13 @@ void SdlBackend::handle(const SDL_Event& event) {
         const bool repeat = event.key.repeat != 0;
         switch (action.kind) {
         case KeyDownAction::Kind::Key: arrive(action.key); break;
-        case KeyDownAction::Kind::ToggleFullScreen: if (!repeat) window_->toggleFullScreen(); break;
+        case KeyDownAction::Kind::ToggleFullScreen: if (!repeat) toggleFullScreen(); break;
+        case KeyDownAction::Kind::ToggleScaleMode: if (!repeat) window_->toggleScaleMode(); break;
         case KeyDownAction::Kind::SavePicture: if (!repeat) capture_.askSavePicture(); break;
         case KeyDownAction::Kind::ToggleRecording: if (!repeat) capture_.askToggleRecording(); break;
         case KeyDownAction::Kind::TogglePause: if (!repeat) togglePause(); break;
-        // Holding the keys steps on tick by tick.
+        // Holding the keys steps on picture by picture, or tick by tick.
+        case KeyDownAction::Kind::StepToNextPicture: time_.stepToNextPicture(); break;
         case KeyDownAction::Kind::Step: time_.step(); break;
         case KeyDownAction::Kind::Ignore: break;
         }
@@ -187,21 +202,41 @@ std::optional<KeyEvent> SdlBackend::nextKey() {
 // --- presentation and capture ---------------------------------------------------
 
 void SdlBackend::present(const FrameView& frame) {
-    window_->show(frame);
+    if (window_->show(frame)) time_.pictureChanged();
     if (std::string message = capture_.presented(frame, nowTicks()); !message.empty()) showMessage(std::move(message));
-    status_.setRecording(capture_.recording());
+    if (capture_.recording()) updateStatus();
 }
 
 void SdlBackend::serveWindowRequests() {
+    // Saved pictures are whole-number enlargements of the canvas, never the
+    // fitted view.
     capture_.serve(nowTicks(), window_->wholeScale(), [this](std::string m) { showMessage(std::move(m)); });
-    status_.setRecording(capture_.recording());
-    if (status_.expire(Clock::now())) updateTitle();
+    status_.expire(Clock::now());
+    updateStatus();
 }
 
 void SdlBackend::showMessage(std::string message) {
-    status_.setRecording(capture_.recording());
     status_.showMessage(std::move(message), Clock::now());
-    updateTitle();
+    updateStatus();
+}
+
+void SdlBackend::updateStatus() {
+    const bool recording = capture_.recording();
+    status_.setRecording(recording,
+                         recording ? static_cast<int>((nowTicks() - capture_.recordingSince()) / kTicksPerSecond) : 0);
+    window_->setTitle(status_.title());
+    window_->setStatus(status_.lines());
+}
+
+SdlBackend::Clock::time_point SdlBackend::nextStatusChange() const {
+    auto next = status_.messageEnd();
+    if (capture_.recording() && !time_.paused()) {
+        // The next whole second of the recording's program time.
+        const double ticks = time_.ticksAt(Clock::now()) - capture_.recordingSince();
+        const double nextSecond = (std::floor(ticks / kTicksPerSecond) + 1) * kTicksPerSecond;
+        next = std::min(next, time_.timeOfTick(capture_.recordingSince() + nextSecond));
+    }
+    return next;
 }
 
 // --- sound ------------------------------------------------------------------

@@ -72,13 +72,18 @@ private:
         if (closed_) throw ProgramEnd{};
     }
     void togglePause();
+    void toggleFullScreen();
     // Serves what the window keys asked for since the last wait point, and
     // lets an old message go.
     void serveWindowRequests();
     // While paused: one look at the window's events, then up to a short wait.
     void waitWhilePaused();
     void showMessage(std::string message);
-    void updateTitle() { window_->setTitle(status_.title()); }
+    // The title and the status lines as the status is now.
+    void updateStatus();
+    // When the status next changes by itself (a message goes, a recording's
+    // running time moves on); waits end then to show it.
+    Clock::time_point nextStatusChange() const;
     bool keyForProgram() const { return !keys_.empty() && !time_.paused(); }
 
     std::unique_ptr<ProgramWindow> window_;

@@ -1,8 +1,13 @@
 #include "desktop/time_control.h"
 
+#include <algorithm>
+
+#include "platform/platform.h"
+
 namespace lumiroka::desktop {
 
 bool TimeControl::togglePause(Clock::time_point now) {
+    seeking_ = false;
     if (clock_.paused())
         clock_.resume(now);
     else
@@ -14,6 +19,22 @@ void TimeControl::step() {
     if (!clock_.paused()) return;
     clock_.step(1);
     ++steps_;
+}
+
+void TimeControl::stepToNextPicture() {
+    if (!clock_.paused()) return;
+    seekLimit_ = clock_.ticksAt(Clock::now()) + kTicksPerSecond;
+    seeking_ = true;
+    ++steps_;
+}
+
+bool TimeControl::seekTo(double tick) {
+    if (!seeking_ || !clock_.paused()) return false;
+    const double now = clock_.ticksAt(Clock::now());
+    const double to = std::min(tick, seekLimit_);
+    if (to > now) clock_.step(to - now);
+    if (to >= seekLimit_) seeking_ = false;
+    return to >= tick;
 }
 
 bool TimeControl::takeStep() {

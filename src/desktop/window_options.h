@@ -1,6 +1,8 @@
 // How the desktop window starts, as the command line asks.
 #pragma once
 
+#include "view/view_layout.h"
+
 namespace lumiroka::desktop {
 
 struct WindowOptions {
@@ -8,6 +10,8 @@ struct WindowOptions {
     // fits the screen, and a larger one is reduced to that.
     int scale = 0;
     bool fullScreen = false;
+    // Fit (the largest 4:3 picture, any factor) or whole pixels only.
+    view::ScaleMode scaleMode = view::ScaleMode::Fit;
     // No sound device is opened; the tones keep their timing all the same.
     bool mute = false;
 };

@@ -1,15 +1,23 @@
 #include "desktop/window_status.h"
 
+#include <cstdio>
+
 namespace lumiroka::desktop {
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// How long the title shows a message about a file.
-constexpr auto kMessageShown = 8s;
+// How long a message about a file (or what went wrong) stays.
+constexpr auto kMessageShown = 5s;
 
 }  // namespace
+
+const StatusWords kGermanStatusWords = {
+    .paused = "angehalten",
+    .pausedKeys = "weiter: Pause oder Strg+P; nächstes Bild: Strg+→; ein Takt: Umschalt+Strg+→",
+    .recording = "Aufnahme läuft",
+};
 
 void WindowStatus::showMessage(std::string message, Clock::time_point now) {
     message_ = std::move(message);
@@ -28,10 +36,23 @@ std::string WindowStatus::title() const {
         if (part.empty() || status.find(part) != std::string::npos) return;
         status += (status.empty() ? "" : ", ") + part;
     };
-    if (paused_) add("angehalten");
-    if (recording_) add("Aufnahme läuft");
+    if (paused_) add(words_.paused);
+    if (recording_) add(words_.recording);
     add(message_);
     return status.empty() ? programTitle_ : programTitle_ + " – " + status;
+}
+
+std::vector<std::string> WindowStatus::lines() const {
+    std::vector<std::string> out;
+    if (paused_) out.push_back(std::string(words_.paused) + " – " + words_.pausedKeys);
+    if (recording_) {
+        char time[32];
+        std::snprintf(time, sizeof time, " %d:%02d", recordingSeconds_ / 60, recordingSeconds_ % 60);
+        out.push_back(words_.recording + std::string(time));
+    }
+    // "Aufnahme läuft" is a message too when a recording starts.
+    if (!message_.empty() && !(recording_ && message_ == words_.recording)) out.push_back(message_);
+    return out;
 }
 
 }  // namespace lumiroka::desktop

@@ -100,7 +100,7 @@ TEST_F(CapturePauseE2E, F12AndShiftF12SaveWhatTheWindowShowsAndNoneOfTheKeysReac
     const std::string png = PictureFile(".png");
     const std::string name = fs::path(png).filename().string();
     EXPECT_TRUE(name.starts_with("lumiroka-")) << name;
-    ExpectTitleWith("gespeichert: " + name);
+    ExpectTitleWith("gespeichert: " + png);
     const auto saved = ReadPng(png);
     ASSERT_TRUE(saved) << png;
     EXPECT_EQ(saved->width, shown.width);
@@ -109,7 +109,7 @@ TEST_F(CapturePauseE2E, F12AndShiftF12SaveWhatTheWindowShowsAndNoneOfTheKeysReac
 
     Type({"shift+F12"});
     const std::string gif = PictureFile(".gif");
-    ExpectTitleWith("gespeichert: " + fs::path(gif).filename().string());
+    ExpectTitleWith("gespeichert: " + gif);
     const auto last = LastGifFrame(gif);
     ASSERT_TRUE(last) << gif;
     EXPECT_EQ(last->width, 640) << "recorded at 1x";

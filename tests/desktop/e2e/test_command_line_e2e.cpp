@@ -93,6 +93,9 @@ TEST_F(CommandLineE2E, AnswersAndMistakesNeedNoDisplay) {
         {{Desktop(), "--keys", "8 wait 40 5 0 RTE"}, 2, "", "lumiroka: --keys: unknown token 'RTE' at line 1, column 15"},
         {{Desktop(), "--keys", "2 shot a.png"}, 2, "", "lumiroka: --keys: 'shot' at line 1, column 3"},
         {{Render(), "--help"}, 0, "usage: lumiroka-render", ""},
+        {{Render(), "-h"}, 0, "usage: lumiroka-render", ""},
+        {{Desktop(), "-h"}, 0, "Usage: lumiroka [OPTION]...", ""},
+        {{Desktop(), "--scene", "0"}, 2, "", "lumiroka: --scene needs one of 1o 1m 2 3 4 5 6 7 8, not '0'"},
         {{Render(), "--version"}, 0, "lumiroka-render 1.", ""},
     };
     for (const auto& c : cases) {
@@ -151,9 +154,9 @@ TEST_F(CommandLineE2E, ScaleIsTakenWhereItFitsAndReducedWithOneLineWhereNot) {
     }
 }
 
-TEST_F(CommandLineE2E, FullScreenFillsTheScreenAndShowsTheLargestWholeScale) {
+TEST_F(CommandLineE2E, FullScreenPixelPerfectFillsTheScreenAndShowsTheLargestWholeScale) {
     StartServer("1400x1100x24", true);
-    Start({"--fullscreen"});
+    Start({"--fullscreen", "--pixel-perfect"});
     ASSERT_TRUE(x_->WaitForSize(window_, 1400, 1100, kShowTimeout)) << "the window never filled the screen";
     ExpectShows(Rendered("", 30), 2);
     // F11 leaves full screen for the window of scale 2.
