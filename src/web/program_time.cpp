@@ -4,16 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "headless/headless_backend.h"
-
 namespace lumiroka::web {
-
-namespace {
-
-// lumiroka-render's poll step: a poll loop reaches the same ticks here.
-constexpr double kPollStep = HeadlessBackend::kIdlePollTicks;
-
-}  // namespace
 
 void ProgramTime::insert(double tick, KeyEvent key) {
     const auto at = std::upper_bound(future_.begin(), future_.end(), tick,
@@ -90,7 +81,7 @@ void ProgramTime::waitUntil(double untilTick) {
 
 double ProgramTime::pollStepReaching(double keyTick) const {
     double t = now_;
-    do t += kPollStep;
+    do t += kIdlePollTicks;
     while (t < keyTick);
     return t;
 }
@@ -99,7 +90,7 @@ void ProgramTime::idlePoll() {
     const bool bare = !observed_;
     observed_ = false;
     if (!bare) {
-        reach(now_ + kPollStep);
+        reach(now_ + kIdlePollTicks);
         return;
     }
     // Two empty polls with nothing in between: a loop that notices nothing

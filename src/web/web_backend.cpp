@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "headless/headless_backend.h"
 #include "platform/palette.h"
 
 // --- the JS half (web_glue.js) ---------------------------------------------
@@ -77,7 +76,7 @@ void WebBackend::idlePoll() { time_.idlePoll(); }
 int WebBackend::pumpEvents() {
     // Keys fall due only as the program's time moves, in its waits, and the
     // program asks after every wait: as in lumiroka-render.
-    return HeadlessBackend::kOperationsBetweenPumps;
+    return kPumpIntervalOwnCalls;
 }
 
 std::optional<KeyEvent> WebBackend::nextKey() { return time_.nextKey(); }

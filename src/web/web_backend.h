@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "headless/script.h"
 #include "platform/backend.h"
 #include "platform/changed_box.h"
+#include "script/script.h"
 #include "web/program_time.h"
 
 namespace lumiroka::web {

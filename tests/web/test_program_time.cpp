@@ -14,8 +14,8 @@
 
 #include "app/program.h"
 #include "headless/render_run.h"
-#include "headless/script.h"
 #include "platform/platform.h"
+#include "script/script.h"
 #include "web/program_time.h"
 
 namespace lumiroka::web {
