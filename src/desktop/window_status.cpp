@@ -15,7 +15,7 @@ constexpr auto kMessageShown = 5s;
 
 const StatusWords kGermanStatusWords = {
     .paused = "angehalten",
-    .pausedKeys = "weiter: Pause oder Strg+P; nächstes Bild: Strg+→; ein Takt: Umschalt+Strg+→",
+    .pausedKeys = {"weiter: Pause oder Strg+P", "nächstes Bild: Strg+Rechts", "ein Takt: Umschalt+Strg+Rechts"},
     .recording = "Aufnahme läuft",
 };
 
@@ -44,7 +44,10 @@ std::string WindowStatus::title() const {
 
 std::vector<std::string> WindowStatus::lines() const {
     std::vector<std::string> out;
-    if (paused_) out.push_back(std::string(words_.paused) + " – " + words_.pausedKeys);
+    if (paused_) {
+        out.push_back(words_.paused);
+        for (const char* keys : words_.pausedKeys) out.push_back(keys);
+    }
     if (recording_) {
         char time[32];
         std::snprintf(time, sizeof time, " %d:%02d", recordingSeconds_ / 60, recordingSeconds_ % 60);

@@ -14,7 +14,7 @@ namespace lumiroka::desktop {
 // The status words, in the program's language.
 struct StatusWords {
     const char* paused;
-    const char* pausedKeys;  // how to go on and to step
+    const char* pausedKeys[3];  // how to go on and to step, a line each
     const char* recording;   // followed by the running time, m:ss
 };
 extern const StatusWords kGermanStatusWords;

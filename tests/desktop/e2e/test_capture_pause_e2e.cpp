@@ -189,6 +189,39 @@ TEST_F(CapturePauseE2E, APauseFreezesARunAStepMovesOneFrameAndTheRunEndsAsWithou
     EXPECT_EQ(WaitExit(pid_, 3s), 0);
 }
 
+TEST_F(CapturePauseE2E, InAPausedSlowRunCtrlRightShowsTheNextFrameEachTime) {
+    // A slow run of scene 2 shows a new frame every few ticks: the pictures
+    // of 100 ticks, one a tick, from 20 ticks after its key (when it has
+    // surely started), and the frames among them in order.
+    const auto ticks = Rendered("2 wait 30 l wait 20.5", 0, 100);
+    ASSERT_EQ(ticks.size(), 100u);
+    std::vector<int> frameOf(ticks.size(), 0);
+    for (std::size_t k = 1; k < ticks.size(); ++k)
+        frameOf[k] = frameOf[k - 1] + (CompareShown(ticks[k], ticks[k - 1], 1, 0, 0).mismatches != 0 ? 1 : 0);
+    std::vector<Image> frames;
+    for (std::size_t k = 0; k < ticks.size(); ++k)
+        if (k == 0 || frameOf[k] != frameOf[k - 1]) frames.push_back(ticks[k]);
+    ASSERT_GE(frames.size(), 8u) << "the run shows too few frames";
+    ASSERT_LT(frames.size(), 60u) << "not a slow run";
+    // The run is typed with the program's start, so it runs as rendered.
+    ProgramWindowTest::Start(server_->display(), {"--scale", "2", "--keys", "2 wait 30 l"},
+                             {"XDG_PICTURES_DIR=" + dir_ + "/pictures"});
+    ASSERT_GE(ExpectShows({frames[1]}), 0);
+    Type({"Pause"});
+    ExpectTitleWith("angehalten");
+    std::this_thread::sleep_for(300ms);
+    const int held = ExpectShows(frames);
+    ASSERT_GE(held, 1);
+    ASSERT_LT(held + 3, static_cast<int>(frames.size()));
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        Type({"ctrl+Right"});
+        EXPECT_EQ(ExpectShows({frames[held + step]}), 0);
+    }
+    x_->SendClose(window_);
+    EXPECT_EQ(WaitExit(pid_, 3s), 0);
+}
+
 TEST_F(CapturePauseE2E, APausedTuneIsSilentAndPlaysOutInFullAfterwards) {
     // The quit question's tune: 698, 440 and 1046 Hz for 3, 3 and 5 ticks,
     // 12 ticks after RETURN. The pause falls just before it or into it.

@@ -131,6 +131,18 @@ TEST_F(CommandLineE2E, KeysAreTypedAtTheirTicksAndReachScene8WithItsValues) {
     EXPECT_EQ(Stderr(), "");
 }
 
+TEST_F(CommandLineE2E, SceneStartsInTheSceneAsIfItsMenuKeysHadBeenTyped) {
+    StartServer("800x600x24");
+    for (const char* scene : {"1m", "8"}) {
+        SCOPED_TRACE(scene);
+        const std::string keys = std::string(scene) == "1m" ? "1 m" : "8";
+        Start({"--scene", scene});
+        ExpectShows(Rendered(keys, 40), 1);
+        CloseAndExpectExit0();
+        EXPECT_EQ(Stderr(), "");
+    }
+}
+
 TEST_F(CommandLineE2E, ScaleIsTakenWhereItFitsAndReducedWithOneLineWhereNot) {
     StartServer("1400x1100x24");
     const auto menu = Rendered("", 30);
