@@ -21,13 +21,13 @@ public:
     // A picture the window shows from program tick `tick` on; a message
     // when a recording stopped at its longest.
     std::string presented(const FrameView& frame, double tick);
-    // Serves the requests since the last call, saving pictures at `scale`
+    // Serves the requests since the last call, saving pictures at `scale()`
     // window pixels per canvas pixel; calls `message` with each outcome.
-    template <class Message>
-    void serve(double tick, int scale, Message&& message) {
+    template <class Scale, class Message>
+    void serve(double tick, Scale&& scale, Message&& message) {
         if (savePictureAsked_) {
             savePictureAsked_ = false;
-            message(shown_.indices ? capture_.savePicture(shown_, scale) : "Bild nicht gespeichert: noch kein Bild");
+            message(shown_.indices ? capture_.savePicture(shown_, scale()) : "Bild nicht gespeichert: noch kein Bild");
         }
         if (toggleRecordingAsked_) {
             toggleRecordingAsked_ = false;

@@ -210,9 +210,10 @@ void SdlBackend::present(const FrameView& frame) {
 void SdlBackend::serveWindowRequests() {
     // Saved pictures are whole-number enlargements of the canvas, never the
     // fitted view.
-    capture_.serve(nowTicks(), window_->wholeScale(), [this](std::string m) { showMessage(std::move(m)); });
-    status_.expire(Clock::now());
-    updateStatus();
+    capture_.serve(
+        nowTicks(), [this] { return window_->wholeScale(); }, [this](std::string m) { showMessage(std::move(m)); });
+    // Otherwise the status changes only with a window key.
+    if (status_.expire(Clock::now()) || capture_.recording()) updateStatus();
 }
 
 void SdlBackend::showMessage(std::string message) {

@@ -113,7 +113,14 @@ TEST_F(FitE2E, TheStatusShowsInTheMarginOrOverThePictureAndNeverInTheSavedPictur
         // The status's text is white; where it stands nothing else differs.
         SharpComparison c;
         for (const auto giveUp = Clock::now() + kShowTimeout; Clock::now() < giveUp; std::this_thread::sleep_for(100ms)) {
-            c = CompareSharp(Shot(), scene[0], s.fit.left, s.fit.top, s.fit.width, s.fit.height);
+            // The picture nearest to the shot (the prompt blinks): what
+            // differs from it is the status.
+            const Image shot = Shot();
+            c.mismatches = -1;
+            for (const Image& p : scene) {
+                const SharpComparison k = CompareSharp(shot, p, s.fit.left, s.fit.top, s.fit.width, s.fit.height);
+                if (c.mismatches < 0 || k.mismatches < c.mismatches) c = k;
+            }
             if (c.mismatches > 0) break;
         }
         ASSERT_GT(c.mismatches, 0) << "no status to be seen";
