@@ -66,7 +66,7 @@ constexpr KeyboardKey kKeypadCursorKeys[] = {
 
 constexpr bool AllNamed(const auto& table) {
     for (const KeyboardKey& k : table)
-        if (!findNamedKey(k.token)) return false;
+        if (namedKeyIndex(k.token) < 0) return false;
     return true;
 }
 static_assert(AllNamed(kKeyboardKeys) && AllNamed(kKeypadCursorKeys), "a keyboard key names no key of the table");
