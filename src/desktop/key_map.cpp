@@ -17,8 +17,10 @@ struct KeyboardKey {
 };
 
 // The program's key of a token of the table of named keys, looked up as the
-// program is compiled: a token the table lacks does not compile.
-consteval KeyEvent Named(std::string_view token) { return findNamedKey(token)->key; }
+// program is compiled: a token the table lacks (index -1) does not compile.
+consteval KeyEvent Named(std::string_view token) {
+    return kNamedKeys[static_cast<std::size_t>(namedKeyIndex(token))].key;
+}
 
 // The keys a PC keyboard delivers without going through a character layout.
 // clang-format off
