@@ -101,7 +101,7 @@ TEST(CommandLine, AScenesMenuKeysAreTypedFirstAtTheStart) {
          {{ScriptEvent::Kind::Key, 0, {'5', 0}, {}}, {ScriptEvent::Kind::Key, 40, {'s', 0}, {}}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[1]);
+        SCOPED_TRACE(c.args.back());
         std::string error;
         const auto line = Parse(c.args, error);
         ASSERT_TRUE(line) << error;
