@@ -64,16 +64,22 @@ set(LUMIROKA_HEADLESS_SOURCES
 # Without main.cpp, which is the program lumiroka.
 set(LUMIROKA_DESKTOP_SOURCES
   src/desktop/capture.cpp
+  src/desktop/capture_requests.cpp
   src/desktop/command_line.cpp
   src/desktop/compose_cache.cpp
+  src/desktop/event_wait.cpp
   src/desktop/key_map.cpp
   src/desktop/language.cpp
   src/desktop/presenter.cpp
   src/desktop/program_clock.cpp
+  src/desktop/program_window.cpp
   src/desktop/sdl_backend.cpp
+  src/desktop/sound_device.cpp
   src/desktop/square_wave.cpp
+  src/desktop/status_badge.cpp
   src/desktop/text_locale.cpp
-  src/desktop/window_keys.cpp)
+  src/desktop/time_control.cpp
+  src/desktop/window_status.cpp)
 
 set(LUMIROKA_WEB_SOURCES
   src/web/link_script.cpp

@@ -52,7 +52,7 @@ lumiroka_test_area(web_tests SOURCES tests/web/test_program_time.cpp LIBS lumiro
 lumiroka_test_area(desktop_tests
   SOURCES tests/desktop/leak_options.cpp tests/desktop/test_command_line.cpp tests/desktop/test_compose_cache.cpp
           tests/desktop/test_key_map.cpp tests/desktop/test_presenter.cpp tests/desktop/test_sdl_backend.cpp
-          tests/desktop/test_square_wave.cpp tests/desktop/test_time_control.cpp
+          tests/desktop/test_square_wave.cpp tests/desktop/test_status_badge.cpp tests/desktop/test_time_control.cpp
   LIBS lumiroka_desktop lumiroka_headless GIF::GIF)
 
 find_package(benchmark QUIET)
@@ -76,7 +76,8 @@ if(X11_FOUND)
   add_executable(desktop_e2e_tests
     tests/desktop/e2e/e2e_fixture.cpp tests/desktop/e2e/e2e_support.cpp
     tests/desktop/e2e/test_capture_pause_e2e.cpp tests/desktop/e2e/test_command_line_e2e.cpp
-    tests/desktop/e2e/test_desktop_e2e.cpp tests/desktop/e2e/test_desktop_robustness.cpp)
+    tests/desktop/e2e/test_desktop_e2e.cpp tests/desktop/e2e/test_desktop_robustness.cpp
+    tests/desktop/e2e/test_fit_e2e.cpp)
   target_include_directories(desktop_e2e_tests PRIVATE tests/desktop tests)
   # Under the sanitizers the programs' leaks are checked, less what system
   # libraries keep (the suppressions the tests hand on to them).

@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "usage: lumiroka-render (--keys SCRIPT | --script FILE) [--png FILE] [--indices FILE] "
     "[--tones FILE] [--texts FILE] [--gif FILE] [--webp FILE] [--scale N] [--from TICK] [--tail TICKS] "
     "[--lang de|en|pseudo] "
-    "| --help | --version";
+    "| -h | --help | --version";
 
 constexpr const char* kHelp =
     "Runs Lumiroka on a virtual clock from a key script and writes what it showed,\n"
@@ -49,7 +49,7 @@ constexpr const char* kHelp =
     "  --lang LANG       the program's language: de (the default, whatever the\n"
     "                    locale), en, or pseudo (English a third longer, with\n"
     "                    accents: to find texts that do not grow with the language)\n"
-    "  --help            show this help and exit\n"
+    "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
     "A script is whitespace-separated tokens on the program's time line (a tick is\n"
@@ -147,7 +147,7 @@ Parsed parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         exitCode = 0;
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             std::printf("%s\n%s", kUsage, kHelp);
             return Parsed::Exit;
         }

@@ -42,7 +42,17 @@ std::string xdgUserDirPictures() {
     return out;
 }
 
-std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
+// A saved file as messages name it: its folder and name, the home folder as ~.
+std::string shownPath(const std::string& path) {
+    const std::string home = environment("HOME");
+    std::string full = fs::absolute(path).lexically_normal().string();
+    if (home.size() > 1) {
+        const std::string prefix = fs::path(home).lexically_normal().string();
+        const std::string withSlash = prefix.ends_with('/') ? prefix : prefix + "/";
+        if (full.starts_with(withSlash)) return "~/" + full.substr(withSlash.size());
+    }
+    return full;
+}
 
 }  // namespace
 
@@ -93,7 +103,7 @@ std::string Capture::savePicture(const FrameView& frame, int scale) {
     const std::string path = newPicturePath(folder, std::time(nullptr), ".png");
     if (std::string err = writePng(path, frame, scale); !err.empty())
         return "Bild nicht gespeichert: Schreibfehler (" + err + ")";
-    return "gespeichert: " + fileName(path);
+    return "gespeichert: " + shownPath(path);
 }
 
 std::string Capture::toggleRecording(const FrameView& frame, double tick) {
@@ -128,7 +138,7 @@ std::string Capture::stop(double tick) {
     recorder_.reset();
     gif_.reset();
     if (!err.empty()) return "Aufnahme nicht gespeichert: Schreibfehler (" + err + ")";
-    return "gespeichert: " + fileName(path_);
+    return "gespeichert: " + shownPath(path_);
 }
 
 }  // namespace lumiroka::desktop

@@ -1,9 +1,10 @@
 // Pictures and recordings of the window: F12 saves the canvas as a PNG at the
-// window's scale, Shift+F12 starts and stops an animated GIF of the presented
-// pictures at 1x. Files go into the user's pictures folder as
-// lumiroka-YYYYMMDD-HHMMSS.png / .gif; every outcome is one message for the
-// window title, in German. Nothing here draws into the canvas, and no error
-// stops the program.
+// largest whole scale the window holds, Shift+F12 starts and stops an
+// animated GIF of the presented pictures at 1x. Files go into the user's
+// pictures folder as lumiroka-YYYYMMDD-HHMMSS.png / .gif; every outcome is one
+// message for the window, in German, naming a saved file with its folder (the
+// home folder as ~). Nothing here draws into the canvas, and no error stops
+// the program.
 #pragma once
 
 #include <ctime>

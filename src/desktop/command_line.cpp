@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "lumiroka_version.h"
 
@@ -23,6 +24,13 @@ std::optional<int> parseScale(std::string_view text) {
     for (char c : text) value = std::min<long long>(value * 10 + (c - '0'), std::numeric_limits<int>::max());
     if (value == 0) return std::nullopt;
     return static_cast<int>(value);
+}
+
+// The menu keys that choose scene `name`, or nothing for no scene.
+std::optional<std::vector<char>> sceneKeys(std::string_view name) {
+    if (name == "1o" || name == "1m") return std::vector<char>{'1', name[1]};
+    if (name.size() == 1 && name[0] >= '2' && name[0] <= '8') return std::vector<char>{name[0]};
+    return std::nullopt;
 }
 
 struct Option {
@@ -46,6 +54,16 @@ constexpr Option kOptions[] = {
          c.window.scaleAsGiven = quoteInput(v);
          return std::string();
      }},
+    {.name = "--pixel-perfect",
+     .help = "show every pixel of the picture as a whole number of screen\npixels (default: fill the window or screen as far as 4:3\nallows, at any factor; Shift+F11 switches)",
+     .apply = [](CommandLine& c, std::string_view) { c.window.scaleMode = view::ScaleMode::WholePixels; return std::string(); }},
+    {.name = "--scene", .value = "S",
+     .help = "start in scene S (1o, 1m, 2 ... 8), as if it had been\nchosen in the main menu",
+     .apply = [](CommandLine& c, std::string_view v) {
+         if (!sceneKeys(v)) return "--scene needs one of 1o 1m 2 3 4 5 6 7 8, not " + quoted(v);
+         c.scene = std::string(v);
+         return std::string();
+     }},
     {.name = "--mute", .help = "play no sound (the program keeps its timing)",
      .apply = [](CommandLine& c, std::string_view) { c.window.mute = true; return std::string(); }},
     {.name = "--keys", .value = "SCRIPT",
@@ -67,7 +85,7 @@ constexpr Option kOptions[] = {
          c.catalogue = CatalogueForCode(v);
          return c.catalogue ? std::string() : "--lang needs de or en, not " + quoted(v);
      }},
-    {.name = "--help", .help = "show this help and exit",
+    {.name = "--help", .help = "(or -h) show this help and exit",
      .apply = [](CommandLine& c, std::string_view) { c.action = CommandLine::Action::ShowHelp; return std::string(); }},
     {.name = "--version", .help = "show the version and exit",
      .apply = [](CommandLine& c, std::string_view) { c.action = CommandLine::Action::ShowVersion; return std::string(); }},
@@ -98,7 +116,9 @@ constexpr KeyHelp kKeys[] = {
     {"",           "F12",              "save the picture (PNG) in the pictures folder"},
     {"",           "Shift+F12",        "start / stop recording an animated GIF there"},
     {"",           "Pause or Ctrl+P",  "stop / restart the program's time"},
-    {"",           "Ctrl+Right",       "while stopped: one tick on"},
+    {"",           "Shift+F11",        "fill the window / whole pixels only"},
+    {"",           "Ctrl+Right",       "while stopped: on to the next picture"},
+    {"",           "Shift+Ctrl+Right", "while stopped: one tick on"},
 };
 // clang-format on
 
@@ -121,7 +141,8 @@ std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, s
     // Every option may be given once, whatever it sets.
     bool given[std::size(kOptions)] = {};
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
+        // -h is --help.
+        const std::string_view arg = std::string_view(args[i]) == "-h" ? "--help" : args[i];
         // "--scale=3" is the same as "--scale 3".
         const std::size_t eq = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
         const std::string_view name = arg.substr(0, eq);
@@ -160,6 +181,12 @@ std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, s
         if (!error.empty()) return std::nullopt;
         if (line.action != CommandLine::Action::Run) break;
     }
+    // The scene's menu keys come first, typed at the start.
+    if (const auto keys = sceneKeys(line.scene)) {
+        std::vector<ScriptEvent> typed;
+        for (char k : *keys) typed.push_back({ScriptEvent::Kind::Key, 0, KeyEvent{static_cast<std::uint8_t>(k), 0}, {}});
+        line.keys.events.insert(line.keys.events.begin(), typed.begin(), typed.end());
+    }
     return line;
 }
 
@@ -169,7 +196,7 @@ std::string helpText() {
         "Shows how radio-frequency waves run along a two-wire line: a German,\n"
         "keyboard-driven lesson in a window of 640 x 480 pixels and 16 colours.\n"
         "\nOptions:\n";
-    constexpr std::size_t kOptionColumn = 18;
+    constexpr std::size_t kOptionColumn = 20;
     for (const Option& o : kOptions) {
         std::string head = "  " + std::string(o.name);
         if (!o.value.empty()) head += " " + std::string(o.value);

@@ -16,10 +16,13 @@ struct CommandLine {
     enum class Action { Run, ShowHelp, ShowVersion };
     Action action = Action::Run;
     WindowOptions window;
-    // Keys typed into the program at their ticks; empty when none were given.
+    // Keys typed into the program at their ticks (a scene's menu keys
+    // first); empty when none were given.
     Script keys;
     // The language --lang named; nothing: the user's preference.
     const Catalogue* catalogue = nullptr;
+    // The scene to start in (1o, 1m, 2 ... 8), or empty.
+    std::string scene;
 };
 
 // Reads the arguments after the program name, in order: --help and --version

@@ -85,10 +85,11 @@ KeyDownAction mapKeyDown(SDL_Keycode sym, std::uint16_t mod) {
     const bool alt = (mod & KMOD_ALT) != 0;
     const bool ctrl = (mod & KMOD_CTRL) != 0;
     const bool shift = (mod & KMOD_SHIFT) != 0;
+    if (sym == SDLK_F11 && shift) return {Kind::ToggleScaleMode, {}};
     if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) return {Kind::ToggleFullScreen, {}};
     if (sym == SDLK_F12) return {shift ? Kind::ToggleRecording : Kind::SavePicture, {}};
     if (sym == SDLK_PAUSE || (ctrl && !alt && sym == SDLK_p)) return {Kind::TogglePause, {}};
-    if (ctrl && !alt && sym == SDLK_RIGHT) return {Kind::Step, {}};
+    if (ctrl && !alt && sym == SDLK_RIGHT) return {shift ? Kind::Step : Kind::StepToNextPicture, {}};
     if (const auto key = find(kKeyboardKeys, sym)) return {Kind::Key, *key};
     if ((mod & KMOD_NUM) == 0)
         if (const auto key = find(kKeypadCursorKeys, sym)) return {Kind::Key, *key};

@@ -19,10 +19,12 @@ struct KeyDownAction {
         Ignore,            // no key for the program (its character comes as text input, or it has no meaning)
         Key,               // `key` goes into the key buffer
         ToggleFullScreen,  // Alt+Enter or F11: handled by the window, never seen by the program
+        ToggleScaleMode,   // Shift+F11: fit the window or whole pixels only
         SavePicture,       // F12: the picture as a PNG in the pictures folder
         ToggleRecording,   // Shift+F12: start or stop an animated GIF of the window's pictures
         TogglePause,       // Pause or Ctrl+P: stop or restart the program's clock
-        Step,              // Ctrl+Right: while paused, one tick on
+        StepToNextPicture, // Ctrl+Right: while paused, on until the picture changes
+        Step,              // Shift+Ctrl+Right: while paused, one tick on
     };
     Kind kind = Kind::Ignore;
     KeyEvent key{};

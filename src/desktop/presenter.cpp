@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "view/sharp_scaler.h"
 
 namespace lumiroka::desktop {
 
@@ -80,92 +81,226 @@ SDL_Rect drawScaled(const WindowPixels& w, const Layout& layout, const std::uint
 
 namespace {
 
+SDL_Rect toSdl(const view::ViewRect& r) { return SDL_Rect{r.left_px, r.top_px, r.width_px, r.height_px}; }
+
+view::ViewRect intersection(const view::ViewRect& a, const view::ViewRect& b) {
+    const int x0 = std::max(a.left_px, b.left_px), y0 = std::max(a.top_px, b.top_px);
+    const int x1 = std::min(a.left_px + a.width_px, b.left_px + b.width_px);
+    const int y1 = std::min(a.top_px + a.height_px, b.top_px + b.height_px);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Fills `r`, clipped to the window.
+void fill(const WindowPixels& w, const view::ViewRect& r, std::uint32_t value) {
+    const view::ViewRect c = intersection(r, {0, 0, w.width_px, w.height_px});
+    for (int y = c.top_px; y < c.top_px + c.height_px; ++y) {
+        std::uint32_t* row = w.pixels + static_cast<std::ptrdiff_t>(y) * w.pitch_px + c.left_px;
+        std::fill(row, row + c.width_px, value);
+    }
+}
+
+}  // namespace
+
+bool Presenter::show(const FrameView& frame) {
+    const WindowPixels w = beginDrawing();
+    if (!w.pixels) {
+        // The rows written now are not flagged again: draw all next time.
+        have_ = false;
+        return true;
+    }
+    const bool full = !have_ || frame.background != background_ || w.pixels != pixels_ || w.width_px != width_ ||
+                      w.height_px != height_;
+    const CanvasBox box = full ? kWholeCanvas : changedBox(shown_.data(), frame.indices, frame.changedRows);
+    const bool changed = full ? !have_ || frame.background != background_ ||
+                                    std::memcmp(shown_.data(), frame.indices, shown_.size()) != 0
+                              : !box.empty();
+    // Outside the box nothing differs: a blinking prompt copies a few
+    // hundred bytes, not the whole canvas.
+    if (!box.empty())
+        for (int y = box.y0; y <= box.y1; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + box.x0;
+            std::memcpy(shown_.data() + at, frame.indices + at, static_cast<std::size_t>(box.x1 - box.x0 + 1));
+        }
+    background_ = frame.background;
+    have_ = true;
+    if (full) {
+        drawAll(w);
+        return changed;
+    }
+    std::vector<SDL_Rect> rects;
+    if (!box.empty()) {
+        const SDL_Rect r = drawCanvas(w, box);
+        rects.push_back(r);
+        // A badge over the picture stays on top.
+        if (status_.overPicture && !intersection(status_.rect, {r.x, r.y, r.w, r.h}).empty()) {
+            drawStatus(status_, w.pixels, w.pitch_px, pixelOf(255, 255, 255), pixelOf(0, 0, 0));
+            rects.push_back(toSdl(status_.rect));
+        }
+    }
+    endDrawing(rects, false);
+    return changed;
+}
+
+void Presenter::reshow() {
+    // Before the first picture there is nothing to show: painting the
+    // window black first would cost the first picture several
+    // milliseconds (the window's fresh pixels are touched twice).
+    if (!have_) return;
+    const WindowPixels w = beginDrawing();
+    if (w.pixels) drawAll(w);
+}
+
+void Presenter::setMode(view::ScaleMode mode) {
+    if (mode == mode_) return;
+    mode_ = mode;
+    reshow();
+}
+
+void Presenter::setStatus(const std::vector<std::string>& lines, bool badgeAllowed) {
+    if (lines == statusLines_ && badgeAllowed == badgeAllowed_) return;
+    statusLines_ = lines;
+    badgeAllowed_ = badgeAllowed;
+    if (!have_) return;
+    const WindowPixels w = beginDrawing();
+    if (!w.pixels) return;
+    if (w.pixels != pixels_ || w.width_px != width_ || w.height_px != height_) {
+        drawAll(w);
+        return;
+    }
+    std::vector<SDL_Rect> rects;
+    const std::uint32_t black = pixelOf(0, 0, 0);
+    if (!status_.rect.empty()) {
+        // What the old status covered: margin, picture or both.
+        fill(w, status_.rect, black);
+        rects.push_back(toSdl(status_.rect));
+        if (const view::ViewRect under = intersection(status_.rect, picture_); !under.empty())
+            rects.push_back(drawCanvas(w, canvasUnder(under)));
+    }
+    status_ = placeStatus(w.width_px, w.height_px, picture_, statusLines_, badgeAllowed_);
+    if (!status_.rect.empty()) {
+        drawStatus(status_, w.pixels, w.pitch_px, pixelOf(255, 255, 255), black);
+        rects.push_back(toSdl(status_.rect));
+    }
+    endDrawing(rects, false);
+}
+
+void Presenter::drawAll(const WindowPixels& w) {
+    const auto palette = paletteFor(background_);
+    for (int i = 0; i < 16; ++i) colours_[i] = pixelOf(palette[i].r, palette[i].g, palette[i].b);
+    picture_ = view::layoutPicture(w.width_px, w.height_px, mode_);
+    // Black where the window is wider or taller than the picture it shows.
+    const std::uint32_t black = pixelOf(0, 0, 0);
+    const view::ViewRect& p = picture_;
+    const int right = p.left_px + p.width_px, bottom = p.top_px + p.height_px;
+    fill(w, {0, 0, w.width_px, p.top_px}, black);
+    fill(w, {0, bottom, w.width_px, w.height_px - bottom}, black);
+    fill(w, {0, p.top_px, p.left_px, p.height_px}, black);
+    fill(w, {right, p.top_px, w.width_px - right, p.height_px}, black);
+    drawCanvas(w, kWholeCanvas);
+    status_ = placeStatus(w.width_px, w.height_px, picture_, statusLines_, badgeAllowed_);
+    drawStatus(status_, w.pixels, w.pitch_px, pixelOf(255, 255, 255), black);
+    pixels_ = w.pixels;
+    width_ = w.width_px;
+    height_ = w.height_px;
+    endDrawing({}, true);
+}
+
+SDL_Rect Presenter::drawCanvas(const WindowPixels& w, const CanvasBox& box) {
+    const view::ViewRect& p = picture_;
+    // A whole factor (every window of a whole-number size, fit or not) is
+    // plain block copying.
+    if (const int scale = view::wholeScaleOf(p); scale > 0)
+        return drawScaled(w, Layout{scale, p.left_px, p.top_px}, shown_.data(), box, colours_);
+    scaler_.resize(p.width_px, p.height_px);
+    std::uint32_t* origin = w.pixels + static_cast<std::ptrdiff_t>(p.top_px) * w.pitch_px + p.left_px;
+    const view::ViewRect r = scaler_.draw(shown_.data(), colours_, box, origin, w.pitch_px);
+    if (r.empty()) return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{p.left_px + r.left_px, p.top_px + r.top_px, r.width_px, r.height_px};
+}
+
+CanvasBox Presenter::canvasUnder(const view::ViewRect& r) const {
+    const view::ViewRect& p = picture_;
+    auto first = [](int at, int size, int canvas) { return static_cast<int>(static_cast<long long>(at) * canvas / size); };
+    auto last = [](int end, int size, int canvas) {
+        return static_cast<int>((static_cast<long long>(end) * canvas + size - 1) / size) - 1;
+    };
+    CanvasBox b{first(r.left_px - p.left_px, p.width_px, kScreenWidth), first(r.top_px - p.top_px, p.height_px, kScreenHeight),
+                last(r.left_px + r.width_px - p.left_px, p.width_px, kScreenWidth),
+                last(r.top_px + r.height_px - p.top_px, p.height_px, kScreenHeight)};
+    b.x0 = std::clamp(b.x0, 0, kScreenWidth - 1);
+    b.x1 = std::clamp(b.x1, 0, kScreenWidth - 1);
+    b.y0 = std::clamp(b.y0, 0, kScreenHeight - 1);
+    b.y1 = std::clamp(b.y1, 0, kScreenHeight - 1);
+    return b;
+}
+
+namespace {
+
+// A buffer of the window's size, drawn by the CPU like the window's own
+// pixels, and shown through a texture of the same size: only the changed
+// rectangles go to the GPU, which then copies the texture 1:1.
 class RendererPresenter : public Presenter {
 public:
-    RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture) : renderer_(renderer), texture_(texture) {
+    RendererPresenter(SDL_Renderer* renderer, view::ScaleMode mode) : Presenter(mode), renderer_(renderer) {
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer_, &info) == 0) name_ = info.name;
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-        SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
     }
     ~RendererPresenter() override {
-        SDL_DestroyTexture(texture_);
+        if (texture_) SDL_DestroyTexture(texture_);
         SDL_DestroyRenderer(renderer_);
     }
+    const char* name() const override { return name_.c_str(); }
 
-    void show(const FrameView& frame) override {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-        const auto palette = paletteFor(frame.background);
-        std::array<std::uint32_t, 16> argb{};
-        for (int i = 0; i < 16; ++i)
-            argb[i] = 0xFF000000u | std::uint32_t{palette[i].r} << 16 | std::uint32_t{palette[i].g} << 8 | palette[i].b;
-        const WindowPixels texturePixels{static_cast<std::uint32_t*>(pixels), kScreenWidth, kScreenHeight,
-                                         pitch / 4};
-        drawScaled(texturePixels, Layout{}, frame.indices, kWholeCanvas, argb);
-        SDL_UnlockTexture(texture_);
-        have_ = true;
-        reshow();
+protected:
+    WindowPixels beginDrawing() override {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return {};
+        if (w != width_ || h != height_ || !texture_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+            if (!texture_) return {};
+            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+            // A new buffer: the presenter draws it whole.
+            buffer_ = std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h);
+            width_ = w;
+            height_ = h;
+        }
+        return {buffer_.data(), width_, height_, width_};
     }
 
-    void reshow() override {
-        // Nothing to show before the first picture, which follows at once.
-        if (!have_) return;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+    std::uint32_t pixelOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
+        return 0xFF000000u | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+    }
+
+    void endDrawing(const std::vector<SDL_Rect>& rects, bool whole) override {
+        const int pitch = width_ * 4;
+        if (whole) {
+            SDL_UpdateTexture(texture_, nullptr, buffer_.data(), pitch);
+        } else {
+            bool any = false;
+            for (const SDL_Rect& r : rects) {
+                if (r.w <= 0 || r.h <= 0) continue;
+                SDL_UpdateTexture(texture_, &r, buffer_.data() + static_cast<std::size_t>(r.y) * width_ + r.x, pitch);
+                any = true;
+            }
+            if (!any) return;
+        }
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
     }
 
-    const char* name() const override { return name_.c_str(); }
-
 private:
     SDL_Renderer* renderer_;
-    SDL_Texture* texture_;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<std::uint32_t> buffer_;
+    int width_ = 0, height_ = 0;
     std::string name_ = "renderer";
-    bool have_ = false;
 };
 
 class SurfacePresenter : public Presenter {
 public:
-    explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
-
-    void show(const FrameView& frame) override {
-        SDL_Surface* s = surface();
-        if (!s) {
-            // The rows written now are not flagged again: draw all next time.
-            have_ = false;
-            return;
-        }
-        const bool full = !have_ || frame.background != background_ || s->w != width_ || s->h != height_;
-        const CanvasBox box = full ? kWholeCanvas : changedBox(shown_.data(), frame.indices, frame.changedRows);
-        // Outside the box nothing differs: a blinking prompt copies a few
-        // hundred bytes, not the whole canvas.
-        if (!box.empty())
-            for (int y = box.y0; y <= box.y1; ++y) {
-                const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + box.x0;
-                std::memcpy(shown_.data() + at, frame.indices + at, static_cast<std::size_t>(box.x1 - box.x0 + 1));
-            }
-        background_ = frame.background;
-        have_ = true;
-        if (full) {
-            drawAll(s);
-        } else if (!box.empty()) {
-            const SDL_Rect r = draw(s, box);
-            SDL_UpdateWindowSurfaceRects(window_, &r, 1);
-        }
-    }
-
-    void reshow() override {
-        // Before the first picture there is nothing to show: painting the
-        // window black first would cost the first picture several
-        // milliseconds (the window's fresh pixels are touched twice).
-        if (!have_) return;
-        if (SDL_Surface* s = surface()) drawAll(s);
-    }
-
+    SurfacePresenter(SDL_Window* window, view::ScaleMode mode) : Presenter(mode), window_(window) {}
     const char* name() const override { return "window surface"; }
 
     // The window's pixels, when they are 32-bit ones.
@@ -174,67 +309,53 @@ public:
         return s && s->format->BytesPerPixel == 4 ? s : nullptr;
     }
 
-private:
-    SDL_Rect draw(SDL_Surface* s, const CanvasBox& box) {
-        const auto palette = paletteFor(background_);
-        std::array<std::uint32_t, 16> colours{};
-        for (int i = 0; i < 16; ++i) colours[i] = SDL_MapRGB(s->format, palette[i].r, palette[i].g, palette[i].b);
-        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-        const WindowPixels pixels{static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
-        const SDL_Rect r = drawScaled(pixels, layoutFor(s->w, s->h), shown_.data(), box, colours);
-        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-        return r;
-    }
-
-    void drawAll(SDL_Surface* s) {
+protected:
+    WindowPixels beginDrawing() override {
+        SDL_Surface* s = surface();
+        surface_ = s;
+        if (!s) return {};
         if (s->pixels != prefaulted_ || s->w != width_ || s->h != height_) {
             prefault(s);
             prefaulted_ = s->pixels;
+            width_ = s->w;
+            height_ = s->h;
         }
-        fillAroundCanvas(s);
-        width_ = s->w;
-        height_ = s->h;
-        draw(s, kWholeCanvas);
-        SDL_UpdateWindowSurface(window_);
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        return {static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
     }
 
-    // Black where the window is wider or taller than the canvas it shows.
-    static void fillAroundCanvas(SDL_Surface* s) {
-        const Layout l = layoutFor(s->w, s->h);
-        const int w = kScreenWidth * l.scale, h = kScreenHeight * l.scale;
-        const SDL_Rect margins[] = {
-            {0, 0, s->w, l.top_px},
-            {0, l.top_px + h, s->w, s->h - l.top_px - h},
-            {0, l.top_px, l.left_px, h},
-            {l.left_px + w, l.top_px, s->w - l.left_px - w, h},
-        };
-        const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
-        for (const SDL_Rect& r : margins)
-            if (r.w > 0 && r.h > 0) SDL_FillRect(s, &r, black);
+    std::uint32_t pixelOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
+        return surface_ ? SDL_MapRGB(surface_->format, r, g, b) : 0;
     }
 
+    void endDrawing(const std::vector<SDL_Rect>& rects, bool whole) override {
+        if (!surface_) return;
+        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        if (whole) {
+            SDL_UpdateWindowSurface(window_);
+            return;
+        }
+        std::vector<SDL_Rect> shown;
+        for (const SDL_Rect& r : rects)
+            if (r.w > 0 && r.h > 0) shown.push_back(r);
+        if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+    }
+
+private:
     SDL_Window* window_;
-    std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight);
-    int background_ = 0;
-    bool have_ = false;
-    int width_ = 0, height_ = 0;  // the window when it was last drawn whole
+    SDL_Surface* surface_ = nullptr;
+    int width_ = 0, height_ = 0;  // the window when it was last prefaulted
     const void* prefaulted_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<Presenter> makeRendererPresenter(SDL_Window*, SDL_Renderer* renderer) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-    if (!texture) {
-        SDL_DestroyRenderer(renderer);
-        return nullptr;
-    }
-    return std::make_unique<RendererPresenter>(renderer, texture);
+std::unique_ptr<Presenter> makeRendererPresenter(SDL_Window*, SDL_Renderer* renderer, view::ScaleMode mode) {
+    return std::make_unique<RendererPresenter>(renderer, mode);
 }
 
-std::unique_ptr<Presenter> makeSurfacePresenter(SDL_Window* window) {
-    auto p = std::make_unique<SurfacePresenter>(window);
+std::unique_ptr<Presenter> makeSurfacePresenter(SDL_Window* window, view::ScaleMode mode) {
+    auto p = std::make_unique<SurfacePresenter>(window, mode);
     if (!p->surface()) return nullptr;
     return p;
 }

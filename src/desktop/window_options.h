@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "view/view_layout.h"
+
 namespace lumiroka::desktop {
 
 struct WindowOptions {
@@ -13,6 +15,8 @@ struct WindowOptions {
     // too large for an int is `scale` INT_MAX but named as typed).
     std::string scaleAsGiven;
     bool fullScreen = false;
+    // Fit (the largest 4:3 picture, any factor) or whole pixels only.
+    view::ScaleMode scaleMode = view::ScaleMode::Fit;
     // No sound device is opened; the tones keep their timing all the same.
     bool mute = false;
 };

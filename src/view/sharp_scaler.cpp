@@ -29,6 +29,18 @@ inline std::uint32_t mixN(int n, const std::uint16_t* w, ColourAt colourAt) {
     return (lane[0] >> 8) | (lane[1] >> 8) << 8 | (lane[2] >> 8) << 16 | (lane[3] >> 8) << 24;
 }
 
+// Two rows of colours mixed byte by byte, `wa` / 256 of the first: the same
+// sums as mix2, in 16-bit lanes the compiler turns into vector code.
+void mixRows(const std::uint32_t* a32, const std::uint32_t* b32, std::uint32_t* out32, std::size_t n,
+             std::uint32_t wa) {
+    const auto* a = reinterpret_cast<const std::uint8_t*>(a32);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(b32);
+    auto* out = reinterpret_cast<std::uint8_t*>(out32);
+    const auto w1 = static_cast<std::uint16_t>(wa), w2 = static_cast<std::uint16_t>(256 - wa);
+    for (std::size_t k = 0; k < 4 * n; ++k)
+        out[k] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[k] * w1 + b[k] * w2 + 128) >> 8);
+}
+
 }  // namespace
 
 void SharpScaler::Axis::build(int canvasSize, int shownSize) {
@@ -59,6 +71,15 @@ void SharpScaler::Axis::build(int canvasSize, int shownSize) {
             given = upTo;
         }
     }
+    pairKind.assign(shownSize, -1);
+    pairWeights.clear();
+    for (int d = 0; d < shownSize; ++d) {
+        if (count[d] != 2) continue;
+        const std::uint16_t w = weights[weightAt[d]];
+        auto at = std::find(pairWeights.begin(), pairWeights.end(), w);
+        pairKind[d] = static_cast<int>(at - pairWeights.begin());
+        if (at == pairWeights.end()) pairWeights.push_back(w);
+    }
     shownFirst.assign(canvasSize, shownSize);
     shownLast.assign(canvasSize, -1);
     for (int d = 0; d < shownSize; ++d)
@@ -86,7 +107,12 @@ void SharpScaler::scaleRow(const std::uint8_t* row, std::uint32_t* out, int d0, 
         const std::uint16_t* w = &x_.weights[x_.weightAt[d]];
         switch (x_.count[d]) {
             case 1: out[d] = colours_[row[i] & 15]; break;
-            case 2: out[d] = mix2(colours_[row[i] & 15], colours_[row[i + 1] & 15], w[0]); break;
+            // A seam looks its mix up: the pair weights are few (a factor of
+            // 2.25 has four).
+            case 2:
+                out[d] = pairColours_[static_cast<std::size_t>(x_.pairKind[d]) * 256 + (row[i] & 15) * 16 +
+                                      (row[i + 1] & 15)];
+                break;
             default: out[d] = mixN(x_.count[d], w, [&](int k) { return colours_[row[i + k] & 15]; });
         }
     }
@@ -99,6 +125,11 @@ ViewRect SharpScaler::draw(const std::uint8_t* indices, const std::array<std::ui
     if (!valid_ || colours != colours_) {
         colours_ = colours;
         valid_ = true;
+        pairColours_.resize(x_.pairWeights.size() * 256);
+        for (std::size_t k = 0; k < x_.pairWeights.size(); ++k)
+            for (int a = 0; a < 16; ++a)
+                for (int c = 0; c < 16; ++c)
+                    pairColours_[k * 256 + a * 16 + c] = mix2(colours_[a], colours_[c], x_.pairWeights[k]);
         b = CanvasBox{0, 0, kScreenWidth - 1, kScreenHeight - 1};
     }
     b.x0 = std::max(b.x0, 0);
@@ -121,11 +152,7 @@ ViewRect SharpScaler::draw(const std::uint8_t* indices, const std::array<std::ui
         const std::uint32_t* r0 = across_.data() + static_cast<std::ptrdiff_t>(i) * width_ + dx0;
         switch (y_.count[d]) {
             case 1: std::memcpy(dst, r0, n * sizeof(std::uint32_t)); break;
-            case 2: {
-                const std::uint32_t* r1 = r0 + width_;
-                for (std::size_t k = 0; k < n; ++k) dst[k] = mix2(r0[k], r1[k], w[0]);
-                break;
-            }
+            case 2: mixRows(r0, r0 + width_, dst, n, w[0]); break;
             default:
                 for (std::size_t k = 0; k < n; ++k)
                     dst[k] = mixN(y_.count[d], w, [&](int j) { return r0[k + static_cast<std::size_t>(j) * width_]; });

@@ -45,6 +45,10 @@ private:
         std::vector<std::uint16_t> weights;
         // The shown pixels that canvas pixel i reaches.
         std::vector<int> shownFirst, shownLast;
+        // For a shown pixel that mixes two canvas pixels, which of the
+        // distinct first weights `pairWeights` it takes; -1 for the others.
+        std::vector<int> pairKind;
+        std::vector<std::uint16_t> pairWeights;
         void build(int canvasSize, int shownSize);
     };
 
@@ -56,6 +60,9 @@ private:
     // shown rows mix from, kept up to date box by box.
     std::vector<std::uint32_t> across_;
     std::array<std::uint32_t, 16> colours_{};
+    // Every mix of two colours at each of x_'s pair weights: 256 entries
+    // (first index * 16 + second) a weight.
+    std::vector<std::uint32_t> pairColours_;
     bool valid_ = false;
 };
 

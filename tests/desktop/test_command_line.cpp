@@ -35,6 +35,8 @@ TEST(CommandLine, OptionsSetWhatTheyName) {
         {{"--keys", "8 wait 40 5 0 RET"}, Action::Run, 0, false, false, 4},
         {{"--mute", "--fullscreen", "--scale", "1", "--keys", "f s"}, Action::Run, 1, true, true, 2},
         {{"--help"}, Action::ShowHelp, 0, false, false, 0},
+        {{"-h"}, Action::ShowHelp, 0, false, false, 0},
+        {{"--mute", "-h", "--bogus"}, Action::ShowHelp, 0, false, true, 0},
         {{"--version"}, Action::ShowVersion, 0, false, false, 0},
         // --help and --version end the reading where they stand.
         {{"--mute", "--help", "--scale", "0"}, Action::ShowHelp, 0, false, true, 0},
@@ -78,13 +80,51 @@ TEST(CommandLine, KeysKeepTheirTicks) {
     EXPECT_EQ(e[4].key, (KeyEvent{0, 80}));
 }
 
+TEST(CommandLine, PixelPerfectChoosesWholePixelsAndFitIsTheDefault) {
+    std::string error;
+    EXPECT_EQ(Parse({}, error)->window.scaleMode, view::ScaleMode::Fit);
+    EXPECT_EQ(Parse({"--pixel-perfect"}, error)->window.scaleMode, view::ScaleMode::WholePixels);
+    // --scale sets the window's size, not the way of scaling.
+    EXPECT_EQ(Parse({"--scale", "2"}, error)->window.scaleMode, view::ScaleMode::Fit);
+}
+
+TEST(CommandLine, AScenesMenuKeysAreTypedFirstAtTheStart) {
+    const struct {
+        std::vector<const char*> args;
+        std::vector<ScriptEvent> expected;  // kind, tick, key
+    } cases[] = {
+        {{"--scene", "1o"}, {{ScriptEvent::Kind::Key, 0, {'1', 0}, {}}, {ScriptEvent::Kind::Key, 0, {'o', 0}, {}}}},
+        {{"--scene=1m"}, {{ScriptEvent::Kind::Key, 0, {'1', 0}, {}}, {ScriptEvent::Kind::Key, 0, {'m', 0}, {}}}},
+        {{"--scene", "8"}, {{ScriptEvent::Kind::Key, 0, {'8', 0}, {}}}},
+        // With --keys before it, the scene's keys still come first.
+        {{"--keys", "wait 40 s", "--scene", "5"},
+         {{ScriptEvent::Kind::Key, 0, {'5', 0}, {}}, {ScriptEvent::Kind::Key, 40, {'s', 0}, {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        std::string error;
+        const auto line = Parse(c.args, error);
+        ASSERT_TRUE(line) << error;
+        ASSERT_EQ(line->keys.events.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(line->keys.events[i].tick, c.expected[i].tick) << i;
+            EXPECT_EQ(line->keys.events[i].key, c.expected[i].key) << i;
+        }
+    }
+}
+
 TEST(CommandLine, MistakesGiveOneLineThatNamesThem) {
     const struct {
         std::vector<const char*> args;
         const char* message;
     } cases[] = {
         {{"--bogus"}, "unknown option '--bogus' (lumiroka --help lists the options)"},
-        {{"-h"}, "unknown option '-h'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--scene", "9"}, "--scene needs one of 1o 1m 2 3 4 5 6 7 8, not '9'"},
+        {{"--scene", "1"}, "not '1'"},
+        {{"--scene", "1O"}, "not '1O'"},
+        {{"--scene"}, "--scene needs a value: --scene S"},
+        {{"--pixel-perfect=1"}, "--pixel-perfect takes no value"},
         {{"--bogus=3"}, "unknown option '--bogus'"},
         {{"scene8"}, "unexpected argument 'scene8'"},
         {{"--scale"}, "--scale needs a value: --scale N"},

@@ -19,6 +19,8 @@ constexpr KeyDownAction kSave{Kind::SavePicture, {}};
 constexpr KeyDownAction kRecord{Kind::ToggleRecording, {}};
 constexpr KeyDownAction kPause{Kind::TogglePause, {}};
 constexpr KeyDownAction kStep{Kind::Step, {}};
+constexpr KeyDownAction kNextPicture{Kind::StepToNextPicture, {}};
+constexpr KeyDownAction kScaleMode{Kind::ToggleScaleMode, {}};
 
 struct KeyDownCase {
     const char* name;
@@ -66,13 +68,15 @@ TEST(KeyMap, KeyDownsGiveControlCharactersScanCodesOrWindowCommands) {
         {"Ctrl+Shift+P",           SDLK_p,         KMOD_LCTRL | KMOD_LSHIFT, kPause},
         {"AltGr+P as Ctrl+Alt",    SDLK_p,         KMOD_LCTRL | KMOD_RALT, kIgnore},  // a character comes as text
         {"Ctrl+O",                 SDLK_o,         KMOD_LCTRL,  Key(15)},
-        {"Ctrl+cursor right",      SDLK_RIGHT,     KMOD_RCTRL,  kStep},
+        {"Ctrl+cursor right",      SDLK_RIGHT,     KMOD_RCTRL,  kNextPicture},
+        {"Shift+Ctrl+cursor right", SDLK_RIGHT,    KMOD_RCTRL | KMOD_LSHIFT, kStep},
         {"Ctrl+cursor left",       SDLK_LEFT,      KMOD_LCTRL,  Key(0, 75)},
         {"Alt+Return",             SDLK_RETURN,    KMOD_LALT,   kToggle},
         {"AltGr+Return",           SDLK_RETURN,    KMOD_RALT,   kToggle},
         {"Alt+keypad Enter",       SDLK_KP_ENTER,  KMOD_LALT,   kToggle},
         {"F11",                    SDLK_F11,       KMOD_NONE,   kToggle},
-        {"Shift+F11",              SDLK_F11,       KMOD_LSHIFT, kToggle},
+        {"Shift+F11",              SDLK_F11,       KMOD_LSHIFT, kScaleMode},
+        {"Alt+Shift+F11",          SDLK_F11,       KMOD_LSHIFT | KMOD_LALT, kScaleMode},
     };
     // clang-format on
     for (const auto& c : cases) {

@@ -24,11 +24,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::unique_ptr<SdlBackend> OpenOffscreen() {
+std::unique_ptr<SdlBackend> OpenOffscreen(const WindowOptions& options = {}) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error, warning;
-    auto b = SdlBackend::open("Lumiroka test", error, warning);
+    auto b = SdlBackend::open("Lumiroka test", error, warning, options);
     EXPECT_TRUE(b) << error;
     EXPECT_EQ(warning, "");
     return b;
@@ -131,41 +131,45 @@ TEST(SdlBackend, TheWindowShowsThePaletteWithIndex0AsTheBackground) {
     EXPECT_EQ(shown(639, 479), (Rgb{255, 255, 85}));
 }
 
-TEST(SdlBackend, AWholeRedrawPaintsTheMarginsAroundTheCanvasBlack) {
-    auto b = OpenOffscreen();
-    ASSERT_TRUE(b);
-    // A window wider and taller than the canvas: margins on every side.
-    SDL_SetWindowSize(b->window(), kScreenWidth + 61, kScreenHeight + 41);
-    std::vector<std::uint8_t> canvas(kScreenWidth * kScreenHeight, 4);
-    b->present({canvas.data(), 0});
-    SDL_Surface* window = SDL_GetWindowSurface(b->window());
-    ASSERT_TRUE(window);
-    ASSERT_EQ(window->format->BytesPerPixel, 4);
-    ASSERT_EQ(window->w, kScreenWidth + 61);
-    const Layout l = layoutFor(window->w, window->h);
-    auto pixel = [&](int x, int y) -> std::uint32_t& {
-        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(window->pixels) + y * window->pitch)[x];
-    };
-    // Something else wrote into the window's pixels.
-    for (int y = 0; y < window->h; ++y)
-        for (int x = 0; x < window->w; ++x) pixel(x, y) = 0x00C0FFEE;
-    b->present({canvas.data(), 1});  // a new background: everything anew
-    const std::uint32_t black = SDL_MapRGB(window->format, 0, 0, 0);
-    const std::uint32_t red = SDL_MapRGB(window->format, 170, 0, 0);
-    const int right = l.left_px + kScreenWidth, bottom = l.top_px + kScreenHeight;
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0},
-                                                               {l.left_px - 1, l.top_px},
-                                                               {right, bottom - 1},
-                                                               {window->w - 1, window->h - 1},
-                                                               {l.left_px, l.top_px - 1},
-                                                               {right - 1, bottom}})
-        EXPECT_EQ(pixel(x, y), black) << x << ", " << y;
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{l.left_px, l.top_px}, {right - 1, bottom - 1}})
-        EXPECT_EQ(pixel(x, y), red) << x << ", " << y;
+TEST(SdlBackend, AWholeRedrawPaintsTheMarginsAroundThePictureBlackInBothWaysOfScaling) {
+    for (const view::ScaleMode mode : {view::ScaleMode::WholePixels, view::ScaleMode::Fit}) {
+        SCOPED_TRACE(mode == view::ScaleMode::Fit ? "fit" : "whole pixels");
+        WindowOptions options;
+        options.scaleMode = mode;
+        auto b = OpenOffscreen(options);
+        ASSERT_TRUE(b);
+        // A window wider and taller than the canvas: margins on every side
+        // for whole pixels, beside the picture for fit.
+        SDL_SetWindowSize(b->window(), kScreenWidth + 61, kScreenHeight + 41);
+        std::vector<std::uint8_t> canvas(kScreenWidth * kScreenHeight, 4);
+        b->present({canvas.data(), 0});
+        SDL_Surface* window = SDL_GetWindowSurface(b->window());
+        ASSERT_TRUE(window);
+        ASSERT_EQ(window->format->BytesPerPixel, 4);
+        ASSERT_EQ(window->w, kScreenWidth + 61);
+        const view::ViewRect l = view::layoutPicture(window->w, window->h, mode);
+        EXPECT_EQ(l.width_px, mode == view::ScaleMode::Fit ? 695 : kScreenWidth);
+        auto pixel = [&](int x, int y) -> std::uint32_t& {
+            return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(window->pixels) + y * window->pitch)[x];
+        };
+        // Something else wrote into the window's pixels.
+        for (int y = 0; y < window->h; ++y)
+            for (int x = 0; x < window->w; ++x) pixel(x, y) = 0x00C0FFEE;
+        b->present({canvas.data(), 1});  // a new background: everything anew
+        const std::uint32_t black = SDL_MapRGB(window->format, 0, 0, 0);
+        const std::uint32_t red = SDL_MapRGB(window->format, 170, 0, 0);
+        const int right = l.left_px + l.width_px, bottom = l.top_px + l.height_px;
+        std::vector<std::pair<int, int>> margins{{0, 0}, {l.left_px - 1, l.top_px}, {right, bottom - 1},
+                                                 {window->w - 1, window->h - 1}};
+        if (l.top_px > 0) margins.insert(margins.end(), {{l.left_px, l.top_px - 1}, {right - 1, bottom}});
+        for (const auto& [x, y] : margins) EXPECT_EQ(pixel(x, y), black) << x << ", " << y;
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{l.left_px, l.top_px}, {right - 1, bottom - 1}})
+            EXPECT_EQ(pixel(x, y), red) << x << ", " << y;
+    }
 }
 
-// The audio device opens once the first picture is shown; a tone the
-// program queues before that is not lost.
+// The audio device opens with the first tone queued, before any picture; the
+// tone is not lost.
 TEST(SdlBackend, AToneQueuedBeforeTheFirstPictureIsHeard) {
     const std::string recording =
         (std::filesystem::temp_directory_path() / ("lumiroka-early-tone-" + std::to_string(getpid()) + ".raw"))

@@ -126,7 +126,19 @@ TEST(SdlBackendTimeControl, F12SavesThePictureShownAndAFolderThatCannotTakeItIsA
     ASSERT_EQ(files.size(), 1u);
     const std::string name = files[0].filename().string();
     EXPECT_TRUE(name.starts_with("lumiroka-") && name.ends_with(".png")) << name;
-    EXPECT_EQ(b->title(), "Lumiroka test – gespeichert: " + name);
+    EXPECT_EQ(b->title(), "Lumiroka test – gespeichert: " + (folder.path / name).string());
+    // Below the home folder the message names it ~.
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome ? savedHome : "";
+    setenv("HOME", folder.path.c_str(), 1);
+    fs::create_directories(folder.path / "Bilder");
+    setenv("XDG_PICTURES_DIR", (folder.path / "Bilder").c_str(), 1);
+    PushKeyDown(SDLK_F12);
+    b->idlePoll();
+    std::vector<fs::path> inHome(fs::directory_iterator(folder.path / "Bilder"), fs::directory_iterator{});
+    ASSERT_EQ(inHome.size(), 1u);
+    EXPECT_EQ(b->title(), "Lumiroka test – gespeichert: ~/Bilder/" + inHome[0].filename().string());
+    if (savedHome) setenv("HOME", home.c_str(), 1);
 
     const std::string blocked = (folder.path / name / "below-a-file").string();
     setenv("XDG_PICTURES_DIR", blocked.c_str(), 1);
@@ -163,7 +175,7 @@ TEST(Capture, ARecordingStopsByItselfAfterTenMinutesOfProgramTime) {
     ASSERT_TRUE(capture.recording());
     const std::string message = capture.stopIfFull(start + limit + 30);
     EXPECT_FALSE(capture.recording());
-    ASSERT_TRUE(message.starts_with("gespeichert: lumiroka-")) << message;
+    ASSERT_TRUE(message.starts_with("gespeichert: " + (folder.path / "lumiroka-").string())) << message;
     const std::string path = (folder.path / message.substr(std::string("gespeichert: ").size())).string();
     // Two pictures, ending at the limit and not at the later tick it was noticed.
     EXPECT_EQ(GifLengthCs(path), Capture::kMaxRecordingSeconds * 100);

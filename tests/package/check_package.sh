@@ -86,6 +86,12 @@ cmp -s "$root/unpacked.png" "$root/built.png" ||
 # --- Menu entry, metainfo, manual pages ------------------------------------------------
 desktop-file-validate "$u/usr/share/applications/lumiroka.desktop" >"$root/desktop.txt" 2>&1 ||
   fail "desktop-file-validate: $(cat "$root/desktop.txt")"
+# The nine scenes as actions of the menu entry, each a scene the program takes.
+for scene in $(sed -n 's/^Exec=lumiroka --scene //p' "$u/usr/share/applications/lumiroka.desktop"); do
+  "$u/usr/bin/lumiroka" --scene "$scene" --version >/dev/null 2>&1 || fail "the desktop action for scene $scene"
+done
+[ "$(grep -c '^\[Desktop Action Scene' "$u/usr/share/applications/lumiroka.desktop")" = 9 ] ||
+  fail "the menu entry does not offer the nine scenes"
 appstreamcli validate --no-net "$u/usr/share/metainfo/org.lumiroka.Lumiroka.metainfo.xml" >"$root/as.txt" 2>&1 ||
   fail "appstreamcli validate: $(cat "$root/as.txt")"
 for page in lumiroka lumiroka-render; do

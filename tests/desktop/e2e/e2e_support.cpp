@@ -205,6 +205,61 @@ Comparison CompareShown(const Image& window, const Image& canvas, int scale, int
     return c;
 }
 
+SharpComparison CompareSharp(const Image& window, const Image& canvas, int left, int top, int width, int height,
+                             int tolerance) {
+    SharpComparison c;
+    // Window pixel d of an axis covers canvas [d * n / size, (d + 1) * n / size).
+    struct Cover {
+        int first = 0;
+        std::vector<double> weights;
+    };
+    auto covers = [](int canvasSize, int size) {
+        std::vector<Cover> out(static_cast<std::size_t>(size));
+        for (int d = 0; d < size; ++d) {
+            const double from = static_cast<double>(d) * canvasSize / size, to = (d + 1.0) * canvasSize / size;
+            Cover& k = out[static_cast<std::size_t>(d)];
+            k.first = static_cast<int>(std::floor(from));
+            for (int i = k.first; i < to; ++i)
+                k.weights.push_back((std::min<double>(to, i + 1) - std::max<double>(from, i)) / (to - from));
+        }
+        return out;
+    };
+    const auto xs = covers(canvas.width, width), ys = covers(canvas.height, height);
+    char text[200];
+    for (int y = 0; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x) {
+            const bool inside = x >= left && y >= top && x < left + width && y < top + height;
+            std::uint32_t expected = 0;
+            if (inside) {
+                const Cover& cx = xs[static_cast<std::size_t>(x - left)];
+                const Cover& cy = ys[static_cast<std::size_t>(y - top)];
+                double sum[3] = {0, 0, 0};
+                for (std::size_t j = 0; j < cy.weights.size(); ++j)
+                    for (std::size_t i = 0; i < cx.weights.size(); ++i) {
+                        const std::uint32_t p = canvas.at(cx.first + static_cast<int>(i), cy.first + static_cast<int>(j));
+                        const double w = cx.weights[i] * cy.weights[j];
+                        for (int b = 0; b < 3; ++b) sum[b] += w * ((p >> (16 - 8 * b)) & 0xFF);
+                    }
+                for (int b = 0; b < 3; ++b) expected |= static_cast<std::uint32_t>(std::lround(sum[b])) << (16 - 8 * b);
+            }
+            const std::uint32_t got = window.at(x, y);
+            bool close = true;
+            for (int b = 0; b < 3; ++b)
+                close = close && std::abs(static_cast<int>((got >> (8 * b)) & 0xFF) -
+                                          static_cast<int>((expected >> (8 * b)) & 0xFF)) <= tolerance;
+            if (close) continue;
+            if (c.mismatches++ == 0) {
+                std::snprintf(text, sizeof text, "window (%d, %d) is #%06x, expected #%06x", x, y, got, expected);
+                c.firstMismatch = text;
+            }
+            c.x0 = std::min(c.x0, x);
+            c.y0 = std::min(c.y0, y);
+            c.x1 = std::max(c.x1, x);
+            c.y1 = std::max(c.y1, y);
+        }
+    return c;
+}
+
 // --- the program's window ------------------------------------------------------
 
 XScreen::XScreen(const std::string& display) {

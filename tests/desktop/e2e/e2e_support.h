@@ -110,6 +110,19 @@ struct Comparison {
 };
 Comparison CompareShown(const Image& window, const Image& canvas, int scale, int left, int top);
 
+// How a captured window compares with a 640 x 480 picture fitted sharp into
+// the rectangle at (left, top) of `width` x `height`: every window pixel
+// there must be the area-weighted mix of the canvas pixels it covers (one,
+// or two or four at a seam), each channel within `tolerance`; everything
+// around it black. `box` holds the mismatches found.
+struct SharpComparison {
+    long mismatches = 0;
+    std::string firstMismatch;
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // where they are
+};
+SharpComparison CompareSharp(const Image& window, const Image& canvas, int left, int top, int width, int height,
+                             int tolerance = 2);
+
 // --- recorded sound ---------------------------------------------------------
 
 struct ExpectedTone {

@@ -101,7 +101,7 @@ TEST_F(CapturePauseE2E, F12AndShiftF12SaveWhatTheWindowShowsAndNoneOfTheKeysReac
     const std::string png = PictureFile(".png");
     const std::string name = fs::path(png).filename().string();
     EXPECT_TRUE(name.starts_with("lumiroka-")) << name;
-    ExpectTitleWith("gespeichert: " + name);
+    ExpectTitleWith("gespeichert: " + png);
     const auto saved = ReadPng(png);
     ASSERT_TRUE(saved) << png;
     EXPECT_EQ(saved->width, shown.width);
@@ -110,7 +110,7 @@ TEST_F(CapturePauseE2E, F12AndShiftF12SaveWhatTheWindowShowsAndNoneOfTheKeysReac
 
     Type({"shift+F12"});
     const std::string gif = PictureFile(".gif");
-    ExpectTitleWith("gespeichert: " + fs::path(gif).filename().string());
+    ExpectTitleWith("gespeichert: " + gif);
     const auto last = LastGifFrame(gif);
     ASSERT_TRUE(last) << gif;
     EXPECT_EQ(last->width, 640) << "recorded at 1x";
@@ -186,6 +186,39 @@ TEST_F(CapturePauseE2E, APauseFreezesARunAStepMovesOneFrameAndTheRunEndsAsWithou
     Type({"Pause"});
     ExpectShows(Rendered("wait 20 2 wait 30 s", 60));
     EXPECT_EQ(x_->TitleOf(window_).find("angehalten"), std::string::npos);
+    x_->SendClose(window_);
+    EXPECT_EQ(WaitExit(pid_, 3s), 0);
+}
+
+TEST_F(CapturePauseE2E, InAPausedSlowRunCtrlRightShowsTheNextFrameEachTime) {
+    // A slow run of scene 2 shows a new frame every few ticks: the pictures
+    // of 100 ticks, one a tick, from 20 ticks after its key (when it has
+    // surely started), and the frames among them in order.
+    const auto ticks = Rendered("2 wait 30 l wait 20.5", 0, 100);
+    ASSERT_EQ(ticks.size(), 100u);
+    std::vector<int> frameOf(ticks.size(), 0);
+    for (std::size_t k = 1; k < ticks.size(); ++k)
+        frameOf[k] = frameOf[k - 1] + (CompareShown(ticks[k], ticks[k - 1], 1, 0, 0).mismatches != 0 ? 1 : 0);
+    std::vector<Image> frames;
+    for (std::size_t k = 0; k < ticks.size(); ++k)
+        if (k == 0 || frameOf[k] != frameOf[k - 1]) frames.push_back(ticks[k]);
+    ASSERT_GE(frames.size(), 8u) << "the run shows too few frames";
+    ASSERT_LT(frames.size(), 60u) << "not a slow run";
+    // The run is typed with the program's start, so it runs as rendered.
+    ProgramWindowTest::Start(server_->display(), {"--scale", "2", "--keys", "2 wait 30 l"},
+                             {"XDG_PICTURES_DIR=" + dir_ + "/pictures"});
+    ASSERT_GE(ExpectShows({frames[1]}), 0);
+    Type({"Pause"});
+    ExpectTitleWith("angehalten");
+    std::this_thread::sleep_for(300ms);
+    const int held = ExpectShows(frames);
+    ASSERT_GE(held, 1);
+    ASSERT_LT(held + 3, static_cast<int>(frames.size()));
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        Type({"ctrl+Right"});
+        EXPECT_EQ(ExpectShows({frames[held + step]}), 0);
+    }
     x_->SendClose(window_);
     EXPECT_EQ(WaitExit(pid_, 3s), 0);
 }

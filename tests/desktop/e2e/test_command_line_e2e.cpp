@@ -96,6 +96,9 @@ TEST_F(CommandLineE2E, AnswersAndMistakesNeedNoDisplay) {
         {{Desktop(), "--keys", ""}, 2, "", "lumiroka: --keys needs a value, not an empty one"},
         {{Desktop(), "--keys", "wait 2000000"}, 2, "", "'wait 2000000' at line 1, column 1 takes the script past 1000000"},
         {{Render(), "--help"}, 0, "usage: lumiroka-render", ""},
+        {{Render(), "-h"}, 0, "usage: lumiroka-render", ""},
+        {{Desktop(), "-h"}, 0, "Usage: lumiroka [OPTION]...", ""},
+        {{Desktop(), "--scene", "0"}, 2, "", "lumiroka: --scene needs one of 1o 1m 2 3 4 5 6 7 8, not '0'"},
         {{Render(), "--version"}, 0, "lumiroka-render 1.", ""},
     };
     for (const auto& c : cases) {
@@ -131,6 +134,18 @@ TEST_F(CommandLineE2E, KeysAreTypedAtTheirTicksAndReachScene8WithItsValues) {
     EXPECT_EQ(Stderr(), "");
 }
 
+TEST_F(CommandLineE2E, SceneStartsInTheSceneAsIfItsMenuKeysHadBeenTyped) {
+    StartServer("800x600x24");
+    for (const char* scene : {"1m", "8"}) {
+        SCOPED_TRACE(scene);
+        const std::string keys = std::string(scene) == "1m" ? "1 m" : "8";
+        Start({"--scene", scene});
+        ExpectShows(Rendered(keys, 40), 1);
+        CloseAndExpectExit0();
+        EXPECT_EQ(Stderr(), "");
+    }
+}
+
 TEST_F(CommandLineE2E, ScaleIsTakenWhereItFitsAndReducedWithOneLineWhereNot) {
     StartServer("1400x1100x24");
     const auto menu = Rendered("", 30);
@@ -154,9 +169,9 @@ TEST_F(CommandLineE2E, ScaleIsTakenWhereItFitsAndReducedWithOneLineWhereNot) {
     }
 }
 
-TEST_F(CommandLineE2E, FullScreenFillsTheScreenAndShowsTheLargestWholeScale) {
+TEST_F(CommandLineE2E, FullScreenPixelPerfectFillsTheScreenAndShowsTheLargestWholeScale) {
     StartServer("1400x1100x24", true);
-    Start({"--fullscreen"});
+    Start({"--fullscreen", "--pixel-perfect"});
     ASSERT_TRUE(x_->WaitForSize(window_, 1400, 1100, kShowTimeout)) << "the window never filled the screen";
     ExpectShows(Rendered("", 30), 2);
     // F11 leaves full screen for the window of scale 2.

@@ -107,13 +107,13 @@ TEST_F(DesktopE2E, KeysTypedQuicklyArriveInOrderAndRetThenJEndsTheProgram) {
     EXPECT_EQ(Stderr(), "");
 }
 
-TEST_F(DesktopE2E, FullScreenAndResizingLetterboxAtAWholeScaleAndTheirKeysNeverReachTheProgram) {
+TEST_F(DesktopE2E, PixelPerfectFullScreenAndResizingLetterboxAtAWholeScaleAndTheirKeysNeverReachTheProgram) {
     // Full screen needs a window manager; it gets a server of its own.
     if (FindProgram("openbox").empty()) GTEST_SKIP() << "needs a window manager (Debian package openbox)";
     ownServer_ = XServer::Start({"1400x1100x24"});
     ASSERT_TRUE(ownServer_);
     StartWindowManager(ownServer_->display());
-    Start(ownServer_.get());
+    ProgramWindowTest::Start(ownServer_->display(), {"--pixel-perfect"});
     ExpectShows(RenderedPictures("", dir_), 2);
     Type({"Return"});
     const auto question = RenderedPictures("wait 20 RET", dir_);

@@ -1,0 +1,113 @@
+#include "desktop/status_badge.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "platform/fonts.h"
+
+namespace lumiroka::desktop {
+
+namespace {
+
+// One UTF-8 text in code page 437; what it cannot show becomes '?'.
+std::string toCp437(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        char32_t cp = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+        ++i;
+        for (int k = 0; k < extra; ++k, ++i) {
+            if (i >= utf8.size() || (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
+                extra = -1;
+                break;
+            }
+            cp = cp << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+        }
+        const int code = extra < 0 ? -1 : unicodeToCp437(cp);
+        out += code > 0 ? static_cast<char>(code) : '?';
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> wrapStatus(const std::vector<std::string>& lines, int width) {
+    std::vector<std::string> out;
+    if (width <= 0) return out;
+    const auto w = static_cast<std::size_t>(width);
+    for (const std::string& utf8 : lines) {
+        const std::string text = toCp437(utf8);
+        std::string line;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t end = std::min(text.find(' ', at), text.size());
+            std::string word = text.substr(at, end - at);
+            at = end + 1;
+            if (!line.empty() && line.size() + 1 + word.size() <= w) {
+                line += ' ' + word;
+                continue;
+            }
+            if (!line.empty()) out.push_back(line);
+            // A word longer than a line goes on over as many lines as it needs.
+            while (word.size() > w) {
+                out.push_back(word.substr(0, w));
+                word.erase(0, w);
+            }
+            line = word;
+        }
+        if (!line.empty()) out.push_back(line);
+    }
+    return out;
+}
+
+StatusPlacement placeStatus(int width, int height, const view::ViewRect& picture,
+                            const std::vector<std::string>& lines, bool badgeAllowed) {
+    if (lines.empty()) return {};
+    // A box of `columns` characters at most inside `room`, at its bottom left.
+    auto inside = [&](const view::ViewRect& room, bool overPicture) -> StatusPlacement {
+        const int columns = (room.width_px - 2 * kStatusPadding) / kStatusCellWidth;
+        if (columns < 1) return {};
+        StatusPlacement p;
+        p.lines = wrapStatus(lines, columns);
+        std::size_t longest = 0;
+        for (const std::string& l : p.lines) longest = std::max(longest, l.size());
+        const int boxHeight = static_cast<int>(p.lines.size()) * kStatusCellHeight + 2 * kStatusPadding;
+        if (p.lines.empty() || boxHeight > room.height_px) return {};
+        const int boxWidth = static_cast<int>(longest) * kStatusCellWidth + 2 * kStatusPadding;
+        p.rect = {room.left_px, room.top_px + room.height_px - boxHeight, boxWidth, boxHeight};
+        p.overPicture = overPicture;
+        return p;
+    };
+    const int below = picture.top_px + picture.height_px;
+    // The bottom margin takes a line of 24 characters at least; narrower side
+    // margins take the text broken into short lines.
+    if (width >= 24 * kStatusCellWidth)
+        if (auto p = inside({0, below, width, height - below}, false); !p.rect.empty()) return p;
+    if (picture.left_px >= 12 * kStatusCellWidth + 2 * kStatusPadding)
+        if (auto p = inside({0, 0, picture.left_px, height}, false); !p.rect.empty()) return p;
+    if (badgeAllowed) return inside(picture, true);
+    return {};
+}
+
+void drawStatus(const StatusPlacement& p, std::uint32_t* pixels, int pitch_px, std::uint32_t ink,
+                std::uint32_t paper) {
+    const view::ViewRect& r = p.rect;
+    if (r.empty()) return;
+    for (int y = 0; y < r.height_px; ++y) {
+        std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(r.top_px + y) * pitch_px + r.left_px;
+        std::fill(row, row + r.width_px, paper);
+        const int line = (y - kStatusPadding) / kStatusCellHeight;
+        if (y < kStatusPadding || line >= static_cast<int>(p.lines.size())) continue;
+        const int cellRow = (y - kStatusPadding) % kStatusCellHeight;
+        const std::string& text = p.lines[static_cast<std::size_t>(line)];
+        for (std::size_t c = 0; c < text.size(); ++c) {
+            const std::uint8_t bits = cellGlyph(static_cast<std::uint8_t>(text[c]))[cellRow];
+            std::uint32_t* cell = row + kStatusPadding + static_cast<int>(c) * kStatusCellWidth;
+            for (int b = 0; b < kStatusCellWidth; ++b)
+                if (bits & (0x80 >> b)) cell[b] = ink;
+        }
+    }
+}
+
+}  // namespace lumiroka::desktop

@@ -1,0 +1,60 @@
+// What the window says about itself besides the program's picture: paused
+// (with the keys that go on), recording (with its running time), and the last
+// message about a file or an error, for about five seconds. The window title
+// carries the short words after the program's own title; the lines beside
+// the picture (status_badge.h) carry them in full.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace lumiroka::desktop {
+
+// The status words, in the program's language.
+struct StatusWords {
+    const char* paused;
+    const char* pausedKeys[3];  // how to go on and to step, a line each
+    const char* recording;   // followed by the running time, m:ss
+};
+extern const StatusWords kGermanStatusWords;
+
+class WindowStatus {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit WindowStatus(std::string programTitle, const StatusWords& words = kGermanStatusWords)
+        : programTitle_(std::move(programTitle)), words_(words) {}
+
+    void setPaused(bool paused) { paused_ = paused; }
+    // Whether a recording runs, and for how many whole seconds of program time.
+    void setRecording(bool recording, int seconds = 0) {
+        recording_ = recording;
+        recordingSeconds_ = recording ? seconds : 0;
+    }
+    // A message about a picture or recording, shown from `now` for a while.
+    void showMessage(std::string message, Clock::time_point now);
+    // Lets a message go once its time is up; true when one went.
+    bool expire(Clock::time_point now);
+    // When a shown message goes; the far future without one.
+    Clock::time_point messageEnd() const {
+        return message_.empty() ? Clock::time_point::max() : messageUntil_;
+    }
+
+    // The window's title now: the program's, and what happens ("angehalten",
+    // "Aufnahme läuft", the last message).
+    std::string title() const;
+    // The status in full, a line for each part; none when nothing happens.
+    std::vector<std::string> lines() const;
+
+private:
+    std::string programTitle_;
+    const StatusWords& words_;
+    bool paused_ = false;
+    bool recording_ = false;
+    int recordingSeconds_ = 0;
+    std::string message_;
+    Clock::time_point messageUntil_{};
+};
+
+}  // namespace lumiroka::desktop

@@ -1,0 +1,126 @@
+// The window's status beside or over the picture: its words, how they break
+// into lines, where they stand, and the steps of a stopped clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/status_badge.h"
+#include "desktop/time_control.h"
+#include "desktop/window_status.h"
+#include "platform/platform.h"
+
+namespace lumiroka::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+
+TEST(StatusBadge, TextBreaksAtBlanksLongWordsAreCutAndUmlautsAreCodePage437) {
+    const struct {
+        Lines in;
+        int width;
+        Lines out;
+    } cases[] = {
+        {{"Aufnahme läuft 0:05"}, 40, {"Aufnahme l\x84uft 0:05"}},
+        {{"weiter: Pause oder Strg+P"}, 12, {"weiter:", "Pause oder", "Strg+P"}},
+        {{"gespeichert: ~/Bilder/lumiroka-20261225-101500.png"}, 20,
+         {"gespeichert:", "~/Bilder/lumiroka-20", "261225-101500.png"}},
+        {{"a", "b c"}, 1, {"a", "b", "c"}},
+        {{"→"}, 5, {"?"}},
+        {{"x"}, 0, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrapStatus(c.in, c.width), c.out) << c.in[0] << " / " << c.width;
+}
+
+TEST(StatusBadge, TheStatusTakesAMarginWithRoomElseABadgeOverThePictureWhereAllowed) {
+    const Lines lines{"angehalten", "weiter: Pause oder Strg+P"};
+    // Full screen at 1366 x 768: the left margin, 171 pixels, at the bottom.
+    StatusPlacement p = placeStatus(1366, 768, view::fitRect(1366, 768), lines, true);
+    EXPECT_FALSE(p.overPicture);
+    EXPECT_EQ(p.lines, (Lines{"angehalten", "weiter: Pause oder", "Strg+P"}));
+    EXPECT_EQ(p.rect, (view::ViewRect{0, 768 - 56, 18 * 8 + 8, 56}));
+    // 1280 x 1024: the 32 rows below the picture take one line, not two.
+    p = placeStatus(1280, 1024, view::fitRect(1280, 1024), {"angehalten"}, true);
+    EXPECT_FALSE(p.overPicture);
+    EXPECT_EQ(p.rect, (view::ViewRect{0, 1024 - 24, 10 * 8 + 8, 24}));
+    p = placeStatus(1280, 1024, view::fitRect(1280, 1024), lines, true);
+    EXPECT_TRUE(p.overPicture);
+    EXPECT_EQ(p.rect, (view::ViewRect{0, 32 + 960 - 40, 25 * 8 + 8, 40}));
+    // 1024 x 768 has no margin: a badge in full screen, nothing in a window.
+    p = placeStatus(1024, 768, view::fitRect(1024, 768), lines, true);
+    EXPECT_TRUE(p.overPicture);
+    EXPECT_EQ(p.rect, (view::ViewRect{0, 768 - 40, 25 * 8 + 8, 40}));
+    EXPECT_EQ(placeStatus(1024, 768, view::fitRect(1024, 768), lines, false), StatusPlacement{});
+    EXPECT_EQ(placeStatus(1024, 768, view::fitRect(1024, 768), {}, true), StatusPlacement{});
+}
+
+TEST(StatusBadge, DrawingWritesTheWholeBoxAndNothingElse) {
+    const int w = 64, h = 40;
+    std::vector<std::uint32_t> pixels(w * h, 7);
+    StatusPlacement p;
+    p.rect = {2, 3, 8 + 2 * 4, 16 + 2 * 4};
+    p.lines = {"I"};
+    drawStatus(p, pixels.data(), w, 1, 0);
+    int ink = 0, paper = 0, untouched = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t v = pixels[y * w + x];
+            const bool inBox = x >= 2 && x < 18 && y >= 3 && y < 27;
+            if (!inBox) {
+                untouched += v == 7;
+                EXPECT_EQ(v, 7u) << x << ", " << y;
+            } else {
+                ink += v == 1;
+                paper += v == 0;
+            }
+        }
+    EXPECT_GT(ink, 8);
+    EXPECT_EQ(ink + paper, 16 * 24);
+}
+
+TEST(WindowStatus, TheTitleKeepsTheShortWordsAndTheLinesSayMore) {
+    const auto t0 = WindowStatus::Clock::time_point{} + 1h;
+    WindowStatus s("Lumiroka");
+    EXPECT_EQ(s.title(), "Lumiroka");
+    EXPECT_TRUE(s.lines().empty());
+    s.setPaused(true);
+    s.setRecording(true, 75);
+    s.showMessage("gespeichert: ~/Bilder/a.png", t0);
+    EXPECT_EQ(s.title(), "Lumiroka – angehalten, Aufnahme läuft, gespeichert: ~/Bilder/a.png");
+    EXPECT_EQ(s.lines(), (Lines{"angehalten", "weiter: Pause oder Strg+P", "nächstes Bild: Strg+Rechts",
+                                "ein Takt: Umschalt+Strg+Rechts", "Aufnahme läuft 1:15", "gespeichert: ~/Bilder/a.png"}));
+    // A message goes after about five seconds.
+    EXPECT_FALSE(s.expire(t0 + 4s));
+    EXPECT_TRUE(s.expire(t0 + 5s));
+    s.setPaused(false);
+    s.setRecording(false);
+    EXPECT_EQ(s.title(), "Lumiroka");
+}
+
+TEST(TimeControl, SeekingMovesAStoppedClockToEachWaitUntilThePictureChangesOrASecondHasPassed) {
+    TimeControl t;
+    t.start(TimeControl::Clock::now());
+    t.stepToNextPicture();  // running: nothing
+    EXPECT_FALSE(t.seeking());
+    t.togglePause(TimeControl::Clock::now());
+    const double stopped = t.ticksAt(TimeControl::Clock::now());
+    EXPECT_FALSE(t.seekTo(stopped + 3)) << "no seeking asked for";
+    t.stepToNextPicture();
+    EXPECT_TRUE(t.takeStep());
+    EXPECT_TRUE(t.seekTo(stopped + 3));
+    EXPECT_DOUBLE_EQ(t.ticksAt(TimeControl::Clock::now()), stopped + 3);
+    t.pictureChanged();
+    EXPECT_FALSE(t.seekTo(stopped + 6));
+    EXPECT_DOUBLE_EQ(t.ticksAt(TimeControl::Clock::now()), stopped + 3);
+    // A screen that never changes: at most a second of program time.
+    t.stepToNextPicture();
+    EXPECT_TRUE(t.seekTo(stopped + 10));
+    EXPECT_FALSE(t.seekTo(stopped + 100));
+    EXPECT_NEAR(t.ticksAt(TimeControl::Clock::now()), stopped + 3 + kTicksPerSecond, 1e-9);
+    EXPECT_FALSE(t.seeking());
+    EXPECT_TRUE(t.paused());
+}
+
+}  // namespace
+}  // namespace lumiroka::desktop
