@@ -37,9 +37,10 @@ class Failure(Exception):
     pass
 
 
-def c_string(literals, where):
+def c_string(literals, where, glyphs=True):
     """The bytes of adjacent C string literals, decoded as UTF-8 text with
-    codes below 32 as their glyphs."""
+    codes below 32 as their glyphs (or as they are, for texts the display
+    never draws)."""
     out = bytearray()
     pos = 0
     while pos < len(literals):
@@ -65,41 +66,58 @@ def c_string(literals, where):
             pos += 1
         pos += 1
     text = out.decode("utf-8")
+    if not glyphs:
+        return text
     return "".join(LOW_GLYPHS[ord(c)] if 0 < ord(c) < 32 else c for c in text)
 
 
 def read_catalogue(path):
     """The entries in file order. A comment above an entry is its note for
-    translators; an entry with marks keeps the last note until a blank line."""
+    translators; an entry with marks keeps the last note until a blank line.
+    An entry may go on over further lines of string literals."""
     entries = []
     comment, note = [], ""
     with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            stripped = line.strip()
-            if stripped.startswith("//"):
-                words = stripped[2:].strip().strip("-").strip()
-                if words and not words.startswith("clang-format"):
-                    comment.append(words)
-                continue
-            m = ENTRY.match(stripped)
-            if not m:
-                comment, note = [], ""
-                continue
-            if comment:
-                note = " ".join(comment)
-            screen, name, face, spacing, room, anchors, literal = m.groups()
-            entries.append({
-                "context": f"{screen}.{name}", "face": face, "spacing": int(spacing), "room": int(room),
-                "anchors": int(anchors), "text": c_string(literal, f"{path}:{number}"),
-                "line": number, "note": note if comment or int(anchors) else "",
-            })
-            comment = []
+        lines = list(enumerate(f, 1))
+    index = 0
+    while index < len(lines):
+        number, line = lines[index]
+        index += 1
+        stripped = line.strip()
+        if stripped.startswith("//"):
+            words = stripped[2:].strip().strip("-").strip()
+            if words and not words.startswith("clang-format"):
+                comment.append(words)
+            continue
+        while stripped.startswith("TEXT(") and not ENTRY.match(stripped) and index < len(lines) \
+                and lines[index][1].strip().startswith('"'):
+            stripped += " " + lines[index][1].strip()
+            index += 1
+        m = ENTRY.match(stripped)
+        if not m:
+            comment, note = [], ""
+            continue
+        if comment:
+            note = " ".join(comment)
+        screen, name, face, spacing, room, anchors, literal = m.groups()
+        entries.append({
+            "context": f"{screen}.{name}", "face": face, "spacing": int(spacing), "room": int(room),
+            "anchors": int(anchors), "text": c_string(literal, f"{path}:{number}", face != "Free"),
+            "line": number, "note": note if comment or int(anchors) else "",
+        })
+        comment = []
     return entries
 
 
 def po_quote(text):
-    escaped = text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n").replace("\t", "\\t")
-    return '"' + escaped + '"'
+    """A PO string; a text of several lines as one string per line, after an
+    empty one, as PO editors write them."""
+    def quote(part):
+        return '"' + part.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n").replace("\t", "\\t") + '"'
+    parts = text.splitlines(keepends=True)
+    if len(parts) < 2:
+        return quote(text)
+    return "\n".join(['""'] + [quote(part) for part in parts])
 
 
 def room_comment(e):

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (line->action == desktop::CommandLine::Action::ShowHelp) {
-        std::fputs(desktop::helpText().c_str(), stdout);
+        const Catalogue& texts = line->catalogue ? *line->catalogue : desktop::preferredCatalogue();
+        std::fputs(desktop::helpText(texts).c_str(), stdout);
         return 0;
     }
     if (line->action == desktop::CommandLine::Action::ShowVersion) {

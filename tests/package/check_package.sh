@@ -81,7 +81,9 @@ keys='2 wait 30 s wait 60 f'
 "$build/lumiroka-render" --keys "$keys" --png "$root/built.png" || fail "the build tree's lumiroka-render failed"
 cmp -s "$root/unpacked.png" "$root/built.png" ||
   fail "the unpacked lumiroka-render draws another picture than the build tree's"
-"$u/usr/bin/lumiroka" --help | grep -q "^Usage: lumiroka" || fail "the unpacked lumiroka --help"
+env -u LANGUAGE LC_ALL=C.UTF-8 "$u/usr/bin/lumiroka" --help | grep -q "^Aufruf: lumiroka" ||
+  fail "the unpacked lumiroka --help (German)"
+"$u/usr/bin/lumiroka" --lang en --help | grep -q "^Usage: lumiroka" || fail "the unpacked lumiroka --help (English)"
 
 # --- Menu entry, metainfo, manual pages ------------------------------------------------
 desktop-file-validate "$u/usr/share/applications/lumiroka.desktop" >"$root/desktop.txt" 2>&1 ||

@@ -22,6 +22,8 @@ TEXT(Menu, Title,            F31, 1, 568, 0, "Darstellung von Wellen")
 // before the /2 of a lambda/2
 TEXT(Standing, EndA,         F32, 1, 508, 1, "jeweils um   /2 davor")
 TEXT(Status, Saved,          Free, 0, 0, 0, "gespeichert: {file}")
+TEXT(Usage, Keys,            Free, 0, 0, 0, "F12\\tBild speichern\\n"
+                                            "\\t(PNG)")
 """
 
 GOOD_PO = """\
@@ -41,6 +43,14 @@ msgstr "every |/2 before"
 msgctxt "Status.Saved"
 msgid "gespeichert: {file}"
 msgstr "saved – {file}"
+
+msgctxt "Usage.Keys"
+msgid ""
+"F12\\tBild speichern\\n"
+"\\t(PNG)"
+msgstr ""
+"F12\\tsave the picture\\n"
+"\\t(PNG)"
 """
 
 # name, text in the good file, its replacement, the msgctxt whose line the
@@ -127,6 +137,8 @@ class BadPoFiles(unittest.TestCase):
         self.assertIn('{"Waves on a line", {-1, -1}},  // Menu.Title', table)
         self.assertIn('{"every /2 before", {6, -1}},  // Standing.EndA', table)
         self.assertIn('{"saved \\342\\200\\223 {file}", {-1, -1}},  // Status.Saved', table)
+        # A text of several lines, with tabs, that the display never draws.
+        self.assertIn('{"F12\\011save the picture\\012\\011(PNG)", {-1, -1}},  // Usage.Keys', table)
 
     def test_each_fault_fails_the_step_with_file_and_line(self):
         for name, old, new, entry, words in CASES:
