@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     // The window is made with its title in a UTF-8 character type, the keys
     // are read in plain C (see text_locale.h).
     desktop::useTitleLocale();
-    auto backend = desktop::SdlBackend::open(std::string(texts.text(TextId::WindowTitle)), error, warning, line->window);
+    auto backend = desktop::SdlBackend::open(std::string(texts.text(TextId::WindowTitle)), error, warning, line->window, texts);
     if (!backend) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
