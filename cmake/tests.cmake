@@ -21,6 +21,7 @@ lumiroka_test_area(platform_tests
 lumiroka_test_area(app_tests
   SOURCES tests/app/test_colour_schemes.cpp tests/app/test_help_quit.cpp tests/app/test_menu.cpp
   LIBS lumiroka_headless)
+lumiroka_test_area(state_tests SOURCES tests/state/test_prompts.cpp LIBS lumiroka_headless)
 lumiroka_test_area(text_tests
   SOURCES tests/texts/test_catalogue.cpp tests/texts/test_english_screens.cpp
   LIBS lumiroka_headless)

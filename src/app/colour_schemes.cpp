@@ -7,30 +7,23 @@ namespace lumiroka {
 
 namespace {
 
-constexpr TextItem PageText(int y, int x, TextId id) {
-    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1, .id = id};
-}
-constexpr TextItem PageKey(int y, int x, std::string_view key) {
-    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1, .glyph = key};
-}
-
 // The arrowhead (character 7), the dash and the corner after "=  RETURN = "
 // make up the RETURN key symbol.
 // clang-format off
 constexpr TextItem kColourPage[] = {
-    PageText(360,  30, TextId::ColoursFull),
-    PageText(375,  30, TextId::ColoursWhitePrint),
-    PageText(390,  30, TextId::ColoursBlackColour),
-    PageText(405,  30, TextId::ColoursWhiteMono),
-    PageText(420,  30, TextId::ColoursBlackMono),
-    PageKey( 360, 470, "=  RETURN = "),
-    PageKey( 363, 558, "\x07"),
-    PageKey( 360, 562, "─"),
-    PageKey( 359, 568, "┘"),
-    PageKey( 375, 470, "=  c "),
-    PageKey( 390, 470, "=  f "),
-    PageKey( 405, 470, "=  s "),
-    PageKey( 420, 470, "=  w "),
+    MenuText(360,  30, TextId::ColoursFull),
+    MenuText(375,  30, TextId::ColoursWhitePrint),
+    MenuText(390,  30, TextId::ColoursBlackColour),
+    MenuText(405,  30, TextId::ColoursWhiteMono),
+    MenuText(420,  30, TextId::ColoursBlackMono),
+    MenuKey( 360, 470, "=  RETURN = "),
+    MenuKey( 363, 558, "\x07"),
+    MenuKey( 360, 562, "─"),
+    MenuKey( 359, 568, "┘"),
+    MenuKey( 375, 470, "=  c "),
+    MenuKey( 390, 470, "=  f "),
+    MenuKey( 405, 470, "=  s "),
+    MenuKey( 420, 470, "=  w "),
 };
 // clang-format on
 

@@ -10,15 +10,6 @@ namespace lumiroka {
 
 namespace {
 
-// Every text of the menu page is ordinary text in font 31, spacing 1: a
-// catalogue entry, or a key, which is the same in every language.
-constexpr TextItem MenuText(int y, int x, TextId id) {
-    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1, .id = id};
-}
-constexpr TextItem MenuKey(int y, int x, std::string_view key) {
-    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1, .glyph = key};
-}
-
 // The title comes first: it is drawn before the maker line and the frame,
 // the rest after them. The blanks inside the texts are the page's layout.
 // clang-format off

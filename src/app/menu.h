@@ -4,8 +4,10 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "state/prompts.h"
+#include "state/text_items.h"
 
 namespace lumiroka {
 
@@ -47,6 +49,16 @@ using SceneEntry = void (*)(App& app);
 
 // Takes secondKey after "1" with its own prompt in row 4.
 void ReadSecondKey(App& app);
+
+// Every text of the menu page and of the colour page in its lower panel is
+// ordinary text in font 31, spacing 1: a catalogue entry, or a key, which is
+// the same in every language.
+constexpr TextItem MenuText(int y, int x, TextId id) {
+    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1, .id = id};
+}
+constexpr TextItem MenuKey(int y, int x, std::string_view key) {
+    return {.y = y, .x = x, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1, .glyph = key};
+}
 
 // --- colour schemes ---------------------------------------------------
 

@@ -10,71 +10,68 @@ namespace lumiroka::desktop {
 
 namespace {
 
-// A key of the keyboard by its name in the table of named keys.
+// A key of the keyboard and the program's key for it.
 struct KeyboardKey {
     SDL_Keycode sym;
-    std::string_view token;
+    KeyEvent key;
 };
 
-constexpr KeyEvent Char(std::uint8_t code) { return KeyEvent{code, 0}; }
+// The program's key of a token of the table of named keys, looked up as the
+// program is compiled: a token the table lacks (index -1) does not compile.
+consteval KeyEvent Named(std::string_view token) {
+    return kNamedKeys[static_cast<std::size_t>(namedKeyIndex(token))].key;
+}
 
 // The keys a PC keyboard delivers without going through a character layout.
 // clang-format off
 constexpr KeyboardKey kKeyboardKeys[] = {
-    {SDLK_RETURN,     "RET"},
-    {SDLK_KP_ENTER,   "RET"},
-    {SDLK_BACKSPACE,  "BS"},
-    {SDLK_TAB,        "TAB"},
-    {SDLK_ESCAPE,     "ESC"},
-    {SDLK_F1,         "F1"},
-    {SDLK_F2,         "F2"},
-    {SDLK_F3,         "F3"},
-    {SDLK_F4,         "F4"},
-    {SDLK_F5,         "F5"},
-    {SDLK_F6,         "F6"},
-    {SDLK_F7,         "F7"},
-    {SDLK_F8,         "F8"},
-    {SDLK_F9,         "F9"},
-    {SDLK_F10,        "F10"},
-    {SDLK_HOME,       "HOME"},
-    {SDLK_UP,         "UP"},
-    {SDLK_PAGEUP,     "PGUP"},
-    {SDLK_LEFT,       "LEFT"},
-    {SDLK_RIGHT,      "RIGHT"},
-    {SDLK_END,        "END"},
-    {SDLK_DOWN,       "DOWN"},
-    {SDLK_PAGEDOWN,   "PGDN"},
-    {SDLK_INSERT,     "INS"},
-    {SDLK_DELETE,     "DEL"},
+    {SDLK_RETURN,     Named("RET")},
+    {SDLK_KP_ENTER,   Named("RET")},
+    {SDLK_BACKSPACE,  Named("BS")},
+    {SDLK_TAB,        Named("TAB")},
+    {SDLK_ESCAPE,     Named("ESC")},
+    {SDLK_F1,         Named("F1")},
+    {SDLK_F2,         Named("F2")},
+    {SDLK_F3,         Named("F3")},
+    {SDLK_F4,         Named("F4")},
+    {SDLK_F5,         Named("F5")},
+    {SDLK_F6,         Named("F6")},
+    {SDLK_F7,         Named("F7")},
+    {SDLK_F8,         Named("F8")},
+    {SDLK_F9,         Named("F9")},
+    {SDLK_F10,        Named("F10")},
+    {SDLK_HOME,       Named("HOME")},
+    {SDLK_UP,         Named("UP")},
+    {SDLK_PAGEUP,     Named("PGUP")},
+    {SDLK_LEFT,       Named("LEFT")},
+    {SDLK_RIGHT,      Named("RIGHT")},
+    {SDLK_END,        Named("END")},
+    {SDLK_DOWN,       Named("DOWN")},
+    {SDLK_PAGEDOWN,   Named("PGDN")},
+    {SDLK_INSERT,     Named("INS")},
+    {SDLK_DELETE,     Named("DEL")},
 };
 
 // With Num Lock off the keypad is a second set of cursor keys; with it on,
 // its digits arrive as text input.
 constexpr KeyboardKey kKeypadCursorKeys[] = {
-    {SDLK_KP_7,       "HOME"},
-    {SDLK_KP_8,       "UP"},
-    {SDLK_KP_9,       "PGUP"},
-    {SDLK_KP_4,       "LEFT"},
-    {SDLK_KP_6,       "RIGHT"},
-    {SDLK_KP_1,       "END"},
-    {SDLK_KP_2,       "DOWN"},
-    {SDLK_KP_3,       "PGDN"},
-    {SDLK_KP_0,       "INS"},
-    {SDLK_KP_PERIOD,  "DEL"},
+    {SDLK_KP_7,       Named("HOME")},
+    {SDLK_KP_8,       Named("UP")},
+    {SDLK_KP_9,       Named("PGUP")},
+    {SDLK_KP_4,       Named("LEFT")},
+    {SDLK_KP_6,       Named("RIGHT")},
+    {SDLK_KP_1,       Named("END")},
+    {SDLK_KP_2,       Named("DOWN")},
+    {SDLK_KP_3,       Named("PGDN")},
+    {SDLK_KP_0,       Named("INS")},
+    {SDLK_KP_PERIOD,  Named("DEL")},
 };
 // clang-format on
-
-constexpr bool AllNamed(const auto& table) {
-    for (const KeyboardKey& k : table)
-        if (!findNamedKey(k.token)) return false;
-    return true;
-}
-static_assert(AllNamed(kKeyboardKeys) && AllNamed(kKeypadCursorKeys), "a keyboard key names no key of the table");
 
 // The program's key for `sym` in `table`, if the table has it.
 std::optional<KeyEvent> find(const auto& table, SDL_Keycode sym) {
     for (const KeyboardKey& k : table)
-        if (k.sym == sym) return findNamedKey(k.token)->key;
+        if (k.sym == sym) return k.key;
     return std::nullopt;
 }
 
@@ -97,20 +94,18 @@ KeyDownAction mapKeyDown(SDL_Keycode sym, std::uint16_t mod) {
     // drops it). Ctrl together with Alt is AltGr on some systems: its
     // character comes as text input.
     if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z)
-        return {Kind::Key, Char(static_cast<std::uint8_t>(sym - SDLK_a + 1))};
+        return {Kind::Key, KeyEvent{static_cast<std::uint8_t>(sym - SDLK_a + 1), 0}};
     return {};
 }
 
-std::vector<KeyEvent> mapTextInput(std::string_view utf8) {
-    std::vector<KeyEvent> keys;
-    std::size_t pos = 0;
+std::optional<KeyEvent> nextTextKey(std::string_view utf8, std::size_t& pos) {
     while (pos < utf8.size()) {
         const auto cp = nextCodePoint(utf8, pos);
         if (!cp || *cp < 32 || *cp == 127) continue;
         const int code = unicodeToCp437(*cp);
-        if (code >= 0) keys.push_back(Char(static_cast<std::uint8_t>(code)));
+        if (code >= 0) return KeyEvent{static_cast<std::uint8_t>(code), 0};
     }
-    return keys;
+    return std::nullopt;
 }
 
 }  // namespace lumiroka::desktop

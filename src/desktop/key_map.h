@@ -5,9 +5,10 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "platform/backend.h"
 
@@ -34,9 +35,11 @@ struct KeyDownAction {
 // The meaning of a key-down of `sym` with the modifier state `mod`.
 KeyDownAction mapKeyDown(SDL_Keycode sym, std::uint16_t mod);
 
-// The keys of one text-input event (UTF-8): one per character, as its code
-// page 437 code. Characters the code page lacks, control characters and
-// malformed bytes give no key.
-std::vector<KeyEvent> mapTextInput(std::string_view utf8);
+// The next key of a text-input event (UTF-8) from `pos` on, advancing `pos`
+// past it: one key per character, its code page 437 code. Characters the
+// code page lacks, control characters and malformed bytes give no key, so
+// the event's keys go straight into the backend's queue as they are read;
+// nothing when no key is left.
+std::optional<KeyEvent> nextTextKey(std::string_view utf8, std::size_t& pos);
 
 }  // namespace lumiroka::desktop

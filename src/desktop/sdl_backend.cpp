@@ -185,7 +185,7 @@ void SdlBackend::handle(const SDL_Event& event) {
         break;
     }
     case SDL_TEXTINPUT:
-        for (const KeyEvent& key : mapTextInput(event.text.text)) arrive(key);
+        for (std::size_t pos = 0; const auto key = nextTextKey(event.text.text, pos);) arrive(*key);
         break;
     default:
         break;

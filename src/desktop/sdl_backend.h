@@ -104,7 +104,9 @@ private:
     int idleStreak_ = 0;
     Clock::time_point lastIdleEnd_{};
 
-    // Keys typed while paused wait here too, in order.
+    // The keyboard's keys in the order typed, already in the program's form
+    // (key_map.h converts each event as it is handled), until the program
+    // takes them; keys typed while paused wait here too.
     std::deque<KeyEvent> keys_;
     bool closed_ = false;
 };

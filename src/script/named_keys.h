@@ -4,6 +4,8 @@
 // are the program's.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -50,11 +52,20 @@ inline constexpr NamedKey kNamedKeys[] = {
 // clang-format on
 
 
+// The place of a token in the table; -1 for any other text. (An index, not
+// a pointer: tables are checked against it as they compile, and GCC's
+// UndefinedBehaviorSanitizer makes comparing an address with null no
+// constant expression.)
+constexpr int namedKeyIndex(std::string_view token) {
+    for (std::size_t i = 0; i < std::size(kNamedKeys); ++i)
+        if (kNamedKeys[i].token == token) return static_cast<int>(i);
+    return -1;
+}
+
 // The entry of a token of the table; nothing for any other text.
 constexpr const NamedKey* findNamedKey(std::string_view token) {
-    for (const NamedKey& k : kNamedKeys)
-        if (k.token == token) return &k;
-    return nullptr;
+    const int i = namedKeyIndex(token);
+    return i < 0 ? nullptr : &kNamedKeys[static_cast<std::size_t>(i)];
 }
 
 // The page's half of the table: browser key, tab, token, per line, for the

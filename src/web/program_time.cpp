@@ -35,14 +35,13 @@ std::optional<double> ProgramTime::type(KeyEvent key, double realTick) {
 
 bool ProgramTime::hold(KeyEvent key) {
     if (waitingKeys() >= kMaxWaitingKeys) return false;
-    held_.push_back(key);
+    keys_.hold(key);
     return true;
 }
 
 double ProgramTime::release(double realTick) {
     const double tick = joinTick(realTick);
-    for (const KeyEvent& key : held_) keys_.add(tick, key);
-    held_.clear();
+    keys_.release(tick);
     return tick;
 }
 

@@ -17,7 +17,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 
 #include "platform/backend.h"
@@ -79,7 +78,7 @@ public:
     std::optional<KeyEvent> nextKey();
 
 private:
-    std::size_t waitingKeys() const { return keys_.size() + held_.size(); }
+    std::size_t waitingKeys() const { return keys_.size(); }
     // The first grid tick after the program's time and not before `realTick`.
     double joinTick(double realTick) const;
     // Where a wait for `untilTick` ends: there, or at an earlier key.
@@ -93,8 +92,7 @@ private:
 
     RealClock& clock_;
     double now_ = 0;
-    DueKeys keys_;                 // on the time line, not yet taken
-    std::deque<KeyEvent> held_;    // typed during a pause
+    DueKeys keys_;                 // not yet taken: on the time line, or held during a pause
     double marked_ = -1;           // the last mark; later keys join after it
     // Whether the program looked at the clock, took a key, showed a picture,
     // queued a tone or waited since the last empty poll.

@@ -126,9 +126,9 @@ TEST(KeyMap, TextInputBecomesCodePage437) {
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> got;
-        for (const KeyEvent& k : mapTextInput(c.text)) {
-            EXPECT_EQ(k.scan, 0) << c.text;
-            got.push_back(k.code);
+        for (std::size_t pos = 0; const auto k = nextTextKey(c.text, pos);) {
+            EXPECT_EQ(k->scan, 0) << c.text;
+            got.push_back(k->code);
         }
         EXPECT_EQ(got, c.codes) << c.text;
     }

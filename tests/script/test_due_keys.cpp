@@ -41,5 +41,30 @@ TEST(DueKeys, ArriveByTickThenInOrderAddedAndOnlyWhenDue) {
     EXPECT_LT(keys.lastTick(), -1e300);
 }
 
+TEST(DueKeys, HeldKeysStayOffTheTimeLineUntilReleasedTogether) {
+    DueKeys keys;
+    keys.add(3, {'a', 0});
+    keys.hold({'x', 0});
+    keys.hold({'y', 0});
+    keys.add(4, {'b', 0});  // the time line goes on while keys are held
+    EXPECT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys.lastTick(), 4);
+    keys.deliver(1e9);
+    EXPECT_FALSE(keys.anyPending());
+    EXPECT_EQ(Taken(keys), "ab");
+    EXPECT_EQ(keys.size(), 2u);
+
+    keys.add(10, {'c', 0});
+    keys.release(7);
+    EXPECT_EQ(keys.nextTick(), 7);
+    EXPECT_EQ(keys.lastTick(), 10);
+    keys.deliver(7);
+    EXPECT_EQ(Taken(keys), "xy");
+    keys.deliver(10);
+    EXPECT_EQ(Taken(keys), "c");
+    keys.release(20);  // nothing held: nothing joins
+    EXPECT_EQ(keys.size(), 0u);
+}
+
 }  // namespace
 }  // namespace lumiroka

@@ -49,6 +49,22 @@ inline SineWalk WaveSin(const WaveSineTable& sines, float start, int step) {
     return SineWalk(sines, start, step, SineWalk::Angle::Reduced);
 }
 
+// Where a standing-wave scene starts: its phase, and the places of the labels
+// that travel with the forward and the reflected wave (the reflected one
+// runs from its start down to `reflMarkMin` and jumps back to
+// `reflMarkReset`).
+struct StandingStart {
+    float phase = 0;
+    float fwdMark = 0;
+    float reflMark = 0;
+    float reflMarkMin = 0;
+    float reflMarkReset = 0;
+};
+
+// The animation state as a scene starts: no phase step yet, the start phase
+// with its forward end angle, and the labels at their places.
+void SetStandingStart(App& app, const StandingStart& start);
+
 // The finish overlay's distances λ/2, λ/2 and λ/4 between the dotted marks.
 void DrawLambdaDistances(App& app);
 void DrawDottedMarks(App& app, std::span<const DottedMark> marks);

@@ -35,4 +35,15 @@ void DrawFinishLabel(App& app, const FinishLabel& label, int colour) {
     for (const PointerLine& p : label.pointers) app.platform.drawLine(p.x1, p.y1, p.x2, p.y2, app.colours.cText);
 }
 
+void SetStandingStart(App& app, const StandingStart& start) {
+    AnimationState& a = app.anim;
+    a.phaseStep = 0;
+    a.phaseDeg = start.phase;
+    a.fwdEndAngle = 180 - a.phaseDeg;
+    a.fwdMarkX = start.fwdMark;
+    a.reflMarkX = start.reflMark;
+    a.reflMarkMin = start.reflMarkMin;
+    a.reflMarkReset = start.reflMarkReset;
+}
+
 }  // namespace lumiroka

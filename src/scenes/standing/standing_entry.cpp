@@ -31,11 +31,7 @@ struct StandingScene {
     // two waves meet.
     bool reflectedFirst;
     float reflSign;
-    float startPhase;
-    float fwdMarkStart;
-    float reflMarkStart;
-    float reflMarkMin;
-    float reflMarkReset;
+    StandingStart start;
     // Forward and reflected end angle each with its own readout, or one value
     // for both.
     bool separateReadout;
@@ -50,7 +46,7 @@ struct StandingScene {
 constexpr StandingScene kStandingScenes[] = {
     {   // 2: voltage, open end
         .sceneKey = '2', .colours = kVoltage, .reflectedFirst = false, .reflSign = +1,
-        .startPhase = 15, .fwdMarkStart = 185, .reflMarkStart = 515, .reflMarkMin = 155, .reflMarkReset = 515,
+        .start = {.phase = 15, .fwdMark = 185, .reflMark = 515, .reflMarkMin = 155, .reflMarkReset = 515},
         .separateReadout = false,
         .labelA = {482, TextId::StandingVoltageAntinodes, {{476, 168, 444, 178}, {587, 168, 619, 178}}},
         .labelB = {211, TextId::StandingVoltageNodes, {{312, 169, 349, 245}, {208, 169, 171, 245}}},
@@ -59,7 +55,7 @@ constexpr StandingScene kStandingScenes[] = {
     },
     {   // 3: current, open end
         .sceneKey = '3', .colours = kCurrent, .reflectedFirst = true, .reflSign = -1,
-        .startPhase = -15, .fwdMarkStart = 155, .reflMarkStart = 365, .reflMarkMin = 20, .reflMarkReset = 380,
+        .start = {.phase = -15, .fwdMark = 155, .reflMark = 365, .reflMarkMin = 20, .reflMarkReset = 380},
         .separateReadout = true,
         .labelA = {497, TextId::StandingCurrentNodes, {{490, 169, 441, 245}, {573, 169, 619, 245}}},
         .labelB = {226, TextId::StandingCurrentAntinodes, {{302, 169, 349, 178}, {218, 169, 171, 178}}},
@@ -68,7 +64,7 @@ constexpr StandingScene kStandingScenes[] = {
     },
     {   // 4: voltage, short-circuited end
         .sceneKey = '4', .colours = kVoltage, .reflectedFirst = false, .reflSign = -1,
-        .startPhase = -15, .fwdMarkStart = 155, .reflMarkStart = 365, .reflMarkMin = 20, .reflMarkReset = 380,
+        .start = {.phase = -15, .fwdMark = 155, .reflMark = 365, .reflMarkMin = 20, .reflMarkReset = 380},
         .separateReadout = true,
         .labelA = {482, TextId::StandingVoltageNodes, {{480, 169, 441, 245}, {583, 169, 619, 245}}},
         .labelB = {208, TextId::StandingVoltageAntinodes, {{205, 169, 171, 178}, {312, 169, 349, 178}}},
@@ -77,7 +73,7 @@ constexpr StandingScene kStandingScenes[] = {
     },
     {   // 5: current, short-circuited end
         .sceneKey = '5', .colours = kCurrent, .reflectedFirst = true, .reflSign = +1,
-        .startPhase = 15, .fwdMarkStart = 185, .reflMarkStart = 515, .reflMarkMin = 155, .reflMarkReset = 515,
+        .start = {.phase = 15, .fwdMark = 185, .reflMark = 515, .reflMarkMin = 155, .reflMarkReset = 515},
         .separateReadout = false,
         .labelA = {497, TextId::StandingCurrentAntinodes, {{489, 169, 444, 178}, {574, 169, 619, 178}}},
         .labelB = {227, TextId::StandingCurrentNodes, {{300, 169, 349, 245}, {220, 169, 171, 245}}},
@@ -102,17 +98,6 @@ void PrintEndAngles(App& app, const StandingScene& s, const char* picture) {
         app.platform.locateCursor(9, 72);
         app.platform.printUsing(picture, app.anim.reflEndAngle, false);
     }
-}
-
-void SetStandingStart(App& app, const StandingScene& s) {
-    AnimationState& a = app.anim;
-    a.phaseStep = 0;
-    a.phaseDeg = s.startPhase;
-    a.fwdMarkX = s.fwdMarkStart;
-    a.reflMarkX = s.reflMarkStart;
-    a.reflMarkMin = s.reflMarkMin;
-    a.reflMarkReset = s.reflMarkReset;
-    a.fwdEndAngle = 180 - a.phaseDeg;
 }
 
 void PrintStartReadout(App& app, const StandingScene& s) {
@@ -199,7 +184,7 @@ void DrawStandingText(App& app, SceneId scene) {
     DrawStandingPageTexts(app, scene);
     DrawStandingPageGlyphs(app, scene);
     const StandingScene& s = StandingSceneOf(scene);
-    SetStandingStart(app, s);
+    SetStandingStart(app, s.start);
     PrintStartReadout(app, s);
 }
 

@@ -21,13 +21,10 @@ struct StandingPairScene {
     char sceneKey;
     float uReflSign;
     float iReflSign;
-    float startPhase;
     const char* readoutPicture;  // of the first readout, in the text step
-    float fwdMarkStart;
-    float reflMarkStart;
+    StandingStart start;         // the phase, the forward labels, Ur
+    // Ir, the reflected current's label.
     float refl2MarkStart;
-    float reflMarkMin;
-    float reflMarkReset;
     float refl2MarkMin;
     float refl2MarkReset;
     int titleX;
@@ -42,9 +39,9 @@ struct StandingPairScene {
 // clang-format off
 constexpr StandingPairScene kPairScenes[] = {
     {   // 6: open end
-        .sceneKey = '6', .uReflSign = +1, .iReflSign = -1, .startPhase = 15, .readoutPicture = "###",
-        .fwdMarkStart = 185, .reflMarkStart = 515, .refl2MarkStart = 332,
-        .reflMarkMin = 155, .reflMarkReset = 515, .refl2MarkMin = 35, .refl2MarkReset = 395,
+        .sceneKey = '6', .uReflSign = +1, .iReflSign = -1, .readoutPicture = "###",
+        .start = {.phase = 15, .fwdMark = 185, .reflMark = 515, .reflMarkMin = 155, .reflMarkReset = 515},
+        .refl2MarkStart = 332, .refl2MarkMin = 35, .refl2MarkReset = 395,
         .titleX = 10,
         .title = TextId::PairTitle6,
         .openEnd = true,
@@ -65,9 +62,9 @@ constexpr StandingPairScene kPairScenes[] = {
         },
     },
     {   // 7: short-circuited end
-        .sceneKey = '7', .uReflSign = -1, .iReflSign = +1, .startPhase = -15, .readoutPicture = "###°",
-        .fwdMarkStart = 155, .reflMarkStart = 365, .refl2MarkStart = 540,
-        .reflMarkMin = 20, .reflMarkReset = 380, .refl2MarkMin = 50, .refl2MarkReset = 405,
+        .sceneKey = '7', .uReflSign = -1, .iReflSign = +1, .readoutPicture = "###°",
+        .start = {.phase = -15, .fwdMark = 155, .reflMark = 365, .reflMarkMin = 20, .reflMarkReset = 380},
+        .refl2MarkStart = 540, .refl2MarkMin = 50, .refl2MarkReset = 405,
         .titleX = 5,
         .title = TextId::PairTitle7,
         .openEnd = false,
@@ -131,15 +128,9 @@ void DrawPairPage(App& app, const StandingPairScene& s) {
 }
 
 void SetPairStart(App& app, const StandingPairScene& s) {
+    SetStandingStart(app, s.start);
     AnimationState& a = app.anim;
-    a.phaseStep = 0;
-    a.phaseDeg = s.startPhase;
-    a.fwdEndAngle = 180 - a.phaseDeg;
-    a.fwdMarkX = s.fwdMarkStart;
-    a.reflMarkX = s.reflMarkStart;
     a.refl2MarkX = s.refl2MarkStart;
-    a.reflMarkMin = s.reflMarkMin;
-    a.reflMarkReset = s.reflMarkReset;
     a.refl2MarkMin = s.refl2MarkMin;
     a.refl2MarkReset = s.refl2MarkReset;
 }
