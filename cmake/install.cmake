@@ -49,7 +49,7 @@ function(lumiroka_gzip source output)
     DEPENDS ${source} VERBATIM)
   set(gzipped ${gzipped} ${output} PARENT_SCOPE)
 endfunction()
-foreach(page lumiroka.1 lumiroka-render.1)
+foreach(page lumiroka.1 lumiroka-render.1 lumiroka.de.1)
   configure_file(docs/man/${page}.in ${made}/man/${page} @ONLY)
   lumiroka_gzip(${made}/man/${page} ${made}/man/${page}.gz)
 endforeach()
@@ -75,6 +75,8 @@ foreach(size IN LISTS ICON_SIZES)
           RENAME lumiroka.png)
 endforeach()
 install(FILES ${made}/man/lumiroka.1.gz ${made}/man/lumiroka-render.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The German manual page, where man finds it in a German locale.
+install(FILES ${made}/man/lumiroka.de.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1 RENAME lumiroka.1.gz)
 install(FILES README.md LICENSE ${made}/doc/copyright ${made}/doc/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -8,9 +8,10 @@
   po_catalogue.py pseudo CATALOGUE_DE.INC LANG.po OUT.inc
       the pseudo-language: LANG's texts a third longer, with accented letters
 
-Fails (exit 1) with file and line on a missing or untranslated entry, a
-changed placeholder, a wrong number of '|' marks, a character the display's
-code page (437) cannot show, or a malformed PO file.
+Fails (exit 1) with file and line on a missing, untranslated or fuzzy entry,
+one whose msgid is no longer the German text, a changed placeholder, a wrong
+number of '|' marks, a character the display's code page (437) cannot show,
+or a malformed PO file; no table is written then.
 """
 import re
 import sys
@@ -36,9 +37,10 @@ class Failure(Exception):
     pass
 
 
-def c_string(literals, where):
+def c_string(literals, where, glyphs=True):
     """The bytes of adjacent C string literals, decoded as UTF-8 text with
-    codes below 32 as their glyphs."""
+    codes below 32 as their glyphs (or as they are, for texts the display
+    never draws)."""
     out = bytearray()
     pos = 0
     while pos < len(literals):
@@ -64,40 +66,58 @@ def c_string(literals, where):
             pos += 1
         pos += 1
     text = out.decode("utf-8")
+    if not glyphs:
+        return text
     return "".join(LOW_GLYPHS[ord(c)] if 0 < ord(c) < 32 else c for c in text)
 
 
 def read_catalogue(path):
     """The entries in file order. A comment above an entry is its note for
-    translators; an entry with marks keeps the last note until a blank line."""
+    translators; an entry with marks keeps the last note until a blank line.
+    An entry may go on over further lines of string literals."""
     entries = []
     comment, note = [], ""
     with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            stripped = line.strip()
-            if stripped.startswith("//"):
-                words = stripped[2:].strip().strip("-").strip()
-                if words and not words.startswith("clang-format"):
-                    comment.append(words)
-                continue
-            m = ENTRY.match(stripped)
-            if not m:
-                comment, note = [], ""
-                continue
-            if comment:
-                note = " ".join(comment)
-            screen, name, face, spacing, room, anchors, literal = m.groups()
-            entries.append({
-                "context": f"{screen}.{name}", "face": face, "spacing": int(spacing), "room": int(room),
-                "anchors": int(anchors), "text": c_string(literal, f"{path}:{number}"),
-                "line": number, "note": note if comment or int(anchors) else "",
-            })
-            comment = []
+        lines = list(enumerate(f, 1))
+    index = 0
+    while index < len(lines):
+        number, line = lines[index]
+        index += 1
+        stripped = line.strip()
+        if stripped.startswith("//"):
+            words = stripped[2:].strip().strip("-").strip()
+            if words and not words.startswith("clang-format"):
+                comment.append(words)
+            continue
+        while stripped.startswith("TEXT(") and not ENTRY.match(stripped) and index < len(lines) \
+                and lines[index][1].strip().startswith('"'):
+            stripped += " " + lines[index][1].strip()
+            index += 1
+        m = ENTRY.match(stripped)
+        if not m:
+            comment, note = [], ""
+            continue
+        if comment:
+            note = " ".join(comment)
+        screen, name, face, spacing, room, anchors, literal = m.groups()
+        entries.append({
+            "context": f"{screen}.{name}", "face": face, "spacing": int(spacing), "room": int(room),
+            "anchors": int(anchors), "text": c_string(literal, f"{path}:{number}", face != "Free"),
+            "line": number, "note": note if comment or int(anchors) else "",
+        })
+        comment = []
     return entries
 
 
 def po_quote(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
+    """A PO string; a text of several lines as one string per line, after an
+    empty one, as PO editors write them."""
+    def quote(part):
+        return '"' + part.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n").replace("\t", "\\t") + '"'
+    parts = text.splitlines(keepends=True)
+    if len(parts) < 2:
+        return quote(text)
+    return "\n".join(['""'] + [quote(part) for part in parts])
 
 
 def room_comment(e):
@@ -164,7 +184,7 @@ def po_unquote(token, where):
 
 
 def read_po(path):
-    """msgctxt -> (msgstr, line of its msgctxt, fuzzy)."""
+    """msgctxt -> (msgstr, line of its msgctxt, fuzzy, msgid)."""
     result = {}
     current, field, fuzzy, start = {}, None, False, 0
 
@@ -174,7 +194,7 @@ def read_po(path):
             ctx = current["msgctxt"]
             if ctx in result:
                 raise Failure(f"{path}:{start}: {ctx} is given twice")
-            result[ctx] = (current.get("msgstr", ""), start, fuzzy)
+            result[ctx] = (current.get("msgstr", ""), start, fuzzy, current["msgid"])
         current, fuzzy = {}, False
 
     with open(path, encoding="utf-8") as f:
@@ -224,20 +244,26 @@ def check_translation(e, text, where):
                 raise Failure(f"{where}: {e['context']}: the display cannot show {ch!r} (U+{ord(ch):04X})")
 
 
-def translations(entries, po_path):
+def translations(entries, catalogue_path, po_path):
     po = read_po(po_path)
     known = {e["context"] for e in entries}
-    for ctx, (_, line, _) in po.items():
+    for ctx, (_, line, _, _) in po.items():
         if ctx not in known:
             raise Failure(f"{po_path}:{line}: {ctx} is no entry of the catalogue")
     out = []
     for e in entries:
+        german = f"{catalogue_path}:{e['line']}"
         if e["context"] not in po:
-            raise Failure(f"{po_path}: no entry {e['context']} (src/texts/catalogue_de.inc:{e['line']})")
-        text, line, fuzzy = po[e["context"]]
+            raise Failure(f"{po_path}: no entry {e['context']} (its German text: {german})")
+        text, line, fuzzy, msgid = po[e["context"]]
         where = f"{po_path}:{line}"
-        if fuzzy or not text:
+        if fuzzy:
+            raise Failure(f"{where}: {e['context']} is marked fuzzy: check the translation, then remove the mark")
+        if not text:
             raise Failure(f"{where}: {e['context']} is not translated")
+        if msgid != e["text"]:
+            raise Failure(f"{where}: {e['context']}: the msgid is no longer the German text ({german}): "
+                          "check the translation against the new one and copy it into the msgid")
         check_translation(e, text, where)
         out.append(text)
     return out
@@ -302,7 +328,7 @@ def main(argv):
             write_pot(read_catalogue(argv[2]), argv[3])
         elif len(argv) == 5 and argv[1] in ("table", "pseudo"):
             entries = read_catalogue(argv[2])
-            texts = translations(entries, argv[3])
+            texts = translations(entries, argv[2], argv[3])
             if argv[1] == "pseudo":
                 texts = [t if e["face"] == "Free" else pseudo(t) for e, t in zip(entries, texts)]
             write_table(entries, texts, argv[4], argv[3])

@@ -79,66 +79,97 @@ std::string newPicturePath(const std::string& folder, std::time_t when, const st
     return path;
 }
 
-std::string folderProblem(const std::string& folder) {
-    auto because = [&folder](int error) -> std::string {
+std::string describe(const CaptureOutcome& outcome, const Catalogue& texts) {
+    using Kind = CaptureOutcome::Kind;
+    using Reason = CaptureOutcome::Reason;
+    const std::string_view detail = outcome.detail;
+    auto folder = [&](TextId id) { return FillText(texts.text(id), {{"folder", detail}}); };
+    std::string reason;
+    switch (outcome.reason) {
+    case Reason::None: break;
+    case Reason::NoPictureYet: reason = texts.text(TextId::StatusNoPictureYet); break;
+    case Reason::WriteError: reason = FillText(texts.text(TextId::StatusWriteError), {{"error", detail}}); break;
+    case Reason::FolderMissing: reason = folder(TextId::StatusFolderMissing); break;
+    case Reason::FolderBlocked: reason = folder(TextId::StatusFolderBlocked); break;
+    case Reason::FolderNoRights: reason = folder(TextId::StatusFolderNoRights); break;
+    case Reason::FolderReadOnly: reason = folder(TextId::StatusFolderReadOnly); break;
+    case Reason::FolderUnreachable: reason = folder(TextId::StatusFolderUnreachable); break;
+    case Reason::NotAFolder: reason = folder(TextId::StatusNotAFolder); break;
+    }
+    switch (outcome.kind) {
+    case Kind::Saved: return FillText(texts.text(TextId::StatusSaved), {{"file", detail}});
+    case Kind::RecordingStarted: return std::string(texts.text(TextId::StatusRecording));
+    case Kind::PictureNotSaved: return FillText(texts.text(TextId::StatusPictureNotSaved), {{"reason", reason}});
+    case Kind::RecordingNotStarted: return FillText(texts.text(TextId::StatusRecordingNotStarted), {{"reason", reason}});
+    case Kind::RecordingNotSaved: return FillText(texts.text(TextId::StatusRecordingNotSaved), {{"reason", reason}});
+    }
+    return {};
+}
+
+CaptureOutcome::Reason folderProblem(const std::string& folder) {
+    using Reason = CaptureOutcome::Reason;
+    auto because = [](int error) {
         switch (error) {
-        case ENOENT: return "Ordner " + folder + " fehlt";
-        case ENOTDIR: return "Ordner " + folder + " nicht erreichbar: ein Teil des Pfads ist eine Datei";
+        case ENOENT: return Reason::FolderMissing;
+        case ENOTDIR: return Reason::FolderBlocked;
         case EACCES:
-        case EPERM: return "keine Schreibrechte für " + folder;
-        case EROFS: return folder + " ist schreibgeschützt";
-        default: return "Ordner " + folder + " nicht erreichbar";
+        case EPERM: return Reason::FolderNoRights;
+        case EROFS: return Reason::FolderReadOnly;
+        default: return Reason::FolderUnreachable;
         }
     };
     struct stat st{};
     if (::stat(folder.c_str(), &st) != 0) return because(errno);
-    if (!S_ISDIR(st.st_mode)) return folder + " ist kein Ordner";
+    if (!S_ISDIR(st.st_mode)) return Reason::NotAFolder;
     if (::access(folder.c_str(), W_OK) != 0) return because(errno);
-    return {};
+    return Reason::None;
 }
 
-std::string Capture::savePicture(const FrameView& frame, int scale) {
+CaptureOutcome Capture::savePicture(const FrameView& frame, int scale) {
+    using Kind = CaptureOutcome::Kind;
     const std::string folder = picturesFolder();
-    if (std::string problem = folderProblem(folder); !problem.empty()) return "Bild nicht gespeichert: " + problem;
+    if (const auto problem = folderProblem(folder); problem != CaptureOutcome::Reason::None)
+        return {Kind::PictureNotSaved, problem, folder};
     const std::string path = newPicturePath(folder, std::time(nullptr), ".png");
     if (std::string err = writePng(path, frame, scale); !err.empty())
-        return "Bild nicht gespeichert: Schreibfehler (" + err + ")";
-    return "gespeichert: " + shownPath(path);
+        return {Kind::PictureNotSaved, CaptureOutcome::Reason::WriteError, err};
+    return {Kind::Saved, CaptureOutcome::Reason::None, shownPath(path)};
 }
 
-std::string Capture::toggleRecording(const FrameView& frame, double tick) {
-    if (recording()) return stop(tick);
+CaptureOutcome Capture::toggleRecording(const FrameView& frame, double tick) {
+    using Kind = CaptureOutcome::Kind;
+    if (recording()) return *stop(tick);
     const std::string folder = picturesFolder();
-    if (std::string problem = folderProblem(folder); !problem.empty())
-        return "Aufnahme nicht gestartet: " + problem;
+    if (const auto problem = folderProblem(folder); problem != CaptureOutcome::Reason::None)
+        return {Kind::RecordingNotStarted, problem, folder};
     path_ = newPicturePath(folder, std::time(nullptr), ".gif");
     std::string err;
     auto gif = GifWriter::create(path_, 1, err);
-    if (!gif) return "Aufnahme nicht gestartet: Schreibfehler (" + err + ")";
+    if (!gif) return {Kind::RecordingNotStarted, CaptureOutcome::Reason::WriteError, err};
     gif_ = std::make_unique<BackgroundSink>(std::move(gif));
     recorder_ = std::make_unique<AnimationRecorder>(*gif_, tick);
     recorder_->frame(frame, tick);
     startTick_ = tick;
-    return "Aufnahme läuft";
+    return {Kind::RecordingStarted, CaptureOutcome::Reason::None, {}};
 }
 
 void Capture::presented(const FrameView& frame, double tick) {
     if (recorder_) recorder_->frame(frame, tick);
 }
 
-std::string Capture::stopIfFull(double tick) {
+std::optional<CaptureOutcome> Capture::stopIfFull(double tick) {
     const double end = startTick_ + kMaxRecordingSeconds * kTicksPerSecond;
-    if (!recorder_ || tick < end) return {};
+    if (!recorder_ || tick < end) return std::nullopt;
     return stop(end);
 }
 
-std::string Capture::stop(double tick) {
-    if (!recorder_) return {};
+std::optional<CaptureOutcome> Capture::stop(double tick) {
+    if (!recorder_) return std::nullopt;
     const std::string err = recorder_->finish(tick);
     recorder_.reset();
     gif_.reset();
-    if (!err.empty()) return "Aufnahme nicht gespeichert: Schreibfehler (" + err + ")";
-    return "gespeichert: " + shownPath(path_);
+    if (!err.empty()) return CaptureOutcome{CaptureOutcome::Kind::RecordingNotSaved, CaptureOutcome::Reason::WriteError, err};
+    return CaptureOutcome{CaptureOutcome::Kind::Saved, CaptureOutcome::Reason::None, shownPath(path_)};
 }
 
 }  // namespace lumiroka::desktop

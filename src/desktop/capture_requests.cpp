@@ -2,12 +2,12 @@
 
 namespace lumiroka::desktop {
 
-std::string CaptureRequests::presented(const FrameView& frame, double tick) {
+std::optional<CaptureOutcome> CaptureRequests::presented(const FrameView& frame, double tick) {
     shown_ = frame;
-    if (!capture_.recording()) return {};
-    std::string message = capture_.stopIfFull(tick);
+    if (!capture_.recording()) return std::nullopt;
+    auto stopped = capture_.stopIfFull(tick);
     capture_.presented(frame, tick);
-    return message;
+    return stopped;
 }
 
 }  // namespace lumiroka::desktop

@@ -1,8 +1,9 @@
 // F12 and Shift+F12 as the window takes them: a key asks, and the request is
 // served at the program's next wait point, where the canvas is exactly the
-// picture the window shows. Every outcome is a message for the window.
+// picture the window shows. Every outcome goes to the window.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "desktop/capture.h"
@@ -18,28 +19,31 @@ public:
     // The program tick the running recording started at.
     double recordingSince() const { return recordingSince_; }
 
-    // A picture the window shows from program tick `tick` on; a message
+    // A picture the window shows from program tick `tick` on; an outcome
     // when a recording stopped at its longest.
-    std::string presented(const FrameView& frame, double tick);
+    std::optional<CaptureOutcome> presented(const FrameView& frame, double tick);
     // Serves the requests since the last call, saving pictures at `scale()`
-    // window pixels per canvas pixel; calls `message` with each outcome.
-    template <class Scale, class Message>
-    void serve(double tick, Scale&& scale, Message&& message) {
+    // window pixels per canvas pixel; calls `outcome` with each outcome.
+    template <class Scale, class Outcome>
+    void serve(double tick, Scale&& scale, Outcome&& outcome) {
+        using Kind = CaptureOutcome::Kind;
+        constexpr auto kNoPicture = CaptureOutcome::Reason::NoPictureYet;
         if (savePictureAsked_) {
             savePictureAsked_ = false;
-            message(shown_.indices ? capture_.savePicture(shown_, scale()) : "Bild nicht gespeichert: noch kein Bild");
+            outcome(shown_.indices ? capture_.savePicture(shown_, scale()) : CaptureOutcome{Kind::PictureNotSaved, kNoPicture, {}});
         }
         if (toggleRecordingAsked_) {
             toggleRecordingAsked_ = false;
-            message(shown_.indices ? capture_.toggleRecording(shown_, tick) : "Aufnahme nicht gestartet: noch kein Bild");
+            outcome(shown_.indices ? capture_.toggleRecording(shown_, tick)
+                                   : CaptureOutcome{Kind::RecordingNotStarted, kNoPicture, {}});
             if (capture_.recording()) recordingSince_ = tick;
         }
         if (capture_.recording())
-            if (std::string m = capture_.stopIfFull(tick); !m.empty()) message(std::move(m));
+            if (auto stopped = capture_.stopIfFull(tick)) outcome(*stopped);
     }
     // The program ends at `tick`: a running recording is written. Returns
-    // its message, or nothing.
-    std::string finish(double tick) { return capture_.recording() ? capture_.stop(tick) : std::string(); }
+    // its outcome, or nothing.
+    std::optional<CaptureOutcome> finish(double tick) { return capture_.stop(tick); }
 
 private:
     Capture capture_;

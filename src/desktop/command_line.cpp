@@ -36,17 +36,17 @@ std::optional<std::vector<char>> sceneKeys(std::string_view name) {
 struct Option {
     std::string_view name;
     std::string_view value = {};  // the value's name in the help; empty for a switch
-    std::string_view help = {};   // lines after the first start with '\n'
+    TextId help{};                // what it does, in the catalogue (lines after the first start with '\n')
     // Applies the option; returns the mistake, or an empty text.
     std::string (*apply)(CommandLine&, std::string_view value) = nullptr;
 };
 
 // clang-format off
 constexpr Option kOptions[] = {
-    {.name = "--fullscreen", .help = "start in full screen (Alt+Enter or F11 switch back)",
+    {.name = "--fullscreen", .help = TextId::UsageFullScreen,
      .apply = [](CommandLine& c, std::string_view) { c.window.fullScreen = true; return std::string(); }},
     {.name = "--scale", .value = "N",
-     .help = "show every pixel of the picture N x N times (default: the\nlargest whole number that fits the screen)",
+     .help = TextId::UsageScale,
      .apply = [](CommandLine& c, std::string_view v) {
          const auto scale = parseScale(v);
          if (!scale) return "--scale needs a whole number from 1 up, not " + quoted(v);
@@ -55,23 +55,19 @@ constexpr Option kOptions[] = {
          return std::string();
      }},
     {.name = "--pixel-perfect",
-     .help = "show every pixel of the picture as a whole number of screen\npixels (default: fill the window or screen as far as 4:3\nallows, at any factor; Shift+F11 switches)",
+     .help = TextId::UsagePixelPerfect,
      .apply = [](CommandLine& c, std::string_view) { c.window.scaleMode = view::ScaleMode::WholePixels; return std::string(); }},
     {.name = "--scene", .value = "S",
-     .help = "start in scene S (1o, 1m, 2 ... 8), as if it had been\nchosen in the main menu",
+     .help = TextId::UsageScene,
      .apply = [](CommandLine& c, std::string_view v) {
          if (!sceneKeys(v)) return "--scene needs one of 1o 1m 2 3 4 5 6 7 8, not " + quoted(v);
          c.scene = std::string(v);
          return std::string();
      }},
-    {.name = "--mute", .help = "play no sound (the program keeps its timing)",
+    {.name = "--mute", .help = TextId::UsageMute,
      .apply = [](CommandLine& c, std::string_view) { c.window.mute = true; return std::string(); }},
     {.name = "--keys", .value = "SCRIPT",
-     .help = "type the keys of SCRIPT into the program as it starts, each\n"
-             "at its tick, in the token syntax of lumiroka-render: a\n"
-             "character, RET, ESC, BS, TAB, SPACE, F1 ... F10, UP, DOWN,\n"
-             "LEFT, RIGHT, HOME, END, PGUP, PGDN, INS, DEL, and wait N\n"
-             "(N ticks of 1/18.2065 s)",
+     .help = TextId::UsageKeys,
      .apply = [](CommandLine& c, std::string_view v) {
          std::string error;
          auto script = parseScript(v, error, ShotTokens::Refused);
@@ -80,47 +76,32 @@ constexpr Option kOptions[] = {
          return std::string();
      }},
     {.name = "--lang", .value = "de|en",
-     .help = "the program's language (default: the user's language\npreference, English for en, German otherwise)",
+     .help = TextId::UsageLang,
      .apply = [](CommandLine& c, std::string_view v) {
          c.catalogue = CatalogueForCode(v);
          return c.catalogue ? std::string() : "--lang needs de or en, not " + quoted(v);
      }},
-    {.name = "--help", .help = "(or -h) show this help and exit",
+    {.name = "--help", .help = TextId::UsageHelp,
      .apply = [](CommandLine& c, std::string_view) { c.action = CommandLine::Action::ShowHelp; return std::string(); }},
-    {.name = "--version", .help = "show the version and exit",
+    {.name = "--version", .help = TextId::UsageVersion,
      .apply = [](CommandLine& c, std::string_view) { c.action = CommandLine::Action::ShowVersion; return std::string(); }},
 };
 // clang-format on
 
+// The key tables of the help: where the keys work, and lines of the keys, a
+// tab, what they do.
 struct KeyHelp {
-    std::string_view where;  // empty: the same as the line above
-    std::string_view keys;
-    std::string_view what;
+    TextId where;
+    TextId keys;
 };
 
-// clang-format off
 constexpr KeyHelp kKeys[] = {
-    {"Main menu",  "1, then o / m",    "travelling wave without / with attenuation"},
-    {"",           "2 ... 8",          "the standing-wave and mismatch scenes"},
-    {"",           "9",                "draw the menu again"},
-    {"",           "f",                "colour selection (RETURN, c, f, s, w: a scheme)"},
-    {"",           "RETURN",           "quit question: j, J or RETURN quit with a tune,"},
-    {"",           "",                 "n or N go back, any other key quits at once"},
-    {"Scenes",     "s / l",            "one period of 24 frames, fast / slow"},
-    {"",           "cursor down",      "stop a run (goes to the closing texts)"},
-    {"",           "RETURN",           "closing texts; then any key returns to the menu"},
-    {"Scene 8",    "digits . E",       "type Z and Ra; Backspace, cursor left delete,"},
-    {"",           "",                 "Escape clears the field, RETURN ends it"},
-    {"Everywhere", "F1 / F2",          "program notes / printing notes (any key closes)"},
-    {"Window",     "Alt+Enter or F11", "full screen on and off"},
-    {"",           "F12",              "save the picture (PNG) in the pictures folder"},
-    {"",           "Shift+F12",        "start / stop recording an animated GIF there"},
-    {"",           "Pause or Ctrl+P",  "stop / restart the program's time"},
-    {"",           "Shift+F11",        "fill the window / whole pixels only"},
-    {"",           "Ctrl+Right",       "while stopped: on to the next picture"},
-    {"",           "Shift+Ctrl+Right", "while stopped: one tick on"},
+    {TextId::UsageWhereMenu, TextId::UsageKeysMenu},
+    {TextId::UsageWhereScenes, TextId::UsageKeysScenes},
+    {TextId::UsageWhereScene8, TextId::UsageKeysScene8},
+    {TextId::UsageWhereEverywhere, TextId::UsageKeysEverywhere},
+    {TextId::UsageWhereWindow, TextId::UsageKeysWindow},
 };
-// clang-format on
 
 const Option* findOption(std::string_view name) {
     for (const Option& o : kOptions)
@@ -128,10 +109,44 @@ const Option* findOption(std::string_view name) {
     return nullptr;
 }
 
+// Characters of a UTF-8 text, as a terminal's columns count them.
+std::size_t columns(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
 std::string padded(std::string_view text, std::size_t width) {
     std::string s(text);
-    s.resize(std::max(width, s.size()), ' ');
+    s.append(width - std::min(width, columns(text)), ' ');
     return s;
+}
+
+// The lines of a text ("a\nb": "a", "b").
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t pos = 0;;) {
+        const std::size_t end = text.find('\n', pos);
+        lines.push_back(text.substr(pos, end - pos));
+        if (end == std::string_view::npos) return lines;
+        pos = end + 1;
+    }
+}
+
+// A key table line: the keys, and what they do (after the tab).
+std::pair<std::string_view, std::string_view> keysAndWhat(std::string_view line) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return {std::string_view(), line};
+    return {line.substr(0, tab), line.substr(tab + 1)};
+}
+
+// The catalogue a well-formed --lang among `args` names, or nothing.
+const Catalogue* languageAfter(std::span<const char* const> args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg.starts_with("--lang="))
+            return CatalogueForCode(arg.substr(7));
+        if (arg == "--lang" && i + 1 < args.size()) return CatalogueForCode(args[i + 1]);
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -179,7 +194,12 @@ std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, s
         }
         error = option->apply(line, value);
         if (!error.empty()) return std::nullopt;
-        if (line.action != CommandLine::Action::Run) break;
+        if (line.action != CommandLine::Action::Run) {
+            // "lumiroka --help --lang en": the help in the language asked for.
+            if (line.action == CommandLine::Action::ShowHelp && !line.catalogue)
+                line.catalogue = languageAfter(args.subspan(i + 1));
+            break;
+        }
     }
     // The scene's menu keys come first, typed at the start.
     if (const auto keys = sceneKeys(line.scene)) {
@@ -190,34 +210,34 @@ std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, s
     return line;
 }
 
-std::string helpText() {
-    std::string text =
-        "Usage: lumiroka [OPTION]...\n"
-        "Shows how radio-frequency waves run along a two-wire line: a German,\n"
-        "keyboard-driven lesson in a window of 640 x 480 pixels and 16 colours.\n"
-        "\nOptions:\n";
+std::string helpText(const Catalogue& texts) {
+    std::string text = std::string(texts.text(TextId::UsageSynopsis)) + "\n" +
+                       std::string(texts.text(TextId::UsageAbout)) + "\n\n" +
+                       std::string(texts.text(TextId::UsageOptions)) + "\n";
     constexpr std::size_t kOptionColumn = 20;
     for (const Option& o : kOptions) {
         std::string head = "  " + std::string(o.name);
         if (!o.value.empty()) head += " " + std::string(o.value);
-        std::string help(o.help);
-        for (std::size_t at = 0; (at = help.find('\n', at)) != std::string::npos; at += kOptionColumn + 1)
-            help.insert(at + 1, std::string(kOptionColumn, ' '));
-        text += padded(head, kOptionColumn) + help + "\n";
+        const auto lines = linesOf(texts.text(o.help));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            text += padded(i == 0 ? head : std::string(), kOptionColumn) + std::string(lines[i]) + "\n";
     }
-    text += "\nKeys:\n";
+    text += "\n" + std::string(texts.text(TextId::UsageKeysHeading)) + "\n";
     std::size_t whereWidth = 0, keysWidth = 0;
     for (const KeyHelp& k : kKeys) {
-        whereWidth = std::max(whereWidth, k.where.size());
-        keysWidth = std::max(keysWidth, k.keys.size());
+        whereWidth = std::max(whereWidth, columns(texts.text(k.where)));
+        for (std::string_view line : linesOf(texts.text(k.keys)))
+            keysWidth = std::max(keysWidth, columns(keysAndWhat(line).first));
     }
-    for (const KeyHelp& k : kKeys)
-        text += "  " + padded(k.where, whereWidth + 2) + padded(k.keys, keysWidth + 2) + std::string(k.what) + "\n";
-    text +=
-        "The window's keys never reach the program. Closing the window ends the\n"
-        "program at once.\n"
-        "\nExit status: 0 when the program ends, 1 without a display, 2 for a mistake\n"
-        "on the command line. Pictures without a display: lumiroka-render.\n";
+    for (const KeyHelp& k : kKeys) {
+        std::string_view where = texts.text(k.where);
+        for (std::string_view line : linesOf(texts.text(k.keys))) {
+            const auto [keys, what] = keysAndWhat(line);
+            text += "  " + padded(where, whereWidth + 2) + padded(keys, keysWidth + 2) + std::string(what) + "\n";
+            where = {};
+        }
+    }
+    text += std::string(texts.text(TextId::UsageClosing)) + "\n";
     return text;
 }
 

@@ -31,8 +31,9 @@ struct CommandLine {
 // line without the program's name.
 std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, std::string& error);
 
-// What --help and --version print (ending in a newline).
-std::string helpText();
+// What --help (in the language of `texts`) and --version print, ending in a
+// newline.
+std::string helpText(const Catalogue& texts);
 std::string versionText();
 
 }  // namespace lumiroka::desktop

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (line->action == desktop::CommandLine::Action::ShowHelp) {
-        std::fputs(desktop::helpText().c_str(), stdout);
+        const Catalogue& texts = line->catalogue ? *line->catalogue : desktop::preferredCatalogue();
+        std::fputs(desktop::helpText(texts).c_str(), stdout);
         return 0;
     }
     if (line->action == desktop::CommandLine::Action::ShowVersion) {
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     // The window is made with its title in a UTF-8 character type, the keys
     // are read in plain C (see text_locale.h).
     desktop::useTitleLocale();
-    auto backend = desktop::SdlBackend::open(std::string(texts.text(TextId::WindowTitle)), error, warning, line->window);
+    auto backend = desktop::SdlBackend::open(std::string(texts.text(TextId::WindowTitle)), error, warning, line->window, texts);
     if (!backend) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -28,14 +28,14 @@ constexpr auto kPausedWait = 250ms;
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::string& error, std::string& warning,
-                                             const WindowOptions& options) {
+                                             const WindowOptions& options, const Catalogue& texts) {
 #ifdef __linux__
     // Tick waits end on time to a few microseconds instead of the default 50.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
     auto window = ProgramWindow::open(title, options, error, warning);
     if (!window) return nullptr;
-    std::unique_ptr<SdlBackend> backend(new SdlBackend(std::move(window), title, options.mute));
+    std::unique_ptr<SdlBackend> backend(new SdlBackend(std::move(window), title, options.mute, texts));
     backend->events_.attach(backend->window_->sdlWindow());
     backend->time_.start(Clock::now());
     return backend;
@@ -203,7 +203,7 @@ std::optional<KeyEvent> SdlBackend::nextKey() {
 
 void SdlBackend::present(const FrameView& frame) {
     if (window_->show(frame)) time_.pictureChanged();
-    if (std::string message = capture_.presented(frame, nowTicks()); !message.empty()) showMessage(std::move(message));
+    if (const auto outcome = capture_.presented(frame, nowTicks())) showOutcome(*outcome);
     if (capture_.recording()) updateStatus();
 }
 
@@ -211,13 +211,13 @@ void SdlBackend::serveWindowRequests() {
     // Saved pictures are whole-number enlargements of the canvas, never the
     // fitted view.
     capture_.serve(
-        nowTicks(), [this] { return window_->wholeScale(); }, [this](std::string m) { showMessage(std::move(m)); });
+        nowTicks(), [this] { return window_->wholeScale(); }, [this](const CaptureOutcome& o) { showOutcome(o); });
     // Otherwise the status changes only with a window key.
     if (status_.expire(Clock::now()) || capture_.recording()) updateStatus();
 }
 
-void SdlBackend::showMessage(std::string message) {
-    status_.showMessage(std::move(message), Clock::now());
+void SdlBackend::showOutcome(const CaptureOutcome& outcome) {
+    status_.showMessage(describe(outcome, texts_), Clock::now());
     updateStatus();
 }
 
@@ -249,10 +249,9 @@ void SdlBackend::queueTone(int hz, double /*startTick*/, double ticks) {
 }
 
 void SdlBackend::finish() {
-    if (std::string message = capture_.finish(nowTicks()); !message.empty()) {
-        // The window is about to go: a failure goes to stderr.
-        if (message.rfind("gespeichert: ", 0) != 0) std::fprintf(stderr, "lumiroka: %s\n", message.c_str());
-    }
+    // The window is about to go: a failure goes to stderr.
+    if (const auto outcome = capture_.finish(nowTicks()); outcome && outcome->failed())
+        std::fprintf(stderr, "lumiroka: %s\n", describe(*outcome, texts_).c_str());
     if (closed_) return;
     // A closed window stops the wait.
     sound_->playOut([this] {

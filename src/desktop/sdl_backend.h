@@ -33,8 +33,10 @@ public:
     // when there is no display. `warning` says in one line when the scale
     // asked for did not fit the screen. The audio device opens with the
     // first tone.
+    // The status and messages of the window are in the language of `texts`.
     static std::unique_ptr<SdlBackend> open(const std::string& title, std::string& error, std::string& warning,
-                                            const WindowOptions& options = {});
+                                            const WindowOptions& options = {},
+                                            const Catalogue& texts = GermanCatalogue());
 
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
@@ -62,8 +64,9 @@ public:
     const char* presenterName() const { return window_->presenterName(); }
 
 private:
-    SdlBackend(std::unique_ptr<ProgramWindow> window, const std::string& title, bool mute)
-        : window_(std::move(window)), sound_(std::make_unique<SoundDevice>(mute)), status_(title) {}
+    SdlBackend(std::unique_ptr<ProgramWindow> window, const std::string& title, bool mute, const Catalogue& texts)
+        : window_(std::move(window)), sound_(std::make_unique<SoundDevice>(mute)), texts_(texts),
+          status_(title, texts) {}
 
     void drainEvents(bool pump);
     void waitForEvents(Clock::time_point until);
@@ -78,7 +81,8 @@ private:
     void serveWindowRequests();
     // While paused: one look at the window's events, then up to a short wait.
     void waitWhilePaused();
-    void showMessage(std::string message);
+    // Says what became of a picture or recording asked for.
+    void showOutcome(const CaptureOutcome& outcome);
     // The title and the status lines as the status is now.
     void updateStatus();
     // When the status next changes by itself (a message goes, a recording's
@@ -91,6 +95,7 @@ private:
     EventWait events_;
     TimeControl time_;
     CaptureRequests capture_;
+    const Catalogue& texts_;
     WindowStatus status_;
 
     static constexpr int kOperationsPerClockLook = 64;

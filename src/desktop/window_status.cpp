@@ -13,12 +13,6 @@ constexpr auto kMessageShown = 5s;
 
 }  // namespace
 
-const StatusWords kGermanStatusWords = {
-    .paused = "angehalten",
-    .pausedKeys = {"weiter: Pause oder Strg+P", "nächstes Bild: Strg+Rechts", "ein Takt: Umschalt+Strg+Rechts"},
-    .recording = "Aufnahme läuft",
-};
-
 void WindowStatus::showMessage(std::string message, Clock::time_point now) {
     message_ = std::move(message);
     messageUntil_ = now + kMessageShown;
@@ -36,8 +30,8 @@ std::string WindowStatus::title() const {
         if (part.empty() || status.find(part) != std::string::npos) return;
         status += (status.empty() ? "" : ", ") + part;
     };
-    if (paused_) add(words_.paused);
-    if (recording_) add(words_.recording);
+    if (paused_) add(std::string(texts_.text(TextId::StatusPaused)));
+    if (recording_) add(std::string(texts_.text(TextId::StatusRecording)));
     add(message_);
     return status.empty() ? programTitle_ : programTitle_ + " – " + status;
 }
@@ -45,16 +39,17 @@ std::string WindowStatus::title() const {
 std::vector<std::string> WindowStatus::lines() const {
     std::vector<std::string> out;
     if (paused_) {
-        out.push_back(words_.paused);
-        for (const char* keys : words_.pausedKeys) out.push_back(keys);
+        for (TextId id : {TextId::StatusPaused, TextId::StatusPausedGoOn, TextId::StatusPausedNextPicture,
+                          TextId::StatusPausedTick})
+            out.emplace_back(texts_.text(id));
     }
     if (recording_) {
         char time[32];
         std::snprintf(time, sizeof time, " %d:%02d", recordingSeconds_ / 60, recordingSeconds_ % 60);
-        out.push_back(words_.recording + std::string(time));
+        out.push_back(std::string(texts_.text(TextId::StatusRecording)) + time);
     }
     // "Aufnahme läuft" is a message too when a recording starts.
-    if (!message_.empty() && !(recording_ && message_ == words_.recording)) out.push_back(message_);
+    if (!message_.empty() && !(recording_ && message_ == texts_.text(TextId::StatusRecording))) out.push_back(message_);
     return out;
 }
 

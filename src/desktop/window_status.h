@@ -9,22 +9,17 @@
 #include <string>
 #include <vector>
 
-namespace lumiroka::desktop {
+#include "texts/catalogue.h"
 
-// The status words, in the program's language.
-struct StatusWords {
-    const char* paused;
-    const char* pausedKeys[3];  // how to go on and to step, a line each
-    const char* recording;   // followed by the running time, m:ss
-};
-extern const StatusWords kGermanStatusWords;
+namespace lumiroka::desktop {
 
 class WindowStatus {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit WindowStatus(std::string programTitle, const StatusWords& words = kGermanStatusWords)
-        : programTitle_(std::move(programTitle)), words_(words) {}
+    // The status words come from `texts` (its Status entries).
+    explicit WindowStatus(std::string programTitle, const Catalogue& texts = GermanCatalogue())
+        : programTitle_(std::move(programTitle)), texts_(texts) {}
 
     void setPaused(bool paused) { paused_ = paused; }
     // Whether a recording runs, and for how many whole seconds of program time.
@@ -49,7 +44,7 @@ public:
 
 private:
     std::string programTitle_;
-    const StatusWords& words_;
+    const Catalogue& texts_;
     bool paused_ = false;
     bool recording_ = false;
     int recordingSeconds_ = 0;

@@ -1,6 +1,8 @@
 // The command line of lumiroka, read before any window opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,9 +167,48 @@ TEST(CommandLine, MistakesGiveOneLineThatNamesThem) {
     }
 }
 
-TEST(CommandLine, HelpFitsATerminalAndTheVersionIsOneLine) {
-    std::istringstream lines(helpText());
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+// A terminal's columns of a UTF-8 line.
+std::size_t Columns(const std::string& line) {
+    return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+TEST(CommandLine, HelpInEachLanguageFitsATerminalAndNamesEveryOption) {
+    std::set<std::string> namesBefore;
+    for (const Catalogue* texts : ProgramCatalogues()) {
+        SCOPED_TRACE(std::string(texts->code));
+        const std::string help = helpText(*texts);
+        EXPECT_EQ(help.rfind(std::string(texts->text(TextId::UsageSynopsis)) + "\n", 0), 0u);
+        EXPECT_EQ(help.find('\t'), std::string::npos);
+        std::set<std::string> names;
+        std::istringstream lines(help);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(Columns(line), 79u) << line;
+            // An option's line names it; the option is one the program reads.
+            if (line.rfind("  --", 0) == 0) {
+                const std::string name = line.substr(2, line.find(' ', 2) - 2);
+                names.insert(name);
+                EXPECT_EQ(line.substr(18, 2), "  ") << line;
+                EXPECT_NE(line[20], ' ') << line;
+                std::string error;
+                const bool takesValue = line[2 + name.size()] == ' ' && line[3 + name.size()] != ' ';
+                std::vector<const char*> args{name.c_str()};
+                if (takesValue) args.push_back(name == "--lang" ? "en" : name == "--keys" ? "x" : "3");
+                EXPECT_TRUE(Parse(args, error)) << line << ": " << error;
+            }
+        }
+        EXPECT_EQ(names.size(), 9u);
+        if (!namesBefore.empty()) {
+            EXPECT_EQ(names, namesBefore);
+        }
+        namesBefore = names;
+    }
+    EXPECT_NE(helpText(GermanCatalogue()).find("\n  --scale N         jedes Pixel des Bildes N x N-mal zeigen"),
+              std::string::npos);
+    EXPECT_NE(helpText(EnglishCatalogue()).find("\n  --scale N         show every pixel of the picture N x N times"),
+              std::string::npos);
+}
+
+TEST(CommandLine, TheVersionIsOneLine) {
     const std::string version = versionText();
     EXPECT_EQ(version.rfind("lumiroka ", 0), 0u);
     EXPECT_EQ(version.find('\n'), version.size() - 1);
@@ -187,6 +228,12 @@ TEST(CommandLine, LangNamesTheLanguageAndOnlyDeOrEn) {
         {{}, nullptr},
         {{"--lang", "en"}, &EnglishCatalogue()},
         {{"--lang=de"}, &GermanCatalogue()},
+        // The help's language, though the reading ends at --help.
+        {{"--help", "--lang", "en"}, &EnglishCatalogue()},
+        {{"-h", "--scale", "0", "--lang=en"}, &EnglishCatalogue()},
+        {{"--lang", "de", "--help", "--lang", "en"}, &GermanCatalogue()},
+        {{"--help", "--lang", "fr"}, nullptr},
+        {{"--help", "--lang"}, nullptr},
     };
     for (const auto& c : cases) {
         std::string error;

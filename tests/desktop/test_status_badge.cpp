@@ -98,6 +98,20 @@ TEST(WindowStatus, TheTitleKeepsTheShortWordsAndTheLinesSayMore) {
     EXPECT_EQ(s.title(), "Lumiroka");
 }
 
+TEST(WindowStatus, EnglishWordsComeFromTheEnglishCatalogue) {
+    const auto t0 = WindowStatus::Clock::time_point{} + 1h;
+    WindowStatus s("Lumiroka", EnglishCatalogue());
+    s.setPaused(true);
+    s.setRecording(true, 5);
+    EXPECT_EQ(s.title(), "Lumiroka – paused, recording");
+    EXPECT_EQ(s.lines(), (Lines{"paused", "go on: Pause or Ctrl+P", "next picture: Ctrl+Right",
+                                "one tick: Shift+Ctrl+Right", "recording 0:05"}));
+    // The message of a recording's start is the running recording's line.
+    s.showMessage("recording", t0);
+    EXPECT_EQ(s.lines().size(), 5u);
+    EXPECT_EQ(s.title(), "Lumiroka – paused, recording");
+}
+
 TEST(TimeControl, SeekingMovesAStoppedClockToEachWaitUntilThePictureChangesOrASecondHasPassed) {
     TimeControl t;
     t.start(TimeControl::Clock::now());

@@ -169,14 +169,16 @@ TEST(Capture, ARecordingStopsByItselfAfterTenMinutesOfProgramTime) {
     std::vector<std::uint8_t> a(kScreenWidth * kScreenHeight, 1), b(kScreenWidth * kScreenHeight, 2);
     const double start = 100, limit = Capture::kMaxRecordingSeconds * kTicksPerSecond;
     Capture capture;
-    EXPECT_EQ(capture.toggleRecording({a.data(), 0}, start), "Aufnahme läuft");
+    EXPECT_EQ(capture.toggleRecording({a.data(), 0}, start), (CaptureOutcome{CaptureOutcome::Kind::RecordingStarted, CaptureOutcome::Reason::None, {}}));
     capture.presented({b.data(), 0}, start + 10);
-    EXPECT_EQ(capture.stopIfFull(start + limit - 1), "");
+    EXPECT_EQ(capture.stopIfFull(start + limit - 1), std::nullopt);
     ASSERT_TRUE(capture.recording());
-    const std::string message = capture.stopIfFull(start + limit + 30);
+    const auto outcome = capture.stopIfFull(start + limit + 30);
     EXPECT_FALSE(capture.recording());
-    ASSERT_TRUE(message.starts_with("gespeichert: " + (folder.path / "lumiroka-").string())) << message;
-    const std::string path = (folder.path / message.substr(std::string("gespeichert: ").size())).string();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, CaptureOutcome::Kind::Saved);
+    const std::string path = outcome->detail;
+    ASSERT_TRUE(path.starts_with((folder.path / "lumiroka-").string())) << path;
     // Two pictures, ending at the limit and not at the later tick it was noticed.
     EXPECT_EQ(GifLengthCs(path), Capture::kMaxRecordingSeconds * 100);
     unsetenv("XDG_PICTURES_DIR");
@@ -201,17 +203,54 @@ TEST(Capture, PictureNamesCarryTheTimeAndNeverReplaceAFile) {
     EXPECT_EQ(newPicturePath(dir, t, ".gif"), dir + "/lumiroka-20261224-090507.gif");
 }
 
-TEST(Capture, FolderProblemsAreSaidInGerman) {
+TEST(Capture, FolderProblemsAreNamed) {
+    using Reason = CaptureOutcome::Reason;
     TempFolder folder;
     const std::string file = (folder.path / "a-file").string();
     std::ofstream(file) << "x";
-    const std::pair<std::string, std::string> cases[] = {
-        {folder.path.string(), ""},
-        {file, file + " ist kein Ordner"},
-        {file + "/below", "Ordner " + file + "/below nicht erreichbar: ein Teil des Pfads ist eine Datei"},
-        {(folder.path / "missing").string(), "Ordner " + (folder.path / "missing").string() + " fehlt"},
+    const std::pair<std::string, Reason> cases[] = {
+        {folder.path.string(), Reason::None},
+        {file, Reason::NotAFolder},
+        {file + "/below", Reason::FolderBlocked},
+        {(folder.path / "missing").string(), Reason::FolderMissing},
     };
     for (const auto& [dir, expected] : cases) EXPECT_EQ(folderProblem(dir), expected) << dir;
+}
+
+// Every outcome as the window says it, in both languages.
+TEST(Capture, OutcomesAreSaidInTheProgramsLanguage) {
+    using Kind = CaptureOutcome::Kind;
+    using Reason = CaptureOutcome::Reason;
+    const struct {
+        CaptureOutcome outcome;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {{Kind::Saved, Reason::None, "~/Bilder/a.png"}, "gespeichert: ~/Bilder/a.png", "saved: ~/Bilder/a.png"},
+        {{Kind::RecordingStarted, Reason::None, {}}, "Aufnahme läuft", "recording"},
+        {{Kind::PictureNotSaved, Reason::NoPictureYet, {}}, "Bild nicht gespeichert: noch kein Bild",
+         "picture not saved: no picture yet"},
+        {{Kind::RecordingNotStarted, Reason::FolderBlocked, "/x/f"},
+         "Aufnahme nicht gestartet: Ordner /x/f nicht erreichbar: ein Teil des Pfads ist eine Datei",
+         "recording not started: folder /x/f cannot be reached: part of the path is a file"},
+        {{Kind::RecordingNotSaved, Reason::WriteError, "File too large"},
+         "Aufnahme nicht gespeichert: Schreibfehler (File too large)", "recording not saved: write error (File too large)"},
+        {{Kind::PictureNotSaved, Reason::FolderMissing, "/p"}, "Bild nicht gespeichert: Ordner /p fehlt",
+         "picture not saved: folder /p is missing"},
+        {{Kind::PictureNotSaved, Reason::FolderNoRights, "/p"}, "Bild nicht gespeichert: keine Schreibrechte für /p",
+         "picture not saved: no permission to write to /p"},
+        {{Kind::PictureNotSaved, Reason::FolderReadOnly, "/p"}, "Bild nicht gespeichert: /p ist schreibgeschützt",
+         "picture not saved: /p is read-only"},
+        {{Kind::PictureNotSaved, Reason::FolderUnreachable, "/p"}, "Bild nicht gespeichert: Ordner /p nicht erreichbar",
+         "picture not saved: folder /p cannot be reached"},
+        {{Kind::PictureNotSaved, Reason::NotAFolder, "/p"}, "Bild nicht gespeichert: /p ist kein Ordner",
+         "picture not saved: /p is not a folder"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(describe(c.outcome, GermanCatalogue()), c.german);
+        EXPECT_EQ(describe(c.outcome, EnglishCatalogue()), c.english);
+        EXPECT_EQ(c.outcome.failed(), c.outcome.reason != Reason::None) << c.german;
+    }
 }
 
 TEST(Capture, ThePicturesFolderIsTheUsersOwnOrTheCurrentOne) {

@@ -43,6 +43,7 @@ usr/share/icons/hicolor/256x256/apps/lumiroka.png
 usr/share/icons/hicolor/32x32/apps/lumiroka.png
 usr/share/icons/hicolor/48x48/apps/lumiroka.png
 usr/share/icons/hicolor/64x64/apps/lumiroka.png
+usr/share/man/de/man1/lumiroka.1.gz
 usr/share/man/man1/lumiroka-render.1.gz
 usr/share/man/man1/lumiroka.1.gz
 usr/share/metainfo/org.lumiroka.Lumiroka.metainfo.xml
@@ -81,7 +82,9 @@ keys='2 wait 30 s wait 60 f'
 "$build/lumiroka-render" --keys "$keys" --png "$root/built.png" || fail "the build tree's lumiroka-render failed"
 cmp -s "$root/unpacked.png" "$root/built.png" ||
   fail "the unpacked lumiroka-render draws another picture than the build tree's"
-"$u/usr/bin/lumiroka" --help | grep -q "^Usage: lumiroka" || fail "the unpacked lumiroka --help"
+env -u LANGUAGE LC_ALL=C.UTF-8 "$u/usr/bin/lumiroka" --help | grep -q "^Aufruf: lumiroka" ||
+  fail "the unpacked lumiroka --help (German)"
+"$u/usr/bin/lumiroka" --lang en --help | grep -q "^Usage: lumiroka" || fail "the unpacked lumiroka --help (English)"
 
 # --- Menu entry, metainfo, manual pages ------------------------------------------------
 desktop-file-validate "$u/usr/share/applications/lumiroka.desktop" >"$root/desktop.txt" 2>&1 ||
@@ -94,16 +97,22 @@ done
   fail "the menu entry does not offer the nine scenes"
 appstreamcli validate --no-net "$u/usr/share/metainfo/org.lumiroka.Lumiroka.metainfo.xml" >"$root/as.txt" 2>&1 ||
   fail "appstreamcli validate: $(cat "$root/as.txt")"
-for page in lumiroka lumiroka-render; do
-  gz=$u/usr/share/man/man1/$page.1.gz
+for page in man1/lumiroka man1/lumiroka-render de/man1/lumiroka; do
+  gz=$u/usr/share/man/$page.1.gz
   quiet "man -l $page.1" env LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$gz"
   quiet "groff -ww $page.1" sh -c 'zcat "$0" | groff -ww -man -Tutf8 -z' "$gz"
   # Every option the program's --help names is in its manual page.
   text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$gz" 2>/dev/null)
-  for option in $("$u/usr/bin/$page" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  for option in $("$u/usr/bin/${page##*/}" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     grep -q -- "$option" <<<"$text" || fail "$page.1 does not name $option"
   done
 done
+# man finds the German page for a German locale (-L: the machine may have no
+# German locale installed), the English one for C.
+env -u LANGUAGE LC_ALL=C.UTF-8 MANPATH="$u/usr/share/man" MANWIDTH=80 man -L de_DE.UTF-8 lumiroka 2>/dev/null |
+  grep -q "^BESCHREIBUNG" || fail "man lumiroka in a German locale does not show the German page"
+env -u LANGUAGE LC_ALL=C.UTF-8 MANPATH="$u/usr/share/man" MANWIDTH=80 man lumiroka 2>/dev/null |
+  grep -q "^DESCRIPTION" || fail "man lumiroka in the C locale does not show the English page"
 
 # --- lintian ---------------------------------------------------------------------------
 lintian --fail-on error "$deb" >"$root/lintian.txt" 2>&1 ||

@@ -51,9 +51,10 @@ protected:
     }
 
     // Starts lumiroka at scale 2 with its pictures folder in the test's own.
-    void Start(EnvChanges env = {}) {
+    void Start(EnvChanges env = {}, std::vector<std::string> args = {}) {
         env.insert(env.begin(), "XDG_PICTURES_DIR=" + dir_ + "/pictures");
-        ProgramWindowTest::Start(server_->display(), {"--scale", "2"}, env);
+        args.insert(args.begin(), {"--scale", "2"});
+        ProgramWindowTest::Start(server_->display(), args, env);
     }
 
     // lumiroka-render's pictures: after `keys`, one shot a tick from
@@ -278,6 +279,24 @@ TEST_F(CapturePauseE2E, AFolderThatCannotTakePicturesIsSaidInTheTitleAndTheProgr
     ExpectTitleWith("Aufnahme nicht gestartet: Ordner ");
     Type({"f"});
     ExpectShows(Rendered("wait 20 f", 30));
+    x_->SendClose(window_);
+    EXPECT_EQ(WaitExit(pid_, 3s), 0);
+}
+
+TEST_F(CapturePauseE2E, InEnglishTheTitleAndItsMessagesAreEnglish) {
+    std::ofstream(dir_ + "/a-file") << "x";
+    Start({"XDG_PICTURES_DIR=" + dir_ + "/pictures"}, {"--lang", "en"});
+    ExpectTitleWith("Lumiroka – travelling and standing waves on a line");
+    Type({"Pause"});
+    ExpectTitleWith("paused");
+    Type({"F12"});
+    ExpectTitleWith("saved: " + PictureFile(".png"));
+    Type({"Pause"});
+    x_->SendClose(window_);
+    EXPECT_EQ(WaitExit(pid_, 3s), 0);
+    Start({"XDG_PICTURES_DIR=" + dir_ + "/a-file/pictures"}, {"--lang", "en"});
+    Type({"shift+F12"});
+    ExpectTitleWith("recording not started: folder " + dir_ + "/a-file/pictures cannot be reached");
     x_->SendClose(window_);
     EXPECT_EQ(WaitExit(pid_, 3s), 0);
 }

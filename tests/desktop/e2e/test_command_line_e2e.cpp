@@ -30,11 +30,13 @@ protected:
         std::string out, err;
     };
     // Runs `argv` without a display to its end, with stdout and stderr kept.
-    Outcome RunWithoutDisplay(const std::vector<std::string>& argv) {
+    Outcome RunWithoutDisplay(const std::vector<std::string>& argv, const EnvChanges& env = {}) {
         std::vector<std::string> shell{"/bin/sh", "-c", "exec \"$0\" \"$@\" >\"$LUMIROKA_TEST_OUT\""};
         shell.insert(shell.end(), argv.begin(), argv.end());
         const std::string out = dir_ + "/stdout.txt", err = dir_ + "/stderr.txt";
-        const pid_t pid = Spawn(shell, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LUMIROKA_TEST_OUT=" + out}, err);
+        EnvChanges changes{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LUMIROKA_TEST_OUT=" + out};
+        changes.insert(changes.end(), env.begin(), env.end());
+        const pid_t pid = Spawn(shell, changes, err);
         Outcome o;
         o.exit = WaitExit(pid, 10s);
         o.out = ReadFile(out);
@@ -80,8 +82,13 @@ TEST_F(CommandLineE2E, AnswersAndMistakesNeedNoDisplay) {
         int exit;
         const char* out;  // a part of stdout ("" for none at all)
         const char* err;  // a part of the one line on stderr ("" for none at all)
+        EnvChanges env = {};
     } cases[] = {
-        {{Desktop(), "--help"}, 0, "Usage: lumiroka [OPTION]...", ""},
+        // The help in the language asked for, else in the locale's.
+        {{Desktop(), "--help"}, 0, "Usage: lumiroka [OPTION]...", "", {"LANGUAGE", "LC_ALL=en_GB.UTF-8"}},
+        {{Desktop(), "--help"}, 0, "Aufruf: lumiroka [OPTION]...", "", {"LANGUAGE", "LC_ALL=de_DE.UTF-8"}},
+        {{Desktop(), "-h", "--lang", "en"}, 0, "Usage: lumiroka [OPTION]...", "", {"LANGUAGE", "LC_ALL=de_DE.UTF-8"}},
+        {{Desktop(), "--lang=de", "--help"}, 0, "Aufruf: lumiroka [OPTION]...", "", {"LANGUAGE", "LC_ALL=en_US.UTF-8"}},
         {{Desktop(), "--version"}, 0, "lumiroka 1.", ""},
         {{Desktop(), "--fullscreen", "--version"}, 0, "lumiroka 1.", ""},
         {{Desktop(), "--bogus"}, 2, "", "lumiroka: unknown option '--bogus'"},
@@ -97,7 +104,7 @@ TEST_F(CommandLineE2E, AnswersAndMistakesNeedNoDisplay) {
         {{Desktop(), "--keys", "wait 2000000"}, 2, "", "'wait 2000000' at line 1, column 1 takes the script past 1000000"},
         {{Render(), "--help"}, 0, "usage: lumiroka-render", ""},
         {{Render(), "-h"}, 0, "usage: lumiroka-render", ""},
-        {{Desktop(), "-h"}, 0, "Usage: lumiroka [OPTION]...", ""},
+        {{Desktop(), "-h"}, 0, "Aufruf: lumiroka [OPTION]...", "", {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=C.UTF-8"}},
         {{Desktop(), "--scene", "0"}, 2, "", "lumiroka: --scene needs one of 1o 1m 2 3 4 5 6 7 8, not '0'"},
         {{Render(), "--version"}, 0, "lumiroka-render 1.", ""},
     };
@@ -105,7 +112,7 @@ TEST_F(CommandLineE2E, AnswersAndMistakesNeedNoDisplay) {
         std::string joined;
         for (const auto& a : c.argv) joined += fs::path(a).filename().string() + " ";
         SCOPED_TRACE(joined);
-        const Outcome o = RunWithoutDisplay(c.argv);
+        const Outcome o = RunWithoutDisplay(c.argv, c.env);
         EXPECT_EQ(o.exit, c.exit) << o.err;
         if (*c.out) {
             EXPECT_EQ(o.out.rfind(c.out, 0), 0u) << o.out;
