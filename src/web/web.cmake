@@ -1,5 +1,6 @@
 # The browser build, included by CMakeLists.txt under emcmake: the portable
-# core, the key-script parser (for deep links) and the web backend, linked
+# core, the key-script parser (for deep links), the view rule and sharp
+# scaler the desktop shows its picture with, and the web backend, linked
 # into lumiroka.js + lumiroka.wasm; then the two forms of the page (see
 # make_pages.mjs) in LUMIROKA_WEB_OUTPUT.
 set(LUMIROKA_WEB_OUTPUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the site/ folder and lumiroka.html go")
@@ -9,23 +10,25 @@ set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/web)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 add_executable(lumiroka-web ${WEB_SOURCES})
 set_target_properties(lumiroka-web PROPERTIES OUTPUT_NAME lumiroka SUFFIX .js)
-target_link_libraries(lumiroka-web PRIVATE lumiroka_script lumiroka_core)
+target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumiroka_core)
 
 # The program waits inside its operations, so every wait suspends the wasm
 # (Asyncify) and gives the browser its turn. A key trap can wait inside
 # almost any operation: nothing can be left out of the instrumentation.
 # Exceptions carry the jumps of the program (stop key, menu, end).
 set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_DIR}/web_page.js)
+# The memory grows for the scaled picture of a large screen (a 4K full screen
+# takes 25 MB), beyond what a phone or laptop needs from the start.
 set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
-foreach(target lumiroka-web lumiroka_core lumiroka_script)
+foreach(target lumiroka-web lumiroka_core lumiroka_script lumiroka_view)
   target_compile_options(${target} PRIVATE -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto)
 endforeach()
 target_link_options(lumiroka-web PRIVATE
   -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  -sINITIAL_MEMORY=33554432
+  -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type,_lumiroka_hold,_lumiroka_release
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type,_lumiroka_hold,_lumiroka_release,_lumiroka_restart,_lumiroka_layout,_lumiroka_picture
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
   "SHELL:--pre-js ${WEB_DIR}/web_glue.js" "SHELL:--pre-js ${WEB_DIR}/web_page.js")
 set_property(TARGET lumiroka-web APPEND PROPERTY LINK_DEPENDS ${WEB_GLUE})

@@ -3,10 +3,9 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
-#include <cstring>
-
 #include "headless/headless_backend.h"
 #include "platform/palette.h"
+#include "web/page_view.h"
 
 // --- the JS half (web_glue.js) ---------------------------------------------
 
@@ -16,17 +15,9 @@ EM_JS(double, jsRealTicks, (), { return Web.clock.ticks(); });
 // when a key is typed or a pause ends or steps; with a tick already passed
 // it only lets the browser handle what is waiting (events, timers).
 EM_ASYNC_JS(void, jsWait, (double untilTick), { await Web.clock.wait(untilTick); });
-EM_JS(void, jsShow, (const unsigned char* rgba, int x, int y, int width, int height, double tick),
-      { Web.screen.show(rgba, x, y, width, height, tick); });
 EM_JS(void, jsTone, (int hz, double startTick, double ticks), { Web.sound.tone(hz, startTick, ticks); });
 
 namespace lumiroka::web {
-
-namespace {
-
-constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
-
-}  // namespace
 
 WebBackend* WebBackend::active_ = nullptr;
 
@@ -50,7 +41,7 @@ void convertToRgba(const FrameView& frame, const CanvasBox& box, std::uint8_t* r
     }
 }
 
-WebBackend::WebBackend(const Script& link) : shown_(kPixels), rgba_(kPixels * 4) {
+WebBackend::WebBackend(const Script& link) {
     for (const ScriptEvent& e : link.events)
         if (e.kind == ScriptEvent::Kind::Key) time_.addKey(e.tick, e.key);
     active_ = this;
@@ -64,7 +55,11 @@ WebBackend::~WebBackend() {
 
 double WebBackend::PageClock::ticks() { return jsRealTicks(); }
 
-void WebBackend::PageClock::wait(double untilTick) { jsWait(untilTick); }
+void WebBackend::PageClock::wait(double untilTick) {
+    jsWait(untilTick);
+    // Out of whatever the program was doing, to main's loop.
+    if (restartRequested) throw RestartRun{};
+}
 
 double WebBackend::nowTicks() { return time_.now(); }
 
@@ -98,20 +93,7 @@ double WebBackend::hold(std::string_view token) {
 
 void WebBackend::present(const FrameView& frame) {
     time_.observe();
-    const FrameView shown{shown_.data(), shownBackground_};
-    const CanvasBox box =
-        shownBackground_ < 0 ? CanvasBox{0, 0, kScreenWidth - 1, kScreenHeight - 1} : changedPixels(shown, frame);
-    if (box.empty()) return;
-    convertToRgba(frame, box, rgba_.data());
-    // Outside the box nothing differs: a blinking prompt keeps a few hundred
-    // bytes, not the whole canvas.
-    const auto width = static_cast<std::size_t>(box.x1 - box.x0 + 1);
-    for (int y = box.y0; y <= box.y1; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + box.x0;
-        std::memcpy(shown_.data() + at, frame.indices + at, width);
-    }
-    shownBackground_ = frame.background;
-    jsShow(rgba_.data(), box.x0, box.y0, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1, time_.now());
+    PageView::instance().present(frame, time_.now());
 }
 
 void WebBackend::queueTone(int hz, double startTick, double ticks) {
