@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/menu.h"
 #include "desktop/sdl_backend.h"
 #include "platform/platform.h"

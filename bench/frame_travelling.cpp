@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/menu.h"
 #include "headless/headless_backend.h"
 #include "platform/platform.h"

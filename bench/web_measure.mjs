@@ -2,7 +2,8 @@
 //   - first complete frame after navigation (ms),
 //   - transferred size of the site (gzip bytes of html + js + wasm),
 //   - renderer CPU while the menu prompt blinks for 20 s (% of a core),
-//   - frame interval and lateness after its tick during a fast run (ms).
+//   - frame interval and lateness after its tick during a fast run (ms),
+//     also while the page records it (Aufnahme), and the recorder's size.
 // Each is given as min / median / max of several rounds.
 // Usage (after scripts/build-web.sh): node bench/web_measure.mjs [--rounds N] [--idle-seconds S]
 import { readdirSync, readFileSync } from 'node:fs';
@@ -98,6 +99,12 @@ function siteSizes() {
   });
   for (const s of sizes) console.log(`  ${s.f.padEnd(14)} ${String(s.raw).padStart(8)} bytes, gzip -9 ${s.gzip}`);
   console.log(`  site total: gzip -9 ${sizes.reduce((a, s) => a + s.gzip, 0)} bytes`);
+  const recorder = ['recorder.js', 'recorder.wasm'].map((f) => {
+    const raw = readFileSync(join(SITE, f));
+    return { f, raw: raw.length, gzip: gzipSync(raw, { level: 9 }).length };
+  });
+  for (const s of recorder) console.log(`  ${s.f.padEnd(14)} ${String(s.raw).padStart(8)} bytes, gzip -9 ${s.gzip}`);
+  console.log(`  recorder (loaded at the first recording): gzip -9 ${recorder.reduce((a, s) => a + s.gzip, 0)} bytes`);
 }
 
 async function firstFrames(browser, server) {
@@ -159,7 +166,7 @@ function runFrames(frames) {
   return best;
 }
 
-async function fastRunFrames(browser, server) {
+async function fastRunFrames(browser, server, recording = false) {
   const intervals = [];
   const late = [];
   const draw = [];
@@ -168,6 +175,11 @@ async function fastRunFrames(browser, server) {
   const page = await openQuietly(browser.context, server.url, 500);
   await page.keyboard.press('2');
   await sleep(30 * TICK_MS);
+  // The recorder is loaded before the rounds, its start counted in none.
+  if (recording) {
+    await page.click('#aufnahme');
+    await sleep(30 * TICK_MS);
+  }
   for (let i = 0; i < ROUNDS; ++i) {
     const from = await page.evaluate(() => window.lumiroka.presents);
     await page.keyboard.press('s');
@@ -189,7 +201,21 @@ async function fastRunFrames(browser, server) {
     }
     means.push((run[run.length - 1].ms - run[0].ms) / (run.length - 1));
   }
+  if (recording) {
+    const pictures = await page.evaluate(() => window.lumiroka.recording.pictures);
+    const done = page.evaluate(() => new Promise((resolve) => {
+      const n = window.lumiroka.recordings.length;
+      const look = () => (window.lumiroka.recordings.length > n ? resolve() : setTimeout(look, 20));
+      look();
+    }));
+    await page.click('#aufnahme');
+    await done;
+    console.log(`while recording (${pictures} pictures handed to the recorder):`);
+  }
+  // A frame shown a whole tick or more after its tick has missed its turn.
+  const missed = late.filter((ms) => ms >= TICK_MS).length;
   await page.close();
+  console.log(`fast run frames shown a tick or more late: ${missed} of ${late.length}`);
   console.log(`fast run frame interval, ms:        ${summary(intervals)}`);
   console.log(`fast run mean interval per run, ms: ${summary(means, 3)}`);
   console.log(`frame shown after its tick, ms:     ${summary(late)}`);
@@ -204,6 +230,7 @@ try {
   siteSizes();
   await firstFrames(browser, server);
   await fastRunFrames(browser, server);
+  await fastRunFrames(browser, server, true);
   await idleCpu(browser, server, browser.profile);
 } finally {
   await browser.close();

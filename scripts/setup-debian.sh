@@ -22,7 +22,9 @@ for option in "$@"; do
                  clang-14 libclang-rt-14-dev
                  lintian desktop-file-utils appstream man-db groff-base)
       ;;
-    --web) packages+=(emscripten) ;;
+    # The page's recorder builds giflib and libwebp from their Debian source
+    # packages (apt-get source unpacks them with dpkg-dev).
+    --web) packages+=(emscripten dpkg-dev) ;;
     # The fuzz targets: clang 14 with libFuzzer and the sanitizer runtimes.
     --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
     --package) packages+=("${package[@]}") ;;

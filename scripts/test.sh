@@ -21,7 +21,7 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 if [[ $build == build ]]; then
   scripts/build-web.sh
   npm ci --no-audit --no-fund --prefer-offline
-  LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test tests/web/page.test.mjs
+  LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test tests/web/page.test.mjs tests/web/recording.test.mjs
 fi
 # The Debian package, built and checked once, in the normal pass.
 if [[ $build == build ]]; then

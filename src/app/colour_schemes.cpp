@@ -1,7 +1,7 @@
 #include <string_view>
 
 #include "app/menu.h"
-#include "app/text_items.h"
+#include "state/text_items.h"
 
 namespace lumiroka {
 

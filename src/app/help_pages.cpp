@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/menu.h"
-#include "app/text_items.h"
+#include "state/text_items.h"
 
 namespace lumiroka {
 

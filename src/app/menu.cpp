@@ -4,8 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/text_items.h"
-#include "scenes/scenes.h"
+#include "state/text_items.h"
 
 namespace lumiroka {
 
@@ -143,7 +142,7 @@ const MenuChoice* FindMenuChoice(const App& app) {
 }
 
 // Acts on the keys taken; returning means the menu is drawn again.
-void DispatchMenuKey(App& app) {
+void DispatchMenuKey(App& app, SceneEntry enterScene) {
     const MenuChoice* choice = FindMenuChoice(app);
     if (!choice) {
         // A key that selects nothing draws the page anew, which also removes
@@ -154,7 +153,7 @@ void DispatchMenuKey(App& app) {
     switch (choice->action) {
     case MenuAction::Scene:
         app.scene = choice->scene;
-        EnterScene(app);
+        enterScene(app);
         break;
     case MenuAction::ColourPage: ColourSelectionPage(app); break;
     case MenuAction::Redraw: break;
@@ -163,10 +162,6 @@ void DispatchMenuKey(App& app) {
 }
 
 }  // namespace
-
-int NoteHz(const App& app, int entry) {
-    return static_cast<int>(std::nearbyint(app.noteTable[static_cast<std::size_t>(entry)]));
-}
 
 void StartUp(App& app) {
     app.noteTable = kNoteTable;
@@ -178,7 +173,7 @@ void StartUp(App& app) {
     app.pf.initGraphics();
 }
 
-void MainMenu(App& app) {
+void MainMenu(App& app, SceneEntry enterScene) {
     // One pass is one visit from the menu entry point; a jump back to it from
     // deep inside a page or scene unwinds to here, so visits never pile up on
     // the stack.
@@ -186,7 +181,7 @@ void MainMenu(App& app) {
         try {
             DrawMenuPage(app);
             ReadMenuKey(app);
-            DispatchMenuKey(app);
+            DispatchMenuKey(app, enterScene);
         } catch (const BackToMenu&) {
         }
     }
@@ -196,44 +191,6 @@ void ReadSecondKey(App& app) {
     app.pf.locateCursor(4, 52);
     app.pf.printText("Auswahl", true);
     app.secondKey = ReadKeyAtCell(app, 4, 61);
-}
-
-std::string ReadKeyWithBlinkingMark(App& app, int y, int x, int ColourRoles::*markRole,
-                                    int ColourRoles::*altRole) {
-    Platform& p = app.pf;
-    const ColourRoles& c = app.c;
-    for (;;) {
-        std::string key = p.pollKey();
-        p.drawText(y, x, c.*markRole, FontId::F31, 0, "?");
-        p.delay(0.2);
-        p.drawText(y, x, c.cBg, FontId::F31, 0, "?");
-        p.drawText(y, x, c.*altRole, FontId::F31, 0, "¿");
-        p.delay(0.2);
-        p.drawText(y, x, c.cBg, FontId::F31, 0, "¿");
-        if (!key.empty()) return key;
-    }
-}
-
-void DrawMakerLine(App& app) {
-    // Character 13 of font 31 is the R in a circle.
-    app.pf.drawText(466, 222, app.c.cText, FontId::F31, 1, "ein »velmorastik" "\x0d" "« -Programm");
-}
-
-void PlayEndJingle(App& app) {
-    for (const int entry : {2, 6, 2, 4}) app.pf.playTone(NoteHz(app, entry), 5);
-}
-
-void EndOfSceneSequence(App& app) {
-    Platform& p = app.pf;
-    DrawMakerLine(app);
-    PlayEndJingle(app);
-    while (!p.keyWaiting()) {
-    }
-    // The key that ended the wait and any typed after it must not reach the
-    // menu.
-    while (!p.pollKey().empty()) {
-    }
-    p.trapOff(kTrapCursorDown);
 }
 
 }  // namespace lumiroka

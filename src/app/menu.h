@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/prompts.h"
 
 namespace lumiroka {
 
@@ -31,36 +31,22 @@ constexpr std::array<float, 14> kNoteTable = {
 };
 // clang-format on
 
-// The whole-Hz frequency of note table entry `entry` (halves to even).
-int NoteHz(const App& app, int entry);
-
 // Everything before the first menu page: note table, pi, colour scheme 5,
 // fonts and the canvas.
 void StartUp(App& app);
 
+// A routine that runs the scene `app.scene` from its entry step through the
+// end-of-scene sequence and returns when the menu is to be drawn again.
+using SceneEntry = void (*)(App& app);
+
 // The main menu: never returns (the quit question ends the program by
 // throwing ProgramEnd). Each pass of its loop is one visit from the menu
-// entry point; BackToMenu thrown anywhere below starts the next pass.
-[[noreturn]] void MainMenu(App& app);
+// entry point; BackToMenu thrown anywhere below starts the next pass. A scene
+// chosen is entered through `enterScene`.
+[[noreturn]] void MainMenu(App& app, SceneEntry enterScene);
 
 // Takes secondKey after "1" with its own prompt in row 4.
 void ReadSecondKey(App& app);
-
-// The maker line at the bottom of the menu page and of a finished scene.
-void DrawMakerLine(App& app);
-// Queues the closing tune and returns at once.
-void PlayEndJingle(App& app);
-
-// The end of every scene, after its common close: maker line, closing tune,
-// wait for any key, discard waiting keys, stop key off. Returns; the menu loop
-// then draws the menu again.
-void EndOfSceneSequence(App& app);
-
-// The blinking question mark drawn with the font at (x, y): "?" in
-// `markRole`, then "¿" in `altRole`, 0.2 s each. The key is taken at the start
-// of a cycle and returned when that cycle has ended.
-std::string ReadKeyWithBlinkingMark(App& app, int y, int x, int ColourRoles::*markRole,
-                                    int ColourRoles::*altRole);
 
 // --- colour schemes ---------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/menu.h"
+#include "scenes/scenes.h"
 
 namespace lumiroka {
 
@@ -8,7 +9,7 @@ void runProgram(Platform& platform) {
     App app(platform);
     try {
         StartUp(app);
-        MainMenu(app);
+        MainMenu(app, EnterScene);
     } catch (const ProgramEnd&) {
     }
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "desktop/window_options.h"
-#include "headless/script.h"
+#include "script/script.h"
 
 namespace lumiroka::desktop {
 

@@ -8,10 +8,10 @@
 
 #include "app/program.h"
 #include "desktop/command_line.h"
-#include "desktop/key_script_backend.h"
 #include "desktop/sdl_backend.h"
 #include "desktop/text_locale.h"
 #include "platform/platform.h"
+#include "script/key_script_backend.h"
 
 int main(int argc, char** argv) {
     using namespace lumiroka;
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     }
     if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
     desktop::useKeyLocale();
-    desktop::KeyScriptBackend typed(*backend, line->keys);
+    KeyScriptBackend typed(*backend, line->keys);
     try {
         Platform platform(typed);
         runProgram(platform);

@@ -129,7 +129,7 @@ int HeadlessBackend::pumpEvents() {
     if (!script_.empty() && script_.front().tick <= now_) deliverDueKeys();
     // Keys fall due only as the clock moves, in the program's waits, and the
     // program asks after every wait.
-    return kOperationsBetweenPumps;
+    return kPumpIntervalOwnCalls;
 }
 
 std::optional<KeyEvent> HeadlessBackend::nextKey() {

@@ -37,11 +37,6 @@ using EventFeed = std::function<bool(ScriptedEvent&)>;
 
 class HeadlessBackend : public Backend {
 public:
-    // Virtual time an empty key poll costs.
-    static constexpr double kIdlePollTicks = 1.0 / 64.0;
-    // Drawing operations between two pumpEvents calls.
-    static constexpr int kOperationsBetweenPumps = 1 << 16;
-
     // A key pressed at `tick` (keys of one tick arrive in the order added).
     void addKey(double tick, KeyEvent key);
     // `take` is called with the canvas as it stands when virtual time moves

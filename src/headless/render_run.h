@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "headless/headless_backend.h"
-#include "headless/script.h"
 #include "platform/platform.h"
+#include "script/script.h"
 
 namespace lumiroka {
 

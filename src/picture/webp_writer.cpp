@@ -43,8 +43,11 @@ std::string writeAll(int fd, const std::uint8_t* data, std::size_t size) {
 void keepLargeBlocksInHeap() {
     // Up to the size of a canvas at scale 8 (5120 x 3840 x 4 bytes) stays in
     // the heap, and the heap is not trimmed below what an export uses.
+    // A C library without these settings (a wasm heap) never maps blocks.
+#if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
     mallopt(M_MMAP_THRESHOLD, 80 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
 }
 
 std::unique_ptr<WebpWriter> WebpWriter::create(const std::string& path, int scale, std::string& error) {

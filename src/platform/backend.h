@@ -35,6 +35,15 @@ struct FrameView {
 // can fall due at any moment: every one, as a frame draws each column of its
 // waves in one operation.
 constexpr int kPumpInterval = 1;
+// The same for a backend that gains keys only inside its own calls (its
+// waits and polls), which the program follows with nextKey at once: the
+// headless run and the page's time line.
+constexpr int kPumpIntervalOwnCalls = 1 << 16;
+
+// Program time an empty key poll costs on a time line that moves only in the
+// program's waits and polls (the headless run, the page): a poll loop steps
+// through the same ticks on both.
+constexpr double kIdlePollTicks = 1.0 / 64.0;
 
 class Backend {
 public:

@@ -1,7 +1,7 @@
 // The scenes as the main menu enters them.
 #pragma once
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace lumiroka {
 

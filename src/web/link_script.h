@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "headless/script.h"
+#include "script/script.h"
 
 namespace lumiroka::web {
 

@@ -91,6 +91,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int* lumiroka_layout(int width_px, int hei
 // The 640 x 480 picture last shown, RGBA.
 extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* lumiroka_picture() { return web::PageView::instance().picture(); }
 
+// The page's Aufnahme: starts or stops a recording; the tick it does so at,
+// or WebBackend::kNotTaken while the last one is still being finished.
+extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_record(double realTick) {
+    web::WebBackend* backend = web::WebBackend::active();
+    return backend ? backend->toggleRecording(realTick) : web::WebBackend::kNotTaken;
+}
+
 int main() {
     for (;;) {
         const Script link = TakeLinkScript();

@@ -3,6 +3,7 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/palette.h"
@@ -98,6 +99,11 @@ void PageView::showScaled(const CanvasBox& box, double tick) {
     if (r.empty()) return;
     jsShow(reinterpret_cast<const unsigned char*>(scaled_.data()), scaler_.width(), scaler_.height(), r.left_px,
            r.top_px, r.width_px, r.height_px, tick);
+}
+
+FrameView PageView::shown() {
+    if (shown_.empty()) shown_.resize(kPixels);
+    return FrameView{shown_.data(), std::max(shownBackground_, 0)};
 }
 
 const std::uint8_t* PageView::picture() {

@@ -44,6 +44,9 @@ public:
     // The 640 x 480 picture last shown as RGBA (for Bild speichern and the
     // page's tests), never the scaled view.
     const std::uint8_t* picture();
+    // The picture last shown as colour indices (all background before the
+    // first present).
+    FrameView shown();
 
 private:
     void showWhole(const CanvasBox& box, double tick);

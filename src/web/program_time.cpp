@@ -4,16 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "headless/headless_backend.h"
-
 namespace lumiroka::web {
-
-namespace {
-
-// lumiroka-render's poll step: a poll loop reaches the same ticks here.
-constexpr double kPollStep = HeadlessBackend::kIdlePollTicks;
-
-}  // namespace
 
 void ProgramTime::insert(double tick, KeyEvent key) {
     const auto at = std::upper_bound(future_.begin(), future_.end(), tick,
@@ -27,12 +18,18 @@ void ProgramTime::addKey(double tick, KeyEvent key) { insert(tick, key); }
 // program is at would, in a replay, have been there before the program's
 // last look at its keys. And in the order typed: never before one that
 // joined earlier, nor before a deep link's last key (a replay types the link
-// first).
+// first), nor at or before a mark made earlier.
 double ProgramTime::joinTick(double realTick) const {
     const double afterNow = (std::floor(now_ / kKeyTickGrid) + 1) * kKeyTickGrid;
     double tick = std::max(afterNow, std::ceil(realTick / kKeyTickGrid) * kKeyTickGrid);
     if (!future_.empty()) tick = std::max(tick, future_.back().tick);
+    if (tick <= marked_) tick = marked_ + kKeyTickGrid;
     return tick;
+}
+
+double ProgramTime::mark(double realTick) {
+    marked_ = joinTick(realTick);
+    return marked_;
 }
 
 std::optional<double> ProgramTime::type(KeyEvent key, double realTick) {
@@ -90,7 +87,7 @@ void ProgramTime::waitUntil(double untilTick) {
 
 double ProgramTime::pollStepReaching(double keyTick) const {
     double t = now_;
-    do t += kPollStep;
+    do t += kIdlePollTicks;
     while (t < keyTick);
     return t;
 }
@@ -99,7 +96,7 @@ void ProgramTime::idlePoll() {
     const bool bare = !observed_;
     observed_ = false;
     if (!bare) {
-        reach(now_ + kPollStep);
+        reach(now_ + kIdlePollTicks);
         return;
     }
     // Two empty polls with nothing in between: a loop that notices nothing

@@ -59,6 +59,9 @@ public:
     bool hold(KeyEvent key);
     // The held keys join the time line, all at one tick, which is returned.
     double release(double realTick);
+    // A moment on the time line for something done on the page now, as a
+    // key typed now would join it; every key typed later joins after it.
+    double mark(double realTick);
 
     // The program's time. Looking at it counts as the program doing
     // something between two key polls.
@@ -98,6 +101,7 @@ private:
     std::deque<TimedKey> future_;    // on the time line, not yet due, by tick
     std::deque<KeyEvent> arrived_;   // due, not yet taken
     std::deque<KeyEvent> held_;      // typed during a pause
+    double marked_ = -1;             // the last mark; later keys join after it
     // Whether the program looked at the clock, took a key, showed a picture,
     // queued a tone or waited since the last empty poll.
     bool observed_ = true;

@@ -16,7 +16,7 @@ target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumirok
 # (Asyncify) and gives the browser its turn. A key trap can wait inside
 # almost any operation: nothing can be left out of the instrumentation.
 # Exceptions carry the jumps of the program (stop key, menu, end).
-set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_DIR}/web_page.js)
+set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_DIR}/web_page.js ${WEB_DIR}/recorder/recording.js)
 # The memory grows for the scaled picture of a large screen (a 4K full screen
 # takes 25 MB), beyond what a phone or laptop needs from the start.
 set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
@@ -28,17 +28,22 @@ target_link_options(lumiroka-web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type,_lumiroka_hold,_lumiroka_release,_lumiroka_restart,_lumiroka_layout,_lumiroka_picture
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type,_lumiroka_hold,_lumiroka_release,_lumiroka_record,_lumiroka_restart,_lumiroka_layout,_lumiroka_picture
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
-  "SHELL:--pre-js ${WEB_DIR}/web_glue.js" "SHELL:--pre-js ${WEB_DIR}/web_page.js")
+  "SHELL:--pre-js ${WEB_DIR}/web_glue.js" "SHELL:--pre-js ${WEB_DIR}/recorder/recording.js"
+  "SHELL:--pre-js ${WEB_DIR}/web_page.js")
 set_property(TARGET lumiroka-web APPEND PROPERTY LINK_DEPENDS ${WEB_GLUE})
 
+include(${WEB_DIR}/recorder/recorder.cmake)
+
 set(WEB_PAGES ${LUMIROKA_WEB_OUTPUT}/site/index.html ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.js
-  ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.wasm ${LUMIROKA_WEB_OUTPUT}/lumiroka.html)
+  ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.wasm ${LUMIROKA_WEB_OUTPUT}/lumiroka.html
+  ${LUMIROKA_WEB_OUTPUT}/site/recorder.js ${LUMIROKA_WEB_OUTPUT}/site/recorder.wasm)
 add_custom_command(OUTPUT ${WEB_PAGES}
   COMMAND ${LUMIROKA_NODE} ${WEB_DIR}/make_pages.mjs ${WEB_DIR}/page.html
           $<TARGET_FILE_DIR:lumiroka-web>/lumiroka.js $<TARGET_FILE_DIR:lumiroka-web>/lumiroka.wasm
           ${LUMIROKA_WEB_OUTPUT}
-  DEPENDS lumiroka-web ${WEB_DIR}/page.html ${WEB_DIR}/make_pages.mjs
+          $<TARGET_FILE_DIR:lumiroka-recorder>/recorder.js $<TARGET_FILE_DIR:lumiroka-recorder>/recorder.wasm
+  DEPENDS lumiroka-web lumiroka-recorder ${WEB_DIR}/page.html ${WEB_DIR}/make_pages.mjs
   COMMENT "Writing the web page to ${LUMIROKA_WEB_OUTPUT}")
 add_custom_target(lumiroka-pages ALL DEPENDS ${WEB_PAGES})

@@ -3,7 +3,8 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
-#include "headless/headless_backend.h"
+#include <algorithm>
+
 #include "platform/palette.h"
 #include "web/page_view.h"
 
@@ -16,6 +17,12 @@ EM_JS(double, jsRealTicks, (), { return Web.clock.ticks(); });
 // it only lets the browser handle what is waiting (events, timers).
 EM_ASYNC_JS(void, jsWait, (double untilTick), { await Web.clock.wait(untilTick); });
 EM_JS(void, jsTone, (int hz, double startTick, double ticks), { Web.sound.tone(hz, startTick, ticks); });
+// The page's recorder: a recording starts, gets the program's pictures
+// (colour indices), ends.
+EM_JS(void, jsRecordingStarts, (double fromTick), { Web.recording.starts(fromTick); });
+EM_JS(void, jsRecordingPicture, (const unsigned char* indices, int background, double tick),
+      { Web.recording.picture(indices, background, tick); });
+EM_JS(void, jsRecordingEnds, (double tick), { Web.recording.ends(tick); });
 
 namespace lumiroka::web {
 
@@ -44,10 +51,13 @@ void convertToRgba(const FrameView& frame, const CanvasBox& box, std::uint8_t* r
 WebBackend::WebBackend(const Script& link) {
     for (const ScriptEvent& e : link.events)
         if (e.kind == ScriptEvent::Kind::Key) time_.addKey(e.tick, e.key);
+    clock_.recording = &recording_;
     active_ = this;
 }
 
 WebBackend::~WebBackend() {
+    // The program ends: a running recording is written first.
+    recording_.programEnds(time_.now());
     if (active_ == this) active_ = nullptr;
 }
 
@@ -56,6 +66,8 @@ WebBackend::~WebBackend() {
 double WebBackend::PageClock::ticks() { return jsRealTicks(); }
 
 void WebBackend::PageClock::wait(double untilTick) {
+    recording->waiting(untilTick);
+    waitingFor = untilTick;
     jsWait(untilTick);
     // Out of whatever the program was doing, to main's loop.
     if (restartRequested) throw RestartRun{};
@@ -72,7 +84,7 @@ void WebBackend::idlePoll() { time_.idlePoll(); }
 int WebBackend::pumpEvents() {
     // Keys fall due only as the program's time moves, in its waits, and the
     // program asks after every wait: as in lumiroka-render.
-    return HeadlessBackend::kOperationsBetweenPumps;
+    return kPumpIntervalOwnCalls;
 }
 
 std::optional<KeyEvent> WebBackend::nextKey() { return time_.nextKey(); }
@@ -93,8 +105,31 @@ double WebBackend::hold(std::string_view token) {
 
 void WebBackend::present(const FrameView& frame) {
     time_.observe();
+    recording_.presented(frame, time_.now());
     PageView::instance().present(frame, time_.now());
 }
+
+double WebBackend::toggleRecording(double realTick) {
+    if (recording_.stopping()) return kNotTaken;
+    const double tick = time_.mark(realTick);
+    // The page runs only while the program waits: when that wait lies past
+    // the end, the recording is complete at once.
+    if (recording_.recording()) {
+        recording_.stop(tick);
+        recording_.waiting(clock_.waitingFor);
+    } else {
+        recording_.start(PageView::instance().shown(), tick);
+    }
+    return tick;
+}
+
+void WebBackend::PageRecorder::starts(double fromTick) { jsRecordingStarts(fromTick); }
+
+void WebBackend::PageRecorder::picture(const FrameView& frame, double tick) {
+    jsRecordingPicture(frame.indices, frame.background, tick);
+}
+
+void WebBackend::PageRecorder::ends(double tick) { jsRecordingEnds(tick); }
 
 void WebBackend::queueTone(int hz, double startTick, double ticks) {
     time_.observe();

@@ -10,10 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "headless/script.h"
 #include "platform/backend.h"
 #include "platform/changed_box.h"
+#include "script/script.h"
 #include "web/program_time.h"
+#include "web/recording.h"
 
 namespace lumiroka::web {
 
@@ -59,6 +60,11 @@ public:
     // The keys held during a pause join the time line; returns their tick.
     double release(double realTick) { return time_.release(realTick); }
 
+    // The page's Aufnahme, pressed when the page's clock shows `realTick`:
+    // starts a recording or asks the running one to stop; returns the tick
+    // on the program's time line where it starts or ends.
+    double toggleRecording(double realTick);
+
     // The backend of the run in progress, for the page's key handler.
     static WebBackend* active() { return active_; }
 
@@ -72,9 +78,19 @@ private:
         bool restartRequested = false;
         double ticks() override;
         void wait(double untilTick) override;
+        PageRecording* recording = nullptr;  // told of every wait
+        double waitingFor = 0;               // the tick of the wait in progress
+    };
+    // The page's recorder in recorder/recording.js.
+    struct PageRecorder : RecordingOutput {
+        void starts(double fromTick) override;
+        void picture(const FrameView& frame, double tick) override;
+        void ends(double tick) override;
     };
 
     static WebBackend* active_;
+    PageRecorder recorder_;
+    PageRecording recording_{recorder_};
     PageClock clock_;
     ProgramTime time_{clock_};
 };

@@ -47,6 +47,8 @@ Web.page = (function () {
     pauseTitle: 'Die Zeit des Programms anhalten oder weiterlaufen lassen (Pause-Taste)',
     step: 'Schritt',
     stepTitle: 'Angehalten: bis zum nächsten Bild weiter (Strg+Rechts); mit Umschalt einen Tick',
+    record: 'Aufnahme',
+    recordTitle: 'Aufnehmen, was das Bild zeigt, bis zum nächsten Druck (GIF und WebP)',
     paused: 'angehalten',
     pausedKeys: 'weiter mit Pause, nächstes Bild mit Schritt',
     recording: 'Aufnahme läuft',
@@ -83,6 +85,7 @@ Web.page = (function () {
       { id: 'bild', label: () => WORDS.save, title: () => WORDS.saveTitle, run: savePicture },
       { id: 'pause', label: () => WORDS.pause, title: () => WORDS.pauseTitle, run: togglePause },
       { id: 'schritt', label: () => WORDS.step, title: () => WORDS.stepTitle, run: (e) => step(e.shiftKey) },
+      { id: 'aufnahme', label: () => WORDS.record, title: () => WORDS.recordTitle, run: () => Web.recording.toggle() },
     ],
   ];
 
@@ -247,18 +250,23 @@ Web.page = (function () {
   // --- what the page says ----------------------------------------------------------
   const timers = {};
 
-  // Shows `text` in the status slot `id` (angehalten, aufnahme, gespeichert,
-  // meldung), for `ms` or until changed; an empty text takes it away. The
-  // page's title names the lasting states (paused, recording).
+  // Shows `text` in the status slot `id` (angehalten, gespeichert, meldung;
+  // the recorder writes aufnahme-status itself), for `ms` or until changed;
+  // an empty text takes it away.
   function say(id, text, ms = 0) {
     const slot = el(id);
     clearTimeout(timers[id]);
     slot.textContent = text;
     slot.hidden = !text;
     if (text && ms) timers[id] = setTimeout(() => say(id, ''), ms);
+    showState();
+  }
+
+  // The page's title names the lasting states: paused, recording.
+  function showState() {
     const states = [];
-    if (!el('angehalten').hidden) states.push(WORDS.paused);
-    if (!el('aufnahme').hidden) states.push(WORDS.recording);
+    if (Web.clock.paused) states.push(WORDS.paused);
+    if (window.lumiroka.recording) states.push(WORDS.recording);
     document.title = [pageTitle, ...states].join(' – ');
   }
 
@@ -605,5 +613,5 @@ Web.page = (function () {
   }
 
   start();
-  return { takeLinkText, showLinkError, programEnded, layout, say };
+  return { takeLinkText, showLinkError, programEnded, layout, say, showState };
 })();

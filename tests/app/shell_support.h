@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/menu.h"
+#include "scenes/scenes.h"
 #include "headless/render_run.h"
 
 namespace lumiroka::test {
@@ -29,7 +30,7 @@ inline ShellRun RunShell(const std::string& keys, double tailTicks = 0,
         run.app = std::make_unique<App>(p);
         if (prepare) prepare(*run.app);
         StartUp(*run.app);
-        MainMenu(*run.app);
+        MainMenu(*run.app, EnterScene);
     });
     return run;
 }

@@ -202,7 +202,7 @@ TEST(MenuLoop, VisitsToTheMenuDoNotGrowTheStack) {
         p.trapOn(3);
         App app(p);
         StartUp(app);
-        MainMenu(app);
+        MainMenu(app, EnterScene);
     });
     EXPECT_EQ(Drawn(r, kMenuTitle).size(), 11u);
     ASSERT_EQ(depth.size(), 10u);

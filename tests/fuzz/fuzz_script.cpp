@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "headless/script.h"
+#include "script/script.h"
 
 namespace {
 

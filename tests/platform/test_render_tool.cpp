@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "headless/render_run.h"
-#include "headless/script.h"
+#include "script/script.h"
 #include "tool_memory.h"
 
 namespace lumiroka {

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "headless/render_run.h"
-#include "headless/script.h"
 #include "platform/text.h"
+#include "script/script.h"
 #include "tool_memory.h"
 
 namespace lumiroka {

@@ -5,18 +5,22 @@
 // the time line gave them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "headless/render_run.h"
-#include "headless/script.h"
+#include "picture/animation.h"
 #include "platform/platform.h"
+#include "script/script.h"
 #include "web/program_time.h"
+#include "web/recording.h"
 
 namespace lumiroka::web {
 namespace {
@@ -60,13 +64,20 @@ std::uint64_t PictureHash(const FrameView& f) {
 // real ticks while the program waits, as a browser delivers them.
 class SimulatedPage : public RealClock, public Backend {
 public:
+    // The token of a press on the page's Aufnahme among the typed keys.
+    static constexpr const char* kRecordPress = "Aufnahme";
+
     SimulatedPage(const PageTiming& timing, std::vector<TypedKey> keys, double endTick)
-        : timing_(timing), keys_(std::move(keys)), end_(endTick) {}
+        : timing_(timing), keys_(std::move(keys)), end_(endTick) {
+        recorded_.real = &real_;
+    }
 
     // RealClock
     double ticks() override { return real_; }
     void wait(double untilTick) override {
         ++waits_;
+        recording_.waiting(untilTick);
+        waitingFor_ = untilTick;
         const double wake = untilTick + lateness();
         if (next_ < keys_.size() && keys_[next_].realTick < wake) {
             real_ = std::max(real_, keys_[next_].realTick);
@@ -89,6 +100,8 @@ public:
     void present(const FrameView& frame) override {
         time_.observe();
         presents_.push_back({time_.now(), PictureHash(frame)});
+        recording_.presented(frame, time_.now());
+        shown_.assign(frame);
         lag_ = std::max(lag_, real_ - time_.now());
     }
     void queueTone(int hz, double startTick, double ticks) override {
@@ -115,6 +128,29 @@ public:
     std::vector<std::pair<double, std::string>> stamped_;
     double lag_ = 0;  // how far the program fell behind the real clock, at most
     int waits_ = 0;
+    // What the page's recording hands its recorder: the recorder's frames.
+    struct Recorded : RecordingOutput, AnimationSink {
+        std::unique_ptr<AnimationRecorder> recorder;
+        double from = 0, end = -1, realAtEnd = -1;
+        const double* real = nullptr;
+        std::vector<std::array<double, 3>> frames;  // picture hash, start and end cs
+        void starts(double fromTick) override {
+            from = fromTick;
+            recorder = std::make_unique<AnimationRecorder>(*this, fromTick);
+        }
+        void picture(const FrameView& frame, double tick) override { recorder->frame(frame, tick); }
+        void ends(double tick) override {
+            end = tick;
+            realAtEnd = *real;
+            recorder->finish(tick);
+        }
+        std::string add(const Picture& p, int startCs, int endCs) override {
+            frames.push_back({static_cast<double>(PictureHash(p.view())), double(startCs), double(endCs)});
+            return {};
+        }
+        std::string finish() override { return {}; }
+    } recorded_;
+    PageRecording recording_{recorded_};
 
 private:
     double lateness() {
@@ -122,11 +158,24 @@ private:
         return timing_.maxLateTicks * static_cast<double>(seed_ >> 11) / 9007199254740992.0;
     }
     void typeKey(const TypedKey& k) {
+        if (std::string(k.token) == kRecordPress) {
+            // The page's Aufnahme, as WebBackend::toggleRecording does it.
+            const double tick = time_.mark(real_);
+            if (recording_.recording()) {
+                recording_.stop(tick);
+                recording_.waiting(waitingFor_);
+            } else {
+                recording_.start(shown_.view(), tick);
+            }
+            return;
+        }
         const auto tick = time_.type(*keyOfToken(k.token), real_);
         ASSERT_TRUE(tick.has_value());
         stamped_.emplace_back(*tick, k.token);
     }
 
+    Picture shown_{std::vector<std::uint8_t>(kScreenWidth * kScreenHeight), 0};
+    double waitingFor_ = 0;
     PageTiming timing_;
     std::vector<TypedKey> keys_;
     std::size_t next_ = 0;
@@ -239,6 +288,78 @@ TEST(ProgramTimeLine, AHelpPageOpenedAtTheTickAWaitEndsSleepsUntilItsKey) {
     RunOnPage(page);
     ExpectSameAsRender(page, "help page at the menu for 2000 ticks");
     EXPECT_LT(page.waits_, 40) << "waits while the help page was open";
+}
+
+// The page's recording is the animation lumiroka-render makes for the keys
+// up to its end, from its start (--from): pictures the program presents
+// after the stop press at ticks up to the end still belong to it, and it is
+// written as soon as nothing more can come, also while the program waits
+// for a key only.
+TEST(PageRecording, EqualsTheRenderAnimationFromItsStartToItsEndWhateverThePageTiming) {
+    const char* rec = SimulatedPage::kRecordPress;
+    struct Case {
+        const char* what;
+        PageTiming timing;
+        std::vector<TypedKey> keys;
+        double closeTick;
+    };
+    const Case cases[] = {
+        {"a fast run, punctual page", {"punctual", 0, 0}, {{6.3, "2"}, {30.2, rec}, {36.1, "s"}, {70.05, rec}}, 80},
+        {"a fast run on a busy machine, stopped while the program is behind",
+         {"busy", 1.5, 0.004},
+         {{6.3, "2"}, {30.2, rec}, {36.1, "s"}, {52.7, rec}, {52.71, "DOWN"}},
+         80},
+        // The key typed at the moment of the stop joins the time line
+        // after the end: the recording is already written.
+        {"stopped at the help page, which waits for a key only, and a key typed at once",
+         {"late", 0.09, 0.0005},
+         {{8, "F1"}, {20.5, rec}, {60.3, rec}, {60.3, "x"}},
+         90},
+    };
+    for (const Case& c : cases) {
+        SimulatedPage page(c.timing, c.keys, c.closeTick);
+        RunOnPage(page);
+        const auto& recorded = page.recorded_;
+        ASSERT_GE(recorded.end, recorded.from) << c.what << ": the recording was not written";
+        EXPECT_LT(recorded.realAtEnd, c.keys.back().realTick + 2) << c.what << ": written late";
+        if (std::string(c.keys.back().token) != rec) {
+            EXPECT_GT(page.stamped_.back().first, recorded.end) << c.what << ": the last key joined before the end";
+        }
+
+        std::vector<std::array<double, 3>> rendered;
+        struct Collect : AnimationSink {
+            std::vector<std::array<double, 3>>* out;
+            std::string add(const Picture& p, int startCs, int endCs) override {
+                out->push_back({static_cast<double>(PictureHash(p.view())), double(startCs), double(endCs)});
+                return {};
+            }
+            std::string finish() override { return {}; }
+        } collect;
+        collect.out = &rendered;
+        AnimationRecorder recorder(collect, recorded.from);
+        std::string script;
+        double at = 0;
+        for (const auto& [tick, token] : page.stamped_) {
+            if (tick > recorded.end) break;
+            char wait[64];
+            std::snprintf(wait, sizeof wait, "wait %.10f ", tick - at);
+            script += wait + token + ' ';
+            at = tick;
+        }
+        char wait[64];
+        std::snprintf(wait, sizeof wait, "wait %.10f", recorded.end - at);
+        script += wait;
+        RenderSinks sinks;
+        sinks.present = [&](const FrameView& f, double tick) { recorder.frame(f, tick); };
+        std::string error;
+        const auto endTick = checkScript(script, error);
+        ASSERT_TRUE(endTick) << error;
+        ASSERT_EQ(*endTick, recorded.end) << c.what << ": " << script;
+        recorder.finish(renderScriptText(script, *endTick, 0, sinks).endTick);
+        ASSERT_FALSE(rendered.empty()) << c.what;
+        EXPECT_EQ(rendered.back()[2], centisecondsAt(recorded.end - recorded.from)) << c.what;
+        EXPECT_EQ(recorded.frames, rendered) << c.what << ", keys: " << script << " --from " << recorded.from;
+    }
 }
 
 }  // namespace

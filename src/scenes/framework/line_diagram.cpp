@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "app/text_items.h"
+#include "state/text_items.h"
 
 namespace lumiroka {
 

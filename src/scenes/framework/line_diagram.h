@@ -2,7 +2,7 @@
 // termination symbols, the control prompt and the lambda letter.
 #pragma once
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace lumiroka {
 

@@ -1,6 +1,6 @@
 #include "scenes/framework/scene_loop.h"
 
-#include "app/menu.h"
+#include "state/prompts.h"
 
 namespace lumiroka {
 

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace lumiroka {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/text_items.h"
+#include "state/text_items.h"
 #include "platform/text.h"
 #include "scenes/framework/line_diagram.h"
 #include "scenes/framework/scene_loop.h"

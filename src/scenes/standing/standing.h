@@ -10,7 +10,7 @@
 #include <cmath>
 #include <span>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "scenes/framework/wave_sine.h"
 
 namespace lumiroka {

@@ -2,7 +2,7 @@
 // scene. Blank runs inside the texts are the gaps for the glyphs drawn
 // afterwards (the lambdas of the two closing sentences, the infinity sign of
 // an open end).
-#include "app/text_items.h"
+#include "state/text_items.h"
 #include "scenes/framework/line_diagram.h"
 #include "scenes/standing/standing.h"
 

@@ -2,7 +2,7 @@
 // terminated with its characteristic impedance, without and with attenuation.
 #pragma once
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace lumiroka {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <span>
 
-#include "app/text_items.h"
+#include "state/text_items.h"
 #include "scenes/framework/line_diagram.h"
 #include "scenes/framework/scene_loop.h"
 #include "scenes/framework/wave_sine.h"

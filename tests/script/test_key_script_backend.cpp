@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/program.h"
-#include "desktop/key_script_backend.h"
 #include "headless/render_run.h"
+#include "script/key_script_backend.h"
 
-namespace lumiroka::desktop {
+namespace lumiroka {
 namespace {
 
 TEST(KeyScriptBackend, TypesTheKeysAtTheirTicksAsTheHeadlessRunDoes) {
@@ -50,4 +50,4 @@ TEST(KeyScriptBackend, TypesTheKeysAtTheirTicksAsTheHeadlessRunDoes) {
 }
 
 }  // namespace
-}  // namespace lumiroka::desktop
+}  // namespace lumiroka

@@ -1,8 +1,8 @@
-#include "desktop/key_script_backend.h"
+#include "script/key_script_backend.h"
 
 #include <algorithm>
 
-namespace lumiroka::desktop {
+namespace lumiroka {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::optional<KeyEvent> KeyScriptBackend::nextKey() {
     return inner_.nextKey();
 }
 
-}  // namespace lumiroka::desktop
+}  // namespace lumiroka

@@ -1,4 +1,4 @@
-#include "headless/script.h"
+#include "script/script.h"
 
 #include <cerrno>
 #include <cmath>

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <deque>
 
-#include "headless/script.h"
 #include "platform/backend.h"
+#include "script/script.h"
 
-namespace lumiroka::desktop {
+namespace lumiroka {
 
 class KeyScriptBackend : public Backend {
 public:
@@ -35,4 +35,4 @@ private:
     std::deque<ScriptEvent> script_;  // keys not yet arrived, by tick
 };
 
-}  // namespace lumiroka::desktop
+}  // namespace lumiroka

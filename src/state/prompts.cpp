@@ -1,0 +1,49 @@
+#include "state/prompts.h"
+
+#include <cmath>
+
+namespace lumiroka {
+
+int NoteHz(const App& app, int entry) {
+    return static_cast<int>(std::nearbyint(app.noteTable[static_cast<std::size_t>(entry)]));
+}
+
+std::string ReadKeyWithBlinkingMark(App& app, int y, int x, int ColourRoles::*markRole,
+                                    int ColourRoles::*altRole) {
+    Platform& p = app.pf;
+    const ColourRoles& c = app.c;
+    for (;;) {
+        std::string key = p.pollKey();
+        p.drawText(y, x, c.*markRole, FontId::F31, 0, "?");
+        p.delay(0.2);
+        p.drawText(y, x, c.cBg, FontId::F31, 0, "?");
+        p.drawText(y, x, c.*altRole, FontId::F31, 0, "¿");
+        p.delay(0.2);
+        p.drawText(y, x, c.cBg, FontId::F31, 0, "¿");
+        if (!key.empty()) return key;
+    }
+}
+
+void DrawMakerLine(App& app) {
+    // Character 13 of font 31 is the R in a circle.
+    app.pf.drawText(466, 222, app.c.cText, FontId::F31, 1, "ein »velmorastik" "\x0d" "« -Programm");
+}
+
+void PlayEndJingle(App& app) {
+    for (const int entry : {2, 6, 2, 4}) app.pf.playTone(NoteHz(app, entry), 5);
+}
+
+void EndOfSceneSequence(App& app) {
+    Platform& p = app.pf;
+    DrawMakerLine(app);
+    PlayEndJingle(app);
+    while (!p.keyWaiting()) {
+    }
+    // The key that ended the wait and any typed after it must not reach the
+    // menu.
+    while (!p.pollKey().empty()) {
+    }
+    p.trapOff(kTrapCursorDown);
+}
+
+}  // namespace lumiroka

@@ -1,0 +1,184 @@
+// The page's Aufnahme: records what the program shows, from one press to the
+// next, into an animated GIF and WebP, offered as downloads named
+// lumiroka-YYYYMMDD-HHMMSS.gif / .webp (the start's local time). The program
+// (recording.cpp) decides which pictures belong to the recording on its own
+// time line; here they go to the recorder, a worker with a wasm module of its
+// own (recorder.cpp), which the page loads only when the first recording
+// starts: from recorder.js beside the page, or, in the single-file page, from
+// the copy embedded in it (a script element the browser does not run).
+Web.recording = (function () {
+  'use strict';
+
+  // As on the desktop: a recording stops after 10 minutes of program time.
+  const LONGEST_SECONDS = 600;
+  const PICTURE_BYTES = Web.WIDTH * Web.HEIGHT;
+
+  const record = window.lumiroka;
+  record.recorderLoaded = false;
+  record.recordings = [];  // {fromTick, endTick, name, gifBytes, webpBytes, pictures, errors}
+  record.recording = null; // the one running: {fromTick, pictures}
+
+  let worker = null;
+  let workerError = '';
+  let running = null;      // {fromTick, started (Date), pictures}
+  let finishing = [];      // recordings written by the worker, oldest first
+  let lengthCheck = null;
+
+  function fileName(date, extension) {
+    const two = (n) => String(n).padStart(2, '0');
+    return `lumiroka-${date.getFullYear()}${two(date.getMonth() + 1)}${two(date.getDate())}-` +
+      `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}.${extension}`;
+  }
+
+  // --- what the page shows ------------------------------------------------------
+  function statusLine() {
+    let line = document.getElementById('aufnahme-status');
+    if (!line) {
+      line = document.createElement('span');
+      line.id = 'aufnahme-status';
+      line.setAttribute('role', 'status');
+      const button = document.getElementById('aufnahme');
+      if (button) button.after(line);
+      else document.body.append(line);
+    }
+    return line;
+  }
+
+  function say(text, link) {
+    const line = statusLine();
+    line.textContent = text;
+    if (link) {
+      line.append(' ', link);
+    }
+    Web.page.showState();
+  }
+
+  // m:ss of program time since the recording started.
+  function runningTime(fromTick) {
+    const seconds = Math.floor((Web.clock.ticks() - fromTick) / (Web.clock.ticksPerMs * 1000));
+    return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
+  }
+
+  function pressed(on) {
+    const button = document.getElementById('aufnahme');
+    if (button) button.setAttribute('aria-pressed', String(on));
+  }
+
+  function download(bytes, name, type) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = name;
+    return link;
+  }
+
+  // --- the worker -----------------------------------------------------------------
+  function loadRecorder() {
+    const embedded = document.getElementById('lumiroka-recorder');
+    let url = 'recorder.js';
+    if (embedded) url = URL.createObjectURL(new Blob([embedded.textContent], { type: 'text/javascript' }));
+    const w = new Worker(url);
+    record.recorderLoaded = true;
+    w.onmessage = (e) => written(e.data);
+    w.onerror = (e) => {
+      e.preventDefault();
+      failed(e.message || 'Aufzeichner nicht geladen');
+    };
+    return w;
+  }
+
+  function failed(message) {
+    workerError = message;
+    worker = null;
+    for (const r of finishing.splice(0)) r.errors = message;
+    if (!running) say(`Aufnahme nicht gespeichert: ${message}`);
+  }
+
+  function written(message) {
+    if (message.type === 'failed') {
+      failed(message.message);
+      return;
+    }
+    const r = finishing.shift();
+    if (!r) return;
+    r.errors = message.errors;
+    r.gifBytes = message.gif ? message.gif.length : 0;
+    r.webpBytes = message.webp ? message.webp.length : 0;
+    record.recordings.push(r.summary());
+    if (!message.gif) {
+      say(`Aufnahme nicht gespeichert: ${message.errors.replace(/\n/g, ' ').trim()}`);
+      return;
+    }
+    const gif = download(message.gif, fileName(r.started, 'gif'), 'image/gif');
+    document.body.append(gif);
+    gif.click();
+    gif.remove();
+    let webp = null;
+    if (message.webp) {
+      webp = download(message.webp, fileName(r.started, 'webp'), 'image/webp');
+      webp.id = 'aufnahme-webp';
+      webp.textContent = `auch als WebP (${Math.ceil(message.webp.length / 1024)} kB)`;
+    }
+    if (!running) say(`gespeichert: ${gif.download}`, webp);
+  }
+
+  // --- the program's side (recording.cpp) --------------------------------------------
+  function starts(fromTick) {
+    if (!worker && !workerError) worker = loadRecorder();
+    running = {
+      fromTick, endTick: null, started: new Date(), pictures: 0, errors: '', gifBytes: 0, webpBytes: 0,
+      summary() {
+        const { fromTick: f, endTick: e, pictures, errors, gifBytes, webpBytes } = this;
+        return { fromTick: f, endTick: e, pictures, errors, gifBytes, webpBytes, name: fileName(this.started, 'gif') };
+      },
+    };
+    record.recording = { fromTick, pictures: 0 };
+    if (worker) worker.postMessage({ type: 'start', fromTick });
+    pressed(true);
+    say('Aufnahme läuft');
+    const longest = LONGEST_SECONDS * Web.clock.ticksPerMs * 1000;
+    lengthCheck = setInterval(() => {
+      if (running && Web.clock.ticks() - running.fromTick >= longest) toggle();
+      else if (running) say(`Aufnahme läuft ${runningTime(running.fromTick)}`);
+    }, 1000);
+  }
+
+  // The picture's colour indices are copied out of the program's memory at
+  // once: the program goes on drawing into them.
+  function picture(address, background, tick) {
+    if (!running) return;
+    ++running.pictures;
+    ++record.recording.pictures;
+    if (!worker) return;
+    const indices = HEAPU8.slice(address, address + PICTURE_BYTES);
+    worker.postMessage({ type: 'frame', indices: indices.buffer, background, tick }, [indices.buffer]);
+  }
+
+  function ends(tick) {
+    const r = running;
+    if (!r) return;
+    running = null;
+    record.recording = null;
+    clearInterval(lengthCheck);
+    r.endTick = tick;
+    pressed(false);
+    if (!worker) {
+      r.errors = workerError;
+      record.recordings.push(r.summary());
+      say(`Aufnahme nicht gespeichert: ${workerError}`);
+      return;
+    }
+    finishing.push(r);
+    worker.postMessage({ type: 'finish', tick });
+    say('Aufnahme wird gespeichert …');
+  }
+
+  // --- the button -------------------------------------------------------------------
+  // Starts a recording, or stops the one running (it is written when the
+  // program's time has passed the press).
+  function toggle() {
+    if (record.ended || !Module.calledRun) return;
+    Module._lumiroka_record(Web.clock.ticks());
+  }
+
+  return { toggle, starts, picture, ends };
+})();

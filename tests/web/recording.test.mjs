@@ -1,0 +1,190 @@
+// The page's Aufnahme in headless chromium: a recording equals, frame for
+// frame and delay for delay, what lumiroka-render --gif / --webp make for
+// the keys typed, from the recording's start tick (--from) to its end; the
+// recorder is loaded only when the first recording starts (in the site and
+// in the single file); the page's first load stays small.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import { launchBrowser } from './browser.mjs';
+import { startServer } from './server.mjs';
+import { RENDER, SINGLE_FILE, SITE, openPage, scriptFor, waitTicks } from './support.mjs';
+
+// What the page may transfer before the program shows its first picture.
+const FIRST_LOAD_LIMIT = 150000;
+
+let browser;
+let server;
+
+before(async () => {
+  server = await startServer(SITE);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// lumiroka-render's GIF and WebP of `script` from tick `from`.
+function renderAnimations(script, from) {
+  const dir = mkdtempSync(join(tmpdir(), 'lumiroka-recording-test-'));
+  try {
+    const gif = join(dir, 'run.gif');
+    const webp = join(dir, 'run.webp');
+    execFileSync(RENDER, ['--keys', script, '--from', String(from), '--gif', gif, '--webp', webp]);
+    return { gif: readFileSync(gif), webp: readFileSync(webp) };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The frames of an animation file as the browser decodes them: each whole
+// picture (a digest of its RGBA) with its duration in ms.
+async function decodeFrames(page, bytes, type) {
+  return page.evaluate(async ({ base64, type }) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const decoder = new ImageDecoder({ data, type });
+    await decoder.tracks.ready;
+    await decoder.completed;
+    const count = decoder.tracks.selectedTrack.frameCount;
+    const canvas = new OffscreenCanvas(640, 480);
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    const frames = [];
+    for (let i = 0; i < count; ++i) {
+      const { image } = await decoder.decode({ frameIndex: i });
+      context.drawImage(image, 0, 0);
+      const { width, height } = { width: image.displayWidth, height: image.displayHeight };
+      const rgba = context.getImageData(0, 0, 640, 480).data;
+      const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', rgba));
+      frames.push({ width, height, ms: image.duration / 1000, digest: Array.from(digest, (b) => b.toString(16)).join('') });
+      image.close();
+    }
+    decoder.close();
+    return frames;
+  }, { base64: bytes.toString('base64'), type });
+}
+
+function expectSameFrames(actual, expected, what) {
+  assert.ok(expected.length > 1, `${what}: lumiroka-render made ${expected.length} frames`);
+  const first = expected.findIndex((f, i) => JSON.stringify(f) !== JSON.stringify(actual[i]));
+  assert.equal(actual.length, expected.length, `${what}: ${actual.length} frames, lumiroka-render ${expected.length}`);
+  assert.equal(first, -1, `${what}: frame ${first} differs: ${JSON.stringify(actual[first])} ` +
+    `against lumiroka-render's ${JSON.stringify(expected[first])}`);
+}
+
+// Presses Aufnahme and waits for the files it offers: the GIF as a download,
+// the WebP behind the link beside the button.
+async function stopRecording(page) {
+  const gifDownload = page.waitForEvent('download');
+  await page.click('#aufnahme');
+  const gif = await gifDownload;
+  await page.waitForSelector('#aufnahme-webp');
+  const webpDownload = page.waitForEvent('download');
+  await page.click('#aufnahme-webp');
+  const webp = await webpDownload;
+  const recordings = await page.evaluate(() => window.lumiroka.recordings);
+  return {
+    gifName: gif.suggestedFilename(),
+    webpName: webp.suggestedFilename(),
+    gif: readFileSync(await gif.path()),
+    webp: readFileSync(await webp.path()),
+    ...recordings[recordings.length - 1],
+  };
+}
+
+describe('Aufnahme', () => {
+  const forms = [
+    { name: 'site', url: () => server.url },
+    { name: 'single file from file://', url: () => pathToFileURL(SINGLE_FILE).href },
+  ];
+  for (const form of forms) {
+    test(`${form.name}: scene 2's fast run equals lumiroka-render --gif and --webp for the same keys`, async () => {
+      const requests = [];
+      const page = await openPage(browser.context, form.url());
+      page.on('request', (r) => requests.push(r.url()));
+      await page.keyboard.press('2');
+      await waitTicks(page, 30);
+      assert.equal(await page.evaluate(() => window.lumiroka.recorderLoaded), false);
+      assert.deepEqual(page.workers(), [], 'no recorder before the first recording');
+
+      await page.click('#aufnahme');
+      assert.equal(await page.getAttribute('#aufnahme', 'aria-pressed'), 'true');
+      await page.keyboard.press('s');
+      await waitTicks(page, 40);
+      const recording = await stopRecording(page);
+      assert.equal(await page.getAttribute('#aufnahme', 'aria-pressed'), 'false');
+      assert.equal(recording.errors, '');
+      assert.match(recording.gifName, /^lumiroka-\d{8}-\d{6}\.gif$/);
+      assert.equal(recording.webpName, recording.gifName.replace(/gif$/, 'webp'));
+      assert.equal(await page.textContent('#aufnahme-status'),
+        `gespeichert: ${recording.gifName} auch als WebP (${Math.ceil(recording.webp.length / 1024)} kB)`);
+      if (form.name === 'site') {
+        assert.deepEqual(requests.map((u) => new URL(u).pathname).filter((p) => p.startsWith('/recorder')),
+          ['/recorder.js', '/recorder.wasm'], 'the recorder is fetched at the first recording');
+      }
+
+      const keys = await page.evaluate(() => window.lumiroka.keys);
+      assert.deepEqual(keys.map((k) => k.token), ['2', 's']);
+      const script = scriptFor(keys.filter((k) => k.tick <= recording.endTick), recording.endTick);
+      const rendered = renderAnimations(script, recording.fromTick);
+      const what = `--keys '${script}' --from ${recording.fromTick}`;
+      const gifFrames = await decodeFrames(page, rendered.gif, 'image/gif');
+      // The run's 24 pictures, the prompt before and the picture after it.
+      assert.ok(gifFrames.length >= 24, `${what}: ${gifFrames.length} frames`);
+      expectSameFrames(await decodeFrames(page, recording.gif, 'image/gif'), gifFrames, `GIF, ${what}`);
+      expectSameFrames(await decodeFrames(page, recording.webp, 'image/webp'),
+        await decodeFrames(page, rendered.webp, 'image/webp'), `WebP, ${what}`);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  test('a recording can start again, and the end of the program ends it', async () => {
+    const page = await openPage(browser.context, server.url);
+    await page.click('#aufnahme');
+    await waitTicks(page, 10);
+    const first = await stopRecording(page);
+    assert.equal(first.errors, '');
+    // The second one runs into the quit question, answered "j": the program
+    // ends (after its tune) and the recording with it.
+    await page.click('#aufnahme');
+    const download = page.waitForEvent('download');
+    await page.keyboard.press('Enter');
+    await waitTicks(page, 10);
+    await page.keyboard.press('j');
+    await page.waitForFunction(() => window.lumiroka.ended);
+    const gif = readFileSync(await (await download).path());
+    const recordings = await page.evaluate(() => window.lumiroka.recordings);
+    assert.equal(recordings.length, 2);
+    const last = recordings[1];
+    assert.equal(last.errors, '');
+    const keys = await page.evaluate(() => window.lumiroka.keys);
+    const script = scriptFor(keys, last.endTick);
+    const rendered = renderAnimations(script, last.fromTick);
+    expectSameFrames(await decodeFrames(page, gif, 'image/gif'), await decodeFrames(page, rendered.gif, 'image/gif'),
+      `the quit question and its tune, --keys '${script}' --from ${last.fromTick}`);
+    await page.close();
+  });
+});
+
+describe('first load', () => {
+  test(`the site transfers at most ${FIRST_LOAD_LIMIT} bytes (gzip) and not the recorder`, async () => {
+    const before = server.stats.sentBytes;
+    const requests = [];
+    const page = await browser.context.newPage();
+    page.on('request', (r) => requests.push(new URL(r.url()).pathname));
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
+    await waitTicks(page, 10);
+    const sent = server.stats.sentBytes - before;
+    assert.deepEqual(requests.sort(), ['/', '/lumiroka.js', '/lumiroka.wasm']);
+    assert.ok(sent <= FIRST_LOAD_LIMIT, `${sent} bytes`);
+    await page.close();
+  });
+});
