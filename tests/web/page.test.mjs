@@ -545,8 +545,13 @@ describe('the picture\'s size and the controls around it', () => {
       // An area smaller than the picture gets it scaled down to fit, sharp.
       await page.setViewportSize({ width: 600, height: 500 });
       await page.waitForFunction(() => window.lumiroka.view.scaled);
-      const { css } = await page.evaluate(() => window.lumiroka.view);
-      assert.equal(css.width, 600);
+      const small = await page.evaluate(() => ({
+        view: window.lumiroka.view, pixels: document.getElementById('bildschirm').width,
+        stage: document.getElementById('buehne').getBoundingClientRect(),
+      }));
+      assert.ok(small.view.css.width < 640 && small.pixels === small.view.rect.width, 'drawn at its size');
+      assert.ok(Math.abs(small.view.css.width - small.stage.width) < 1 || Math.abs(small.view.css.height - small.stage.height) < 1,
+        'filling');
       await expectSameAsRender(page, 'the menu in Pixelgenau');
       await page.click('#skalierung');
       assert.equal(await page.textContent('#skalierung'), 'Pixelgenau');
