@@ -52,11 +52,12 @@ const PageLayout& PageView::setLayout(int width_px, int height_px, view::ScaleMo
     layout_ = next;
     if (layout_.scaled) {
         scaler_.resize(layout_.rect.width_px, layout_.rect.height_px);
-        scaled_.assign(static_cast<std::size_t>(scaler_.width()) * scaler_.height(), 0xFF000000u);
+        // Left unset: the first draw at this size fills it all.
+        scaled_.reset(new std::uint32_t[static_cast<std::size_t>(scaler_.width()) * scaler_.height()]);
     } else {
         // The scaled picture's memory goes back while it is not shown.
         scaler_.resize(0, 0);
-        std::vector<std::uint32_t>().swap(scaled_);
+        scaled_.reset();
     }
     if (shownBackground_ >= 0) {
         if (layout_.scaled) showScaled(kWholeCanvas, -1);
@@ -95,9 +96,9 @@ void PageView::showWhole(const CanvasBox& box, double tick) {
 void PageView::showScaled(const CanvasBox& box, double tick) {
     rgbaCurrent_ = false;
     const view::ViewRect r =
-        scaler_.draw(shown_.data(), rgbaColours(shownBackground_), box, scaled_.data(), scaler_.width());
+        scaler_.draw(shown_.data(), rgbaColours(shownBackground_), box, scaled_.get(), scaler_.width());
     if (r.empty()) return;
-    jsShow(reinterpret_cast<const unsigned char*>(scaled_.data()), scaler_.width(), scaler_.height(), r.left_px,
+    jsShow(reinterpret_cast<const unsigned char*>(scaled_.get()), scaler_.width(), scaler_.height(), r.left_px,
            r.top_px, r.width_px, r.height_px, tick);
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/backend.h"
@@ -58,7 +59,7 @@ private:
     std::vector<std::uint8_t> rgba_;         // the 640 x 480 picture (whole pixels)
     bool rgbaCurrent_ = false;               // whether rgba_ holds all of shown_
     view::SharpScaler scaler_;
-    std::vector<std::uint32_t> scaled_;      // the scaled picture (Füllen)
+    std::unique_ptr<std::uint32_t[]> scaled_;  // the scaled picture (Füllen)
 };
 
 }  // namespace lumiroka::web

@@ -20,9 +20,11 @@ set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_DIR}/web_page.js ${WEB_DIR}/recorder/r
 # The memory grows for the scaled picture of a large screen (a 4K full screen
 # takes 25 MB), beyond what a phone or laptop needs from the start.
 set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
-foreach(target lumiroka-web lumiroka_core lumiroka_script lumiroka_view)
+foreach(target lumiroka-web lumiroka_core lumiroka_script)
   target_compile_options(${target} PRIVATE -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto)
 endforeach()
+# The scaler's loops run over every changed device pixel: for speed, not size.
+target_compile_options(lumiroka_view PRIVATE -fexceptions -O2 -flto)
 target_link_options(lumiroka-web PRIVATE
   -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
