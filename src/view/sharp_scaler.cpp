@@ -76,8 +76,7 @@ void SharpScaler::resize(int width_px, int height_px) {
     height_ = height_px;
     x_.build(kScreenWidth, width_);
     y_.build(kScreenHeight, height_);
-    // Left unset: the first draw after a resize fills it all.
-    across_.reset(new std::uint32_t[static_cast<std::size_t>(width_) * kScreenHeight]);
+    across_.assign(static_cast<std::size_t>(width_) * kScreenHeight, 0);
     valid_ = false;
 }
 
@@ -112,14 +111,14 @@ ViewRect SharpScaler::draw(const std::uint8_t* indices, const std::array<std::ui
     const int dy0 = y_.shownFirst[b.y0], dy1 = y_.shownLast[b.y1];
     for (int y = b.y0; y <= b.y1; ++y)
         scaleRow(indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth,
-                 across_.get() + static_cast<std::ptrdiff_t>(y) * width_, dx0, dx1);
+                 across_.data() + static_cast<std::ptrdiff_t>(y) * width_, dx0, dx1);
 
     const std::size_t n = static_cast<std::size_t>(dx1 - dx0 + 1);
     for (int d = dy0; d <= dy1; ++d) {
         std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(d) * pitch_px + dx0;
         const int i = y_.first[d];
         const std::uint16_t* w = &y_.weights[y_.weightAt[d]];
-        const std::uint32_t* r0 = across_.get() + static_cast<std::ptrdiff_t>(i) * width_ + dx0;
+        const std::uint32_t* r0 = across_.data() + static_cast<std::ptrdiff_t>(i) * width_ + dx0;
         switch (y_.count[d]) {
             case 1: std::memcpy(dst, r0, n * sizeof(std::uint32_t)); break;
             case 2: {

@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/changed_box.h"
@@ -55,7 +54,7 @@ private:
     Axis x_, y_;
     // Every canvas row scaled across (width_ values each): the rows that
     // shown rows mix from, kept up to date box by box.
-    std::unique_ptr<std::uint32_t[]> across_;
+    std::vector<std::uint32_t> across_;
     std::array<std::uint32_t, 16> colours_{};
     bool valid_ = false;
 };
