@@ -205,7 +205,9 @@ Web.page = (function () {
     const top = Math.round(box.top * ratio);
     const width = Math.round(box.right * ratio) - left;
     const height = Math.round(box.bottom * ratio) - top;
-    const answer = new Int32Array(HEAPU8.buffer, Module._lumiroka_layout(width, height, fit ? 1 : 0), 5);
+    // (The call may grow the program's memory, which replaces HEAPU8's buffer.)
+    const address = Module._lumiroka_layout(width, height, fit ? 1 : 0);
+    const answer = new Int32Array(HEAPU8.buffer, address, 5);
     const rect = { left: answer[0], top: answer[1], width: answer[2], height: answer[3] };
     view.rect = rect;
     view.scaled = answer[4] === 1;

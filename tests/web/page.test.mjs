@@ -439,6 +439,9 @@ describe('the picture\'s size and the controls around it', () => {
     { name: '1440 x 900 with a mouse', viewport: { width: 1440, height: 900 }, minHeight: 900 - 64, keys: 'none' },
     { name: '1920 x 1080 touch screen', viewport: { width: 1920, height: 1080 }, hasTouch: true, minHeight: 1000,
       keys: 'beside' },
+    // 2880 x 2160 device pixels: more than the program's memory holds at the start.
+    { name: '4K screen at twice the pixels', viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 2,
+      minHeight: 1080, keys: 'none' },
     { name: 'phone upright', viewport: { width: 390, height: 844 }, hasTouch: true, deviceScaleFactor: 3,
       minWidth: 390, keys: 'below' },
     { name: 'phone across', viewport: { width: 844, height: 390 }, hasTouch: true, deviceScaleFactor: 3,
