@@ -244,7 +244,7 @@ Web.page = (function () {
       badge = true;
       s.right = `${right + 6}px`;
       s.top = `${picture.top + 6}px`;
-      s.maxWidth = `${picture.width * 0.6}px`;
+      s.maxWidth = `${picture.width * 0.75}px`;
     }
     statusBox.classList.toggle('abzeichen', badge);
   }
