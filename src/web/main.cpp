@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "script/named_keys.h"
 #include "web/link_script.h"
+#include "web/page_view.h"
 #include "web/web_backend.h"
 
 namespace {
@@ -71,6 +72,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_release(double realTick) {
     return backend ? backend->release(realTick) : web::WebBackend::kNotTaken;
 }
 
+// The page's link changed: the program starts again, with the new link.
+extern "C" EMSCRIPTEN_KEEPALIVE void lumiroka_restart() {
+    if (web::WebBackend* backend = web::WebBackend::active()) backend->requestRestart();
+}
+
+// The page's picture area is `width_px` x `height_px` device pixels, shown in
+// the way `fit` says (Füllen, else Pixelgenau): the canvas is drawn anew for
+// it. Returns where the picture goes: left, top, width, height in device
+// pixels and 1 where the canvas holds the picture at that size (else it holds
+// 640 x 480).
+extern "C" EMSCRIPTEN_KEEPALIVE const int* lumiroka_layout(int width_px, int height_px, int fit) {
+    static int answer[5];
+    const web::PageLayout& l = web::PageView::instance().setLayout(
+        width_px, height_px, fit ? view::ScaleMode::Fit : view::ScaleMode::WholePixels);
+    answer[0] = l.rect.left_px;
+    answer[1] = l.rect.top_px;
+    answer[2] = l.rect.width_px;
+    answer[3] = l.rect.height_px;
+    answer[4] = l.scaled ? 1 : 0;
+    return answer;
+}
+
+// The 640 x 480 picture last shown, RGBA.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* lumiroka_picture() { return web::PageView::instance().picture(); }
+
 // The page's Aufnahme: starts or stops a recording; the tick it does so at,
 // or WebBackend::kNotTaken while the last one is still being finished.
 extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_record(double realTick) {
@@ -83,6 +109,7 @@ int main() {
     for (;;) {
         const Script link = TakeLinkScript();
         jsRunStarts(kTicksPerSecond);
+        bool restarted = false;
         {
             web::WebBackend backend(link);
             Platform platform(backend);
@@ -90,8 +117,10 @@ int main() {
             try {
                 runProgram(platform);
             } catch (const ProgramEnd&) {
+            } catch (const web::RestartRun&) {
+                restarted = true;
             }
         }
-        jsAwaitRestart();
+        if (!restarted) jsAwaitRestart();
     }
 }

@@ -153,7 +153,7 @@ Web.a11y = (function () {
     e.preventDefault();
     e.stopImmediatePropagation();
     if (document.activeElement === canvas) {
-      const first = [...document.querySelectorAll('#steuerung button')].find((b) => !b.hidden);
+      const first = [...document.querySelectorAll('.knoepfe button')].find((b) => !b.hidden);
       if (first) first.focus();
     } else {
       canvas.focus();
@@ -206,8 +206,13 @@ Web.a11y = (function () {
   };
   toggle.addEventListener('click', () => show(statement.hidden));
   close.addEventListener('click', () => show(false));
-  const bar = document.getElementById('steuerung');
-  if (bar) bar.append(toggle);
+  // Among the page's buttons, at the end of the last group; the page then
+  // arranges its controls anew.
+  const bars = document.querySelectorAll('.knoepfe');
+  if (bars.length) {
+    bars[bars.length - 1].append(toggle);
+    if (Web.page && Web.page.layout) Web.page.layout();
+  }
 
   return { drawn, LEAVE_KEY };
 })();

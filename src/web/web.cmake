@@ -1,5 +1,6 @@
 # The browser build, included by CMakeLists.txt under emcmake: the portable
-# core, the key-script parser (for deep links) and the web backend, linked
+# core, the key-script parser (for deep links), the view rule and sharp
+# scaler the desktop shows its picture with, and the web backend, linked
 # into lumiroka.js + lumiroka.wasm; then the two forms of the page (see
 # make_pages.mjs) in LUMIROKA_WEB_OUTPUT.
 set(LUMIROKA_WEB_OUTPUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the site/ folder and lumiroka.html go")
@@ -12,7 +13,7 @@ find_program(LUMIROKA_NODE NAMES node nodejs REQUIRED)
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/web)
 add_executable(lumiroka-web ${LUMIROKA_WEB_SOURCES})
 set_target_properties(lumiroka-web PROPERTIES OUTPUT_NAME lumiroka SUFFIX .js)
-target_link_libraries(lumiroka-web PRIVATE lumiroka_script lumiroka_core)
+target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumiroka_core)
 
 # The program waits inside its operations, so every wait suspends the wasm
 # (Asyncify) and gives the browser its turn. A key trap can wait inside
@@ -24,12 +25,16 @@ set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
 foreach(target lumiroka-web lumiroka_core lumiroka_script)
   target_compile_options(${target} PRIVATE -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto)
 endforeach()
+# The scaler's loops run over every changed device pixel: for speed, not size.
+target_compile_options(lumiroka_view PRIVATE -fexceptions -O2 -flto)
+# The memory grows for the scaled picture of a large screen (a 4K full screen
+# takes 25 MB), beyond what a phone or laptop needs from the start.
 target_link_options(lumiroka-web PRIVATE
   -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  -sINITIAL_MEMORY=33554432
+  -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type,_lumiroka_hold,_lumiroka_release,_lumiroka_record
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type,_lumiroka_hold,_lumiroka_release,_lumiroka_record,_lumiroka_restart,_lumiroka_layout,_lumiroka_picture
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
   "SHELL:--pre-js ${WEB_DIR}/web_glue.js" "SHELL:--pre-js ${WEB_DIR}/recorder/recording.js"
   "SHELL:--pre-js ${WEB_DIR}/web_page.js" "SHELL:--pre-js ${WEB_DIR}/page_a11y.js" "SHELL:--pre-js ${WEB_DIR}/page_offline.js")

@@ -4,9 +4,9 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/palette.h"
+#include "web/page_view.h"
 
 // --- the JS half (web_glue.js) ---------------------------------------------
 
@@ -16,8 +16,6 @@ EM_JS(double, jsRealTicks, (), { return Web.clock.ticks(); });
 // when a key is typed or a pause ends or steps; with a tick already passed
 // it only lets the browser handle what is waiting (events, timers).
 EM_ASYNC_JS(void, jsWait, (double untilTick), { await Web.clock.wait(untilTick); });
-EM_JS(void, jsShow, (const unsigned char* rgba, int x, int y, int width, int height, double tick),
-      { Web.screen.show(rgba, x, y, width, height, tick); });
 EM_JS(void, jsTone, (int hz, double startTick, double ticks), { Web.sound.tone(hz, startTick, ticks); });
 // The page's recorder: a recording starts, gets the program's pictures
 // (colour indices), ends.
@@ -27,12 +25,6 @@ EM_JS(void, jsRecordingPicture, (const unsigned char* indices, int background, d
 EM_JS(void, jsRecordingEnds, (double tick), { Web.recording.ends(tick); });
 
 namespace lumiroka::web {
-
-namespace {
-
-constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
-
-}  // namespace
 
 WebBackend* WebBackend::active_ = nullptr;
 
@@ -56,7 +48,7 @@ void convertToRgba(const FrameView& frame, const CanvasBox& box, std::uint8_t* r
     }
 }
 
-WebBackend::WebBackend(const Script& link) : shown_(kPixels), rgba_(kPixels * 4) {
+WebBackend::WebBackend(const Script& link) {
     for (const ScriptEvent& e : link.events)
         if (e.kind == ScriptEvent::Kind::Key) time_.addKey(e.tick, e.key);
     clock_.recording = &recording_;
@@ -77,6 +69,8 @@ void WebBackend::PageClock::wait(double untilTick) {
     recording->waiting(untilTick);
     waitingFor = untilTick;
     jsWait(untilTick);
+    // Out of whatever the program was doing, to main's loop.
+    if (restartRequested) throw RestartRun{};
 }
 
 double WebBackend::nowTicks() { return time_.now(); }
@@ -112,20 +106,7 @@ double WebBackend::hold(std::string_view token) {
 void WebBackend::present(const FrameView& frame) {
     time_.observe();
     recording_.presented(frame, time_.now());
-    const FrameView shown{shown_.data(), shownBackground_};
-    const CanvasBox box =
-        shownBackground_ < 0 ? CanvasBox{0, 0, kScreenWidth - 1, kScreenHeight - 1} : changedPixels(shown, frame);
-    if (box.empty()) return;
-    convertToRgba(frame, box, rgba_.data());
-    // Outside the box nothing differs: a blinking prompt keeps a few hundred
-    // bytes, not the whole canvas.
-    const auto width = static_cast<std::size_t>(box.x1 - box.x0 + 1);
-    for (int y = box.y0; y <= box.y1; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + box.x0;
-        std::memcpy(shown_.data() + at, frame.indices + at, width);
-    }
-    shownBackground_ = frame.background;
-    jsShow(rgba_.data(), box.x0, box.y0, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1, time_.now());
+    PageView::instance().present(frame, time_.now());
 }
 
 double WebBackend::toggleRecording(double realTick) {
@@ -137,7 +118,7 @@ double WebBackend::toggleRecording(double realTick) {
         recording_.stop(tick);
         recording_.waiting(clock_.waitingFor);
     } else {
-        recording_.start({shown_.data(), std::max(shownBackground_, 0)}, tick);
+        recording_.start(PageView::instance().shown(), tick);
     }
     return tick;
 }

@@ -1,9 +1,8 @@
 // The browser backend: the page's keys on the program's own time line (see
 // program_time.h) over the tick clock on performance.now, the canvas
-// element and Web Audio tones. The JS half (web_glue.js) owns the timers and
-// the browser objects; this half keeps the time line with its keys and the
-// picture as last shown, so that each present converts and uploads only the
-// rectangle that changed.
+// element (page_view.h) and Web Audio tones. The JS half (web_glue.js) owns
+// the timers and the browser objects; this half keeps the time line with its
+// keys.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +26,9 @@ CanvasBox changedPixels(const FrameView& before, const FrameView& after);
 // Writes the pixels of `box` of `frame` as RGBA (alpha 255) into `rgba`, a
 // whole 640 x 480 picture of 4 bytes a pixel.
 void convertToRgba(const FrameView& frame, const CanvasBox& box, std::uint8_t* rgba);
+
+// Thrown out of a wait when the page starts the program again.
+struct RestartRun {};
 
 class WebBackend : public Backend {
 public:
@@ -66,9 +68,14 @@ public:
     // The backend of the run in progress, for the page's key handler.
     static WebBackend* active() { return active_; }
 
+    // The page asks for the program to start again (its link changed): the
+    // next wait throws RestartRun.
+    void requestRestart() { clock_.restartRequested = true; }
+
 private:
     // The page's clock in web_glue.js.
     struct PageClock : RealClock {
+        bool restartRequested = false;
         double ticks() override;
         void wait(double untilTick) override;
         PageRecording* recording = nullptr;  // told of every wait
@@ -86,9 +93,6 @@ private:
     PageRecording recording_{recorder_};
     PageClock clock_;
     ProgramTime time_{clock_};
-    std::vector<std::uint8_t> shown_;  // the indices as last presented
-    int shownBackground_ = -1;         // -1: nothing shown yet
-    std::vector<std::uint8_t> rgba_;   // what the canvas element holds
 };
 
 }  // namespace lumiroka::web

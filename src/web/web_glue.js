@@ -46,8 +46,9 @@ var Web = (function () {
   // Waits end on the tick asked (absolute boundaries), by a timer, never by
   // spinning for long.
   // The page's Pause stops the clock (ticks() stands still), Schritt moves a
-  // stopped clock on by one tick, and going on continues from the tick it
-  // stopped at: the program, waiting inside its operations, cannot tell.
+  // stopped clock on to the next picture (or by one tick), and going on
+  // continues from the tick it stopped at: the program, waiting inside its
+  // operations, cannot tell.
   const clock = {
     ticksPerMs: 18.2064819 / 1000,
     originMs: 0,
@@ -58,12 +59,15 @@ var Web = (function () {
     waitingUntil: null,  // the tick the program waits for, while it waits
     wokeMs: 0,         // when the last wait ended
     held: [],          // tokens typed during a pause, waiting for its end
+    stepLimit: null,   // while a step to the next picture lasts: the tick it ends at the latest
     start(ticksPerSecond) {
       this.ticksPerMs = ticksPerSecond / 1000;
       this.originMs = performance.now();
       this.lastTicks = 0;
+      if (this.paused) sound.resume();
       this.paused = false;
       this.held = [];
+      this.stepLimit = null;
     },
     ticks() {
       if (this.paused) return this.lastTicks;
@@ -88,15 +92,36 @@ var Web = (function () {
     resume() {
       if (!this.paused) return;
       this.paused = false;
+      this.stepLimit = null;
       this.originMs = performance.now() - this.lastTicks / this.ticksPerMs;
       sound.resume();
       releaseHeldKeys();
       if (this.recheck) this.recheck();
     },
-    step() {
+    // Schritt: the stopped clock runs on, from one of the program's waits
+    // to the tick it waits for, until the picture changes or a second has
+    // passed (a picture that waits without change); `oneTick` moves it on by
+    // exactly one tick instead.
+    step(oneTick = false) {
       if (!this.paused) return;
-      this.lastTicks += 1;
+      if (oneTick) {
+        this.lastTicks += 1;
+        if (this.recheck) this.recheck();
+        return;
+      }
+      this.stepLimit = this.lastTicks + this.ticksPerMs * 1000;
+      this.stepOn();
+    },
+    // While a step to the next picture lasts: the wait in progress ends.
+    stepOn() {
+      if (this.stepLimit === null || this.waitingUntil === null) return;
+      const to = Math.min(this.waitingUntil, this.stepLimit);
+      if (to > this.lastTicks) this.lastTicks = to;
+      if (to >= this.stepLimit) this.stepLimit = null;
       if (this.recheck) this.recheck();
+    },
+    pictureChanged() {
+      this.stepLimit = null;
     },
     // The time line goes on from `tick` now: what lay between is dropped.
     resumeAt(tick) {
@@ -131,7 +156,8 @@ var Web = (function () {
         this.recheck = () => later(step, 0, precise);
         // Even a wait whose tick has passed gives the browser its turn, so
         // that typed keys reach the program.
-        later(step, this.msUntil(untilTick), precise);
+        if (this.stepLimit !== null) this.stepOn();
+        else later(step, this.msUntil(untilTick), precise);
       });
     },
     wakeUp() {
@@ -226,28 +252,52 @@ var Web = (function () {
 
   // --- picture -----------------------------------------------------------------
   const screen = {
+    canvas: null,
     context: null,
     image: null,
     attach(canvas) {
+      this.canvas = canvas;
       // A desynchronized canvas reaches the screen without a full frame of
       // the page's compositor: half the CPU of each picture shown (measured
       // in chromium without a GPU); other browsers may ignore the hint.
       this.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
     },
-    // The RGBA picture in the program's memory at `address`, presented at
-    // `tick` of the program's time; only the rectangle given changed.
-    show(address, x, y, width, height, tick) {
-      if (!this.image || this.image.data.buffer !== HEAPU8.buffer || this.image.data.byteOffset !== address) {
-        this.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, address, WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
+    // The RGBA picture of `fullWidth` x `fullHeight` pixels in the program's
+    // memory at `address` (page_view.h), of which only the rectangle given
+    // changed; the canvas is made that size first. `tick` is the program's
+    // time of the picture, negative for the same picture drawn anew at
+    // another size.
+    show(address, fullWidth, fullHeight, x, y, width, height, tick) {
+      const canvas = this.canvas;
+      if (canvas.width !== fullWidth || canvas.height !== fullHeight) {
+        canvas.width = fullWidth;
+        canvas.height = fullHeight;
+      }
+      const image = this.image;
+      if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== address ||
+          image.width !== fullWidth || image.height !== fullHeight) {
+        this.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, address, fullWidth * fullHeight * 4),
+          fullWidth, fullHeight);
       }
       this.context.putImageData(this.image, 0, 0, x, y, width, height);
+      if (tick < 0) return;
       const ms = performance.now();
       if (record.firstFrameMs === null) record.firstFrameMs = ms;
       ++record.presents;
       record.frames.push({ ms, tick, real: clock.ticks(), drawMs: ms - clock.wokeMs });
       if (record.frames.length > FRAME_LOG) record.frames.splice(0, record.frames.length - FRAME_LOG);
+      clock.pictureChanged();
     },
   };
+
+  // The program's 640 x 480 picture as last shown, RGBA: what Bild speichern
+  // saves, never the scaled view. Null before the program runs.
+  function picture() {
+    if (!Module.calledRun) return null;
+    const address = Module._lumiroka_picture();
+    return new ImageData(new Uint8ClampedArray(HEAPU8.subarray(address, address + WIDTH * HEIGHT * 4)), WIDTH, HEIGHT);
+  }
+  record.picture = picture;
 
   // --- sound -------------------------------------------------------------------
   // Square waves on the audio clock. Browsers let a page sound only after a
@@ -262,19 +312,34 @@ var Web = (function () {
     waiting: [],      // {hz, startTick, ticks}: tones kept until the context runs
     endTick: -1,      // where the last tone played ends on the program's time line
     endTime: 0,       // and on the audio clock
+    muted: false,     // Ton aus: tones are recorded, not played
     unlock() {
       if (!this.context) {
         const AudioContextClass = window.AudioContext || window.webkitAudioContext;
         if (!AudioContextClass) return;
         this.context = new AudioContextClass();
-        this.output = this.context.createGain();
-        this.output.gain.value = TONE_VOLUME;
-        this.output.connect(this.context.destination);
+        this.connect();
         this.context.addEventListener('statechange', () => this.playWaiting());
       }
       if (this.context.state === 'suspended' && !clock.paused) {
         Promise.resolve(this.context.resume()).then(() => this.playWaiting(), () => {});
       }
+    },
+    connect() {
+      this.output = this.context.createGain();
+      this.output.gain.value = this.muted ? 0 : TONE_VOLUME;
+      this.output.connect(this.context.destination);
+    },
+    // Silences what is playing and scheduled too.
+    setMuted(muted) {
+      this.muted = muted;
+      if (this.output) this.output.gain.value = muted ? 0 : TONE_VOLUME;
+    },
+    // A new run: the tones the last one scheduled are cut off.
+    cut() {
+      if (!this.output) return;
+      this.output.disconnect();
+      this.connect();
     },
     // A pause stops the audio clock too: a tone playing holds, and so does
     // every tone already scheduled after it.
@@ -320,7 +385,7 @@ var Web = (function () {
         : ctx.currentTime + Math.max(0, clock.msUntil(startTick) / 1000);
       this.endTick = startTick + ticks;
       this.endTime = at + seconds;
-      if (hz < 1 || hz > 20000) return;  // a rest
+      if (hz < 1 || hz > 20000 || this.muted) return;  // a rest, or Ton aus
       ++record.sounded;
       const oscillator = ctx.createOscillator();
       oscillator.type = 'square';
@@ -352,11 +417,12 @@ var Web = (function () {
     record.frames = [];
     sound.endTick = -1;
     sound.waiting = [];
+    sound.cut();
     clock.start(ticksPerSecond);
   }
 
   // Where the texts the program draws go (page_a11y.js takes them).
   const texts = { drawn() {} };
 
-  return { clock, screen, sound, texts, type, tokenOfKeyDown, useNamedKeys, runStarts, page: null, WIDTH, HEIGHT };
+  return { clock, screen, sound, texts, picture, type, tokenOfKeyDown, useNamedKeys, runStarts, page: null, WIDTH, HEIGHT };
 })();

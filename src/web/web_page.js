@@ -1,85 +1,282 @@
-// The page around the 640 x 480 picture: its scale, the page's controls, the
-// on-screen keys, the deep link, the messages and the end of the program.
-// Controls and on-screen keys are tables; a new one is a new line.
+// The page around the program's picture: where the picture goes and how
+// large (the view rule the desktop shares, page_view.h), the page's controls
+// and the on-screen keys beside or below it, what the page says (paused,
+// recording, saved, errors), full screen, the deep link and the end of the
+// program. Words, controls and on-screen keys are tables; a new one is a
+// new line.
 Web.page = (function () {
   'use strict';
 
   const LINK_PREFIX = '#keys=';
+  // How long a message stays: a picture saved, an error.
+  const MESSAGE_MS = 5000;
+  const ERROR_MS = 8000;
+  // In full screen the controls come back when the pointer comes this near
+  // the bottom edge (CSS px) or a tap lands beside the picture, and go again
+  // after this long without the pointer on them.
+  const EDGE_PX = 24;
+  const REVEAL_MS = 4000;
+  // A column of controls beside the picture is never narrower (CSS px).
+  const MIN_COLUMN_PX = 140;
+  // What the page says goes in a margin beside the picture this high (above
+  // or below) or this wide (right of it), else in a badge in its corner.
+  const MARGIN_ROW_PX = 30;
+  const MARGIN_COLUMN_PX = 200;
+  // The choices the page remembers (localStorage).
+  const STORE = { scale: 'lumiroka.skalierung', sound: 'lumiroka.ton' };
 
-  // The page's controls beside the picture. Their keys (Alt+Enter) are taken
-  // before the program sees any key.
+  // Every word the page says, in one place.
+  const WORDS = {
+    fullScreen: 'Vollbild',
+    fullScreenTitle: 'Vollbild ein oder aus (Alt+Enter)',
+    screenKeys: 'Bildschirmtasten',
+    screenKeysTitle: 'Tasten zum Antippen neben oder unter dem Bild zeigen oder verbergen',
+    deviceKeyboard: 'Tastatur',
+    deviceKeyboardTitle: 'Die Tastatur des Geräts öffnen',
+    fit: 'Füllen',
+    fitTitle: 'Das Bild so groß zeigen, wie es auf die Seite passt',
+    whole: 'Pixelgenau',
+    wholeTitle: 'Jedes Pixel des Bildes als Block aus ganzen Bildschirmpixeln zeigen',
+    soundOff: 'Ton aus',
+    soundOffTitle: 'Die Töne des Programms abschalten',
+    soundOn: 'Ton an',
+    soundOnTitle: 'Die Töne des Programms wieder einschalten',
+    save: 'Bild speichern',
+    saveTitle: 'Das Bild in ganzen Pixeln als PNG-Datei laden',
+    pause: 'Pause',
+    pauseTitle: 'Die Zeit des Programms anhalten oder weiterlaufen lassen (Pause-Taste)',
+    step: 'Schritt',
+    stepTitle: 'Angehalten: bis zum nächsten Bild weiter (Strg+Rechts); mit Umschalt einen Tick',
+    record: 'Aufnahme',
+    recordTitle: 'Aufnehmen, was das Bild zeigt, bis zum nächsten Druck (GIF und WebP)',
+    paused: 'angehalten',
+    pausedKeys: 'weiter mit Pause, nächstes Bild mit Schritt',
+    recording: 'Aufnahme läuft',
+    saved: 'gespeichert:',
+    ended: 'Programm beendet',
+    startAgain: 'Neu starten',
+    badLink: 'Die Tasten im Link sind nicht richtig URL-kodiert. Das Programm startet ohne sie.',
+    keys: {
+      F1: 'Hinweise zum Programm',
+      F2: 'Hinweise zum Drucken',
+      DOWN: 'Pfeil nach unten: Lauf anhalten',
+      LEFT: 'Pfeil nach links: Zeichen löschen',
+      BS: 'Rücktaste',
+      ESC: 'Eingabe löschen',
+      RET: 'Eingabetaste',
+    },
+  };
+
+  // The page's controls, in two groups. Their keys (Alt+Enter, Pause,
+  // Ctrl+Right) are taken before the program sees any key. `label` and
+  // `title` may depend on the page's state (see updateControls).
   const CONTROLS = [
-    { id: 'vollbild', label: 'Vollbild', title: 'Vollbild ein oder aus (Alt+Enter)', run: toggleFullScreen },
-    { id: 'tasten', label: 'Bildschirmtasten', title: 'Tasten zum Antippen unter dem Bild zeigen oder verbergen',
-      run: toggleScreenKeys },
-    { id: 'tastatur', label: 'Tastatur', title: 'Die Tastatur des Geräts öffnen', run: openDeviceKeyboard,
-      touchOnly: true },
-    { id: 'bild', label: 'Bild speichern', title: 'Das Bild in der Größe, in der es zu sehen ist, als PNG-Datei laden',
-      run: savePicture },
-    { id: 'pause', label: 'Pause', title: 'Die Zeit des Programms anhalten oder weiterlaufen lassen (Pause-Taste)',
-      run: togglePause },
-    { id: 'schritt', label: 'Schritt', title: 'Angehalten: einen Tick weiter', run: () => Web.clock.step() },
-    { id: 'aufnahme', label: 'Aufnahme', title: 'Aufnehmen, was das Bild zeigt, bis zum nächsten Druck (GIF und WebP)',
-      run: () => Web.recording.toggle() },
+    [
+      { id: 'vollbild', label: () => WORDS.fullScreen, title: () => WORDS.fullScreenTitle, run: toggleFullScreen },
+      { id: 'tasten', label: () => WORDS.screenKeys, title: () => WORDS.screenKeysTitle, run: toggleScreenKeys },
+      { id: 'tastatur', label: () => WORDS.deviceKeyboard, title: () => WORDS.deviceKeyboardTitle,
+        run: openDeviceKeyboard, touchOnly: true },
+      { id: 'skalierung', label: () => (fit ? WORDS.whole : WORDS.fit),
+        title: () => (fit ? WORDS.wholeTitle : WORDS.fitTitle), run: toggleScale },
+    ],
+    [
+      { id: 'ton', label: () => (muted ? WORDS.soundOn : WORDS.soundOff),
+        title: () => (muted ? WORDS.soundOnTitle : WORDS.soundOffTitle), run: toggleSound },
+      { id: 'bild', label: () => WORDS.save, title: () => WORDS.saveTitle, run: savePicture },
+      { id: 'pause', label: () => WORDS.pause, title: () => WORDS.pauseTitle, run: togglePause },
+      { id: 'schritt', label: () => WORDS.step, title: () => WORDS.stepTitle, run: (e) => step(e.shiftKey) },
+      { id: 'aufnahme', label: () => WORDS.record, title: () => WORDS.recordTitle, run: () => Web.recording.toggle() },
+    ],
   ];
 
-  // The on-screen keys, row by row: what the menu, the scenes, the colour
-  // page, the quit question and scene 8's input take. `key` is the
-  // lumiroka-render token the button types.
+  // The on-screen keys, in two groups of rows: what the menu, the scenes,
+  // the colour page, the quit question and scene 8's input take. `key` is
+  // the lumiroka-render token the button types.
   const SCREEN_KEYS = [
     [
-      { key: '1' }, { key: '2' }, { key: '3' }, { key: '4' }, { key: '5' }, { key: '6' }, { key: '7' },
-      { key: '8' }, { key: '9' }, { key: '0' }, { key: '.' }, { key: 'E' },
+      [
+        { key: '1' }, { key: '2' }, { key: '3' }, { key: '4' }, { key: '5' }, { key: '6' }, { key: '7' },
+        { key: '8' }, { key: '9' }, { key: '0' }, { key: '.' }, { key: 'E' },
+      ],
     ],
     [
-      { key: 'o' }, { key: 'm' }, { key: 'f' }, { key: 's' }, { key: 'l' }, { key: 'c' }, { key: 'w' },
-      { key: 'j' }, { key: 'n' },
+      [
+        { key: 'o' }, { key: 'm' }, { key: 'f' }, { key: 's' }, { key: 'l' }, { key: 'c' }, { key: 'w' },
+        { key: 'j' }, { key: 'n' },
+      ],
+      [
+        { key: 'F1', label: 'F1' }, { key: 'F2', label: 'F2' }, { key: 'DOWN', label: '↓' }, { key: 'LEFT', label: '←' },
+        { key: 'BS', label: '⌫' }, { key: 'ESC', label: 'Esc' }, { key: 'RET', label: 'RETURN ↵', wide: true },
+      ],
     ],
-    [
-      { key: 'F1', label: 'F1', title: 'Hinweise zum Programm' },
-      { key: 'F2', label: 'F2', title: 'Hinweise zum Drucken' },
-      { key: 'DOWN', label: '↓', title: 'Pfeil nach unten: Lauf anhalten' },
-      { key: 'LEFT', label: '←', title: 'Pfeil nach links: Zeichen löschen' },
-      { key: 'BS', label: '⌫', title: 'Rücktaste' },
-      { key: 'ESC', label: 'Esc', title: 'Eingabe löschen' },
-      { key: 'RET', label: 'RETURN ↵', title: 'Eingabetaste', wide: true },
-    ],
+  ];
+
+  // Where the groups go: in columns beside the picture, the controls in a
+  // row below it, or all below it. The page takes the one that leaves the
+  // picture largest with everything in view.
+  const ARRANGEMENTS = [
+    { name: 'seiten', left: ['tastenA', 'knoepfeA'], right: ['tastenB', 'knoepfeB'], below: [] },
+    { name: 'leiste', left: ['tastenA'], right: ['tastenB'], below: ['knoepfeA', 'knoepfeB'] },
+    { name: 'unten', left: [], right: [], below: ['tastenA', 'tastenB', 'knoepfeA', 'knoepfeB'] },
   ];
 
   const el = (id) => document.getElementById(id);
+  const app = el('lumiroka');
   const canvas = el('bildschirm');
   const stage = el('buehne');
-  const screenKeys = el('bildschirmtasten');
+  const statusBox = el('zustand');
   const deviceInput = el('eingabe');
+  const columns = { left: el('links'), right: el('rechts'), below: el('unten') };
+  const groups = {};  // tastenA, tastenB, knoepfeA, knoepfeB
+  const buttons = {};  // the controls, by id
   const pageTitle = document.title;
   let linkText = null;
   let restart = null;
+  let runtimeReady = false;
+  let fit = remembered(STORE.scale, 'fuellen') !== 'pixelgenau';
+  let muted = remembered(STORE.sound, 'an') === 'aus';
+  let revealTimer = null;
+  // Where the picture is, as the page's tests read it: device pixels within
+  // the picture area (`rect`, and `scaled` when the canvas holds it at that
+  // size), CSS pixels within the page (`css`), the arrangement chosen.
+  const view = { rect: null, scaled: false, css: null, arrangement: null, fit };
+  window.lumiroka.view = view;
 
-  // --- scale -----------------------------------------------------------------
-  // The largest whole number of device pixels per picture pixel that fits
-  // the stage; a stage smaller than the picture gets it scaled down to fit.
-  function wholeScale() {
-    const ratio = window.devicePixelRatio || 1;
-    return Math.floor(Math.min((stage.clientWidth * ratio) / Web.WIDTH, (stage.clientHeight * ratio) / Web.HEIGHT));
+  function remembered(key, fallback) {
+    try {
+      return window.localStorage.getItem(key) || fallback;
+    } catch (err) {
+      return fallback;  // storage refused (a file:// page in some browsers)
+    }
+  }
+
+  function remember(key, value) {
+    try {
+      window.localStorage.setItem(key, value);
+    } catch (err) {
+      // The choice holds for this visit only.
+    }
+  }
+
+  // --- where the picture and the controls go -------------------------------------
+  const visible = (name) => !groups[name].hidden && groups[name].childElementCount > 0;
+  const overflows = (box) => box.scrollHeight > box.clientHeight + 1 || box.scrollWidth > box.clientWidth + 1;
+
+  // Puts the groups where `a` says; a column beside the picture is as wide
+  // as the picture at full height leaves, and not narrower than its controls
+  // need. Returns the height the picture gets, or -1 when something does
+  // not fit.
+  function arrange(a) {
+    for (const side of ['left', 'right', 'below']) for (const name of a[side]) columns[side].append(groups[name]);
+    columns.below.hidden = !a.below.some(visible);
+    const width = app.clientWidth;
+    const height = app.clientHeight - columns.below.offsetHeight;
+    const used = a.left.some(visible) || a.right.some(visible);
+    const spare = Math.floor((width - (height * Web.WIDTH) / Web.HEIGHT) / 2);
+    app.style.setProperty('--seite', `${used ? Math.max(spare, MIN_COLUMN_PX) : 0}px`);
+    if (used && (overflows(columns.left) || overflows(columns.right))) return -1;
+    return Math.min(stage.clientHeight, (stage.clientWidth * Web.HEIGHT) / Web.WIDTH);
   }
 
   function layout() {
+    if (!app.classList.contains('frei')) {
+      let best = null;
+      let bestHeight = -Infinity;
+      for (const a of ARRANGEMENTS) {
+        const height = arrange(a);
+        if (height > bestHeight + 0.5) {
+          best = a;
+          bestHeight = height;
+        }
+      }
+      if (best !== ARRANGEMENTS[ARRANGEMENTS.length - 1]) arrange(best);
+      view.arrangement = best.name;
+    }
+    placePicture();
+  }
+
+  // The picture area in device pixels, the picture's rectangle in it by
+  // the program's view rule, and the canvas on exactly those pixels.
+  function placePicture() {
+    if (!runtimeReady) return;
     const ratio = window.devicePixelRatio || 1;
-    const width = stage.clientWidth;
-    const height = stage.clientHeight;
-    const whole = wholeScale();
-    const cssScale = whole >= 1 ? whole / ratio : Math.min(width / Web.WIDTH, height / Web.HEIGHT);
-    canvas.style.width = `${Web.WIDTH * cssScale}px`;
-    canvas.style.height = `${Web.HEIGHT * cssScale}px`;
-    // Whole pixels stay sharp; a picture shrunk below its size reads better
-    // smoothed than with every other line dropped.
-    canvas.classList.toggle('verkleinert', whole < 1);
+    const box = stage.getBoundingClientRect();
+    const left = Math.round(box.left * ratio);
+    const top = Math.round(box.top * ratio);
+    const width = Math.round(box.right * ratio) - left;
+    const height = Math.round(box.bottom * ratio) - top;
+    // (The call may grow the program's memory, which replaces HEAPU8's buffer.)
+    const address = Module._lumiroka_layout(width, height, fit ? 1 : 0);
+    const answer = new Int32Array(HEAPU8.buffer, address, 5);
+    const rect = { left: answer[0], top: answer[1], width: answer[2], height: answer[3] };
+    view.rect = rect;
+    view.scaled = answer[4] === 1;
+    view.fit = fit;
+    const css = {
+      left: (left + rect.left) / ratio - box.left, top: (top + rect.top) / ratio - box.top,
+      width: rect.width / ratio, height: rect.height / ratio,
+    };
+    view.css = { left: css.left + box.left, top: css.top + box.top, width: css.width, height: css.height };
+    canvas.style.left = `${css.left}px`;
+    canvas.style.top = `${css.top}px`;
+    canvas.style.width = `${css.width}px`;
+    canvas.style.height = `${css.height}px`;
+    placeStatus(css, box.width, box.height);
+  }
+
+  function placeStatus(picture, width, height) {
+    const s = statusBox.style;
+    s.left = s.right = s.top = s.bottom = s.maxWidth = '';
+    const below = height - picture.top - picture.height;
+    const right = width - picture.left - picture.width;
+    let badge = false;
+    if (below >= MARGIN_ROW_PX) {
+      s.left = s.right = '0';
+      s.top = `${picture.top + picture.height + 4}px`;
+    } else if (picture.top >= MARGIN_ROW_PX) {
+      s.left = s.right = '0';
+      s.bottom = `${height - picture.top + 4}px`;
+    } else if (right >= MARGIN_COLUMN_PX) {
+      s.left = `${picture.left + picture.width + 8}px`;
+      s.maxWidth = `${right - 16}px`;
+      s.top = `${picture.top + 8}px`;
+    } else {
+      badge = true;
+      s.right = `${right + 6}px`;
+      s.top = `${picture.top + 6}px`;
+      s.maxWidth = `${picture.width * 0.75}px`;
+    }
+    statusBox.classList.toggle('abzeichen', badge);
+  }
+
+  // --- what the page says ----------------------------------------------------------
+  const timers = {};
+
+  // Shows `text` in the status slot `id` (angehalten, gespeichert, meldung;
+  // the recorder writes aufnahme-status itself), for `ms` or until changed;
+  // an empty text takes it away.
+  function say(id, text, ms = 0) {
+    const slot = el(id);
+    clearTimeout(timers[id]);
+    slot.textContent = text;
+    slot.hidden = !text;
+    if (text && ms) timers[id] = setTimeout(() => say(id, ''), ms);
+    showState();
+  }
+
+  // The page's title names the lasting states: paused, recording.
+  function showState() {
+    const states = [];
+    if (Web.clock.paused) states.push(WORDS.paused);
+    if (window.lumiroka.recording) states.push(WORDS.recording);
+    document.title = [pageTitle, ...states].join(' – ');
   }
 
   // --- controls --------------------------------------------------------------
+  const isFullScreen = () => Boolean(document.fullscreenElement || document.webkitFullscreenElement);
+
   function toggleFullScreen() {
-    const app = el('lumiroka');
-    if (document.fullscreenElement || document.webkitFullscreenElement) {
+    if (isFullScreen()) {
       (document.exitFullscreen || document.webkitExitFullscreen).call(document);
     } else {
       const request = app.requestFullscreen || app.webkitRequestFullscreen;
@@ -87,8 +284,56 @@ Web.page = (function () {
     }
   }
 
+  // In full screen the controls stay out of the picture's way until called.
+  function onFullScreenChange() {
+    clearTimeout(revealTimer);
+    app.classList.toggle('frei', isFullScreen());
+    layout();
+  }
+
+  function revealControls() {
+    clearTimeout(revealTimer);
+    revealTimer = setTimeout(() => {
+      if (!isFullScreen()) return;
+      app.classList.add('frei');
+      layout();
+    }, REVEAL_MS);
+    if (app.classList.contains('frei')) {
+      app.classList.remove('frei');
+      layout();
+    }
+  }
+
+  const onControls = (target) => Boolean(target.closest && target.closest('#links, #rechts, #unten'));
+
+  function onPointerMove(e) {
+    if (!isFullScreen()) return;
+    if (app.classList.contains('frei') ? e.clientY >= window.innerHeight - EDGE_PX : onControls(e.target)) {
+      revealControls();
+    }
+  }
+
+  function onPointerDown(e) {
+    Web.sound.unlock();
+    if (!isFullScreen()) return;
+    if (!app.classList.contains('frei')) {
+      if (onControls(e.target)) revealControls();
+      return;
+    }
+    const c = view.css;
+    const onPicture = c && e.clientX >= c.left && e.clientX < c.left + c.width && e.clientY >= c.top &&
+      e.clientY < c.top + c.height;
+    if (!onPicture) revealControls();
+  }
+
+  function showScreenKeys(show) {
+    groups.tastenA.hidden = !show;
+    groups.tastenB.hidden = !show;
+    buttons.tasten.setAttribute('aria-pressed', String(show));
+  }
+
   function toggleScreenKeys() {
-    screenKeys.hidden = !screenKeys.hidden;
+    showScreenKeys(groups.tastenA.hidden);
     layout();
   }
 
@@ -99,14 +344,35 @@ Web.page = (function () {
     return true;
   }
 
-  // The page's title says that the program is paused, as the desktop
-  // window's does; the Pause button shows it pressed.
+  function toggleScale() {
+    fit = !fit;
+    remember(STORE.scale, fit ? 'fuellen' : 'pixelgenau');
+    updateControls();
+    layout();
+  }
+
+  function toggleSound() {
+    muted = !muted;
+    remember(STORE.sound, muted ? 'aus' : 'an');
+    Web.sound.setMuted(muted);
+    updateControls();
+  }
+
+  // Paused: the status says so, with the keys to go on, and the page's
+  // title as the desktop window's does; the Pause button shows it pressed.
   function togglePause() {
     if (Web.clock.paused) Web.clock.resume();
     else Web.clock.pause();
     const paused = Web.clock.paused;
-    el('pause').setAttribute('aria-pressed', String(paused));
-    document.title = paused ? `${pageTitle} – angehalten` : pageTitle;
+    buttons.pause.setAttribute('aria-pressed', String(paused));
+    say('angehalten', paused ? `${WORDS.paused} – ${WORDS.pausedKeys}` : '');
+  }
+
+  // Schritt: on to the next picture, or by one tick; a running program
+  // stops first.
+  function step(oneTick) {
+    if (!Web.clock.paused) togglePause();
+    else Web.clock.step(oneTick);
   }
 
   // lumiroka-YYYYMMDD-HHMMSS.png, by the local time.
@@ -116,21 +382,22 @@ Web.page = (function () {
       `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
   }
 
-  // The picture as the canvas holds it, enlarged by the whole number of
-  // pixels the page shows it at, nearest pixel, as a download.
+  // The program's picture in whole pixels, each canvas pixel a square of as
+  // many device pixels as the page shows it at (at least one), as a
+  // download: never the scaled view, nor what the page says over it.
   function savePicture() {
-    const scale = Math.max(1, wholeScale());
+    const image = Web.picture();
+    if (!image) return;
+    const scale = Math.max(1, Math.floor((view.rect ? view.rect.height : 0) / Web.HEIGHT));
     const copy = document.createElement('canvas');
     copy.width = Web.WIDTH * scale;
     copy.height = Web.HEIGHT * scale;
     const context = copy.getContext('2d', { alpha: false });
     context.imageSmoothingEnabled = false;
-    // From the picture as the program last showed it: what a desynchronized
-    // canvas hands drawImage may be the frame before.
     const shown = document.createElement('canvas');
     shown.width = Web.WIDTH;
     shown.height = Web.HEIGHT;
-    if (Web.screen.image) shown.getContext('2d').putImageData(Web.screen.image, 0, 0);
+    shown.getContext('2d').putImageData(image, 0, 0);
     context.drawImage(shown, 0, 0, copy.width, copy.height);
     const name = pictureName(new Date());
     copy.toBlob((blob) => {
@@ -142,6 +409,7 @@ Web.page = (function () {
       link.click();
       link.remove();
       setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      say('gespeichert', `${WORDS.saved} ${name}`, MESSAGE_MS);
     }, 'image/png');
   }
 
@@ -155,37 +423,53 @@ Web.page = (function () {
     button.addEventListener('click', (e) => {
       e.preventDefault();
       Web.sound.unlock();
-      if (onPress() !== true) canvas.focus();
+      if (onPress(e) !== true) canvas.focus();
     });
     return button;
+  }
+
+  function updateControls() {
+    for (const c of CONTROLS.flat()) {
+      const button = buttons[c.id];
+      button.textContent = c.label();
+      button.title = c.title();
+    }
   }
 
   const touchScreen = () => window.matchMedia('(pointer: coarse)').matches;
 
   function buildControls() {
-    const bar = el('steuerung');
-    for (const c of CONTROLS) {
-      const button = makeButton(c.label, c.title, c.run);
-      button.id = c.id;
-      if (c.touchOnly) button.hidden = !touchScreen();
-      bar.append(button);
-    }
+    CONTROLS.forEach((list, i) => {
+      const group = document.createElement('div');
+      group.className = 'knoepfe';
+      for (const c of list) {
+        const button = makeButton(c.label(), c.title(), c.run);
+        button.id = c.id;
+        buttons[c.id] = button;
+        if (c.touchOnly) button.hidden = !touchScreen();
+        group.append(button);
+      }
+      groups[i === 0 ? 'knoepfeA' : 'knoepfeB'] = group;
+    });
   }
 
   function buildScreenKeys() {
-    for (const row of SCREEN_KEYS) {
-      const line = document.createElement('div');
-      line.className = 'tastenreihe';
-      for (const k of row) {
-        const button = makeButton(k.label || k.key, k.title, () => Web.type(k.key));
-        button.dataset.key = k.key;
-        if (k.wide) button.className = 'breit';
-        line.append(button);
+    SCREEN_KEYS.forEach((rows, i) => {
+      const group = document.createElement('div');
+      group.className = 'tasten';
+      for (const row of rows) {
+        const line = document.createElement('div');
+        line.className = 'tastenreihe';
+        for (const k of row) {
+          const button = makeButton(k.label || k.key, WORDS.keys[k.key], () => Web.type(k.key));
+          button.dataset.key = k.key;
+          if (k.wide) button.className = 'breit';
+          line.append(button);
+        }
+        group.append(line);
       }
-      screenKeys.append(line);
-    }
-    // Tablets and phones have no keyboard: there the keys show at once.
-    screenKeys.hidden = !touchScreen();
+      groups[i === 0 ? 'tastenA' : 'tastenB'] = group;
+    });
   }
 
   // --- keyboard --------------------------------------------------------------
@@ -199,6 +483,11 @@ Web.page = (function () {
     if (e.key === 'Pause') {
       e.preventDefault();
       if (!e.repeat) togglePause();
+      return;
+    }
+    if (e.ctrlKey && !e.altKey && !e.metaKey && e.key === 'ArrowRight' && Web.clock.paused) {
+      e.preventDefault();
+      step(e.shiftKey);
       return;
     }
     const token = Web.tokenOfKeyDown(e);
@@ -233,7 +522,7 @@ Web.page = (function () {
     else resetField();
   }
 
-  // --- messages and the end ----------------------------------------------------
+  // --- messages, the link and the end ----------------------------------------------
   function takeLinkText() {
     const text = linkText;
     linkText = '';
@@ -246,15 +535,29 @@ Web.page = (function () {
     try {
       return decodeURIComponent(hash.slice(LINK_PREFIX.length));
     } catch (err) {
-      showLinkError('Die Tasten im Link sind nicht richtig URL-kodiert. Das Programm startet ohne sie.');
+      showLinkError(WORDS.badLink);
       return '';
     }
   }
 
   function showLinkError(message) {
-    const box = el('meldung');
-    box.textContent = message;
-    box.hidden = false;
+    say('meldung', message, ERROR_MS);
+  }
+
+  // A slide that links into the open page (a new #keys=): the program
+  // starts again with the new link.
+  function onHashChange() {
+    if (!window.location.hash.startsWith(LINK_PREFIX)) return;
+    say('meldung', '');
+    linkText = readLink();
+    if (restart) {
+      startAgain();
+      return;
+    }
+    if (!runtimeReady) return;  // the first run takes it
+    if (Web.clock.paused) togglePause();
+    Module._lumiroka_restart();
+    Web.clock.wakeUp();
   }
 
   function programEnded() {
@@ -266,7 +569,7 @@ Web.page = (function () {
 
   function startAgain() {
     el('ende').hidden = true;
-    el('meldung').hidden = true;
+    say('meldung', '');
     canvas.focus();
     const go = restart;
     restart = null;
@@ -276,8 +579,13 @@ Web.page = (function () {
   // --- start -------------------------------------------------------------------
   function start() {
     Web.screen.attach(canvas);
+    Web.sound.setMuted(muted);
     buildControls();
     buildScreenKeys();
+    // Tablets and phones have no keyboard: there the keys show at once.
+    showScreenKeys(touchScreen());
+    el('ende').firstElementChild.textContent = WORDS.ended;
+    el('neustart').textContent = WORDS.startAgain;
     linkText = readLink();
     el('neustart').addEventListener('click', startAgain);
     window.addEventListener('keydown', onKeyDown);
@@ -285,16 +593,27 @@ Web.page = (function () {
     deviceInput.addEventListener('input', onDeviceInput);
     deviceInput.addEventListener('compositionend', resetField);
     window.addEventListener('resize', layout);
-    document.addEventListener('fullscreenchange', layout);
-    document.addEventListener('pointerdown', () => Web.sound.unlock());
+    window.addEventListener('hashchange', onHashChange);
+    document.addEventListener('fullscreenchange', onFullScreenChange);
+    document.addEventListener('webkitfullscreenchange', onFullScreenChange);
+    document.addEventListener('pointerdown', onPointerDown);
+    document.addEventListener('pointermove', onPointerMove);
     document.addEventListener('click', (e) => {
       if (!e.target.closest('button')) canvas.focus();
     });
+    // The picture's size comes from the program's view rule: it is known
+    // once the program's code is loaded, before its first picture.
+    const before = Module.onRuntimeInitialized;
+    Module.onRuntimeInitialized = () => {
+      runtimeReady = true;
+      placePicture();
+      if (before) before();
+    };
     layout();
     window.focus();
     canvas.focus();
   }
 
   start();
-  return { takeLinkText, showLinkError, programEnded, layout };
+  return { takeLinkText, showLinkError, programEnded, layout, say, showState };
 })();

@@ -22,14 +22,17 @@ const FLAGS = [
 ];
 
 // A fresh profile each time, removed again by close().
-// `hasTouch` makes it a touch screen (a coarse pointer) as tablets have.
-export async function launchBrowser({ viewport = { width: 1000, height: 760 }, hasTouch = false } = {}) {
+// `hasTouch` makes it a touch screen (a coarse pointer) as tablets have;
+// `deviceScaleFactor` gives it that many device pixels per CSS pixel, as
+// phones have.
+export async function launchBrowser({ viewport = { width: 1000, height: 760 }, hasTouch = false,
+  deviceScaleFactor = 1 } = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error('no chromium found: install it or set LUMIROKA_CHROMIUM');
   const profile = mkdtempSync(join(tmpdir(), 'lumiroka-chromium-'));
   // Playwright adds --no-sandbox itself when it runs as root.
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath, headless: true, args: FLAGS, viewport, hasTouch,
+    executablePath, headless: true, args: FLAGS, viewport, hasTouch, deviceScaleFactor,
   });
   return {
     context,

@@ -1,6 +1,9 @@
-// The web page in headless chromium: its canvas against lumiroka-render for
-// the same keys at the same ticks, the keys the page keeps from the browser,
-// the single file from file://, deep links, the tones and the end.
+// The web page in headless chromium: its picture against lumiroka-render for
+// the same keys at the same ticks (the program's 640 x 480 picture, and the
+// canvas as shown, scaled sharp), the keys the page keeps from the browser,
+// the single file from file://, deep links, the tones and the end, where the
+// picture and the controls go at the sizes of laptops, touch screens and
+// phones, full screen, what the page says, Pause and Schritt, Ton aus.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
@@ -9,8 +12,8 @@ import { pathToFileURL } from 'node:url';
 import { launchBrowser } from './browser.mjs';
 import { startServer } from './server.mjs';
 import {
-  SINGLE_FILE, SITE, compareWithCanvas, decodePng, openPage, readScreen, renderPicture, renderTones, scriptFor,
-  typeCharacter, waitTicks,
+  SINGLE_FILE, SITE, compareWithCanvas, decodePng, openPage, readCanvas, readScreen, renderPicture, renderTones,
+  scriptFor, sharpDistance, typeCharacter, waitTicks,
 } from './support.mjs';
 
 let browser;
@@ -26,9 +29,9 @@ after(async () => {
   await server?.close();
 });
 
-// The canvas shows exactly what lumiroka-render shows for the keys typed so
-// far (after the keys of `link`), at the tick of the picture on the canvas:
-// both on the program's time line.
+// The program's picture on the page is exactly what lumiroka-render shows
+// for the keys typed so far (after the keys of `link`), at the tick of the
+// picture shown: both on the program's time line.
 async function expectSameAsRender(page, what, link = '') {
   const screen = await readScreen(page);
   const script = scriptFor(screen.keys.filter((k) => k.tick <= screen.tick), screen.tick, link);
@@ -71,7 +74,7 @@ describe('the canvas equals lumiroka-render', () => {
     const page = await openPage(browser.context, server.url);
     await page.click('#tasten');
     const tap = async (key, ticksAfter) => {
-      await page.click(`#bildschirmtasten [data-key="${key}"]`);
+      await page.click(`.tasten [data-key="${key}"]`);
       await waitTicks(page, ticksAfter);
     };
     await tap('8', 25);
@@ -88,14 +91,14 @@ describe('the canvas equals lumiroka-render', () => {
 
   test('on a touch screen the on-screen keys show at once; elsewhere only behind their button', async () => {
     const desktopPage = await openPage(browser.context, server.url);
-    assert.equal(await desktopPage.isHidden('#bildschirmtasten'), true);
+    assert.equal(await desktopPage.isHidden('.tasten [data-key="RET"]'), true);
     assert.equal(await desktopPage.isHidden('#tastatur'), true, 'the device keyboard button only on touch screens');
     await desktopPage.close();
     const tablet = await launchBrowser({ hasTouch: true });
     try {
       const page = await openPage(tablet.context, server.url);
-      assert.equal(await page.isVisible('#bildschirmtasten [data-key="RET"]'), true);
-      await page.tap('#bildschirmtasten [data-key="2"]');
+      assert.equal(await page.isVisible('.tasten [data-key="RET"]'), true);
+      await page.tap('.tasten [data-key="2"]');
       await waitTicks(page, 30);
       await expectSameAsRender(page, 'scene 2 tapped on a touch screen');
     } finally {
@@ -272,58 +275,92 @@ describe('sound', () => {
 describe('Pause, Schritt and Bild speichern beside the picture', () => {
   const ticks = (page) => page.evaluate(() => Web.clock.ticks());
   const presents = (page) => page.evaluate(() => window.lumiroka.presents);
+  const lastFrameTick = (page) => page.evaluate(() => window.lumiroka.frames.at(-1).tick);
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const TITLE = 'Lumiroka – Darstellung von fortlaufenden und stehenden Wellen';
 
-  test('a pause holds a run and the keys typed meanwhile; each step is one tick and one frame', async () => {
-    const page = await openPage(browser.context, server.url);
-    await press(page, '2', 30);
-    // A run starts up to 16 ticks after its key and lasts 24.
-    await press(page, 's', 20);
-    await page.click('#pause');
-    assert.equal(await page.title(), 'Lumiroka – Darstellung von fortlaufenden und stehenden Wellen – angehalten');
-    const stopped = await ticks(page);
-    const shown = await presents(page);
-    await sleep(600);
-    assert.equal(await ticks(page), stopped);
-    assert.equal(await presents(page), shown, 'nothing drawn while paused');
-    await expectSameAsRender(page, 'a run held by the pause');
+  test('a pause holds a slow run and the keys typed meanwhile; Schritt shows the next picture, with Shift one tick',
+    async () => {
+      const page = await openPage(browser.context, server.url);
+      await press(page, '2', 30);
+      // A run starts up to 16 ticks after its key; a slow one shows a new
+      // picture every few ticks.
+      await press(page, 'l', 30);
+      await page.click('#pause');
+      assert.equal(await page.title(), `${TITLE} – angehalten`);
+      assert.match(await page.textContent('#angehalten'), /^angehalten – .*Pause.*Schritt/);
+      assert.equal(await page.isVisible('#angehalten'), true);
+      const stopped = await ticks(page);
+      let shown = await presents(page);
+      await sleep(600);
+      assert.equal(await ticks(page), stopped);
+      assert.equal(await presents(page), shown, 'nothing drawn while paused');
+      await expectSameAsRender(page, 'a run held by the pause');
 
-    for (let i = 1; i <= 2; ++i) {
+      // Each way of stepping: to the next picture (a new one, within the few
+      // ticks a slow run takes for it), or by exactly one tick.
+      const steps = [
+        { how: 'Schritt', next: true, go: () => page.click('#schritt') },
+        { how: 'Schritt again', next: true, go: () => page.click('#schritt') },
+        { how: 'Shift+Schritt', next: false, go: () => page.click('#schritt', { modifiers: ['Shift'] }) },
+        { how: 'Ctrl+Right', next: true, go: () => page.keyboard.press('Control+ArrowRight') },
+        { how: 'Shift+Ctrl+Right', next: false, go: () => page.keyboard.press('Shift+Control+ArrowRight') },
+      ];
+      for (const s of steps) {
+        const before = await ticks(page);
+        await s.go();
+        if (s.next) {
+          await page.waitForFunction((n) => window.lumiroka.presents > n, shown, { timeout: 5000 });
+          await sleep(100);
+          const now = await ticks(page);
+          assert.equal(await presents(page), shown + 1, `${s.how}: one new picture`);
+          assert.equal(now, await lastFrameTick(page), `${s.how}: the clock stops at the new picture`);
+          assert.ok(now > before && now - before <= 10, `${s.how}: from ${before} to ${now}`);
+        } else {
+          await sleep(150);
+          assert.equal(await ticks(page), before + 1, `${s.how}: one tick`);
+        }
+        shown = await presents(page);
+        await expectSameAsRender(page, `the run after ${s.how}`);
+      }
+      assert.equal(await page.title(), `${TITLE} – angehalten`);
+      // DOWN typed while paused waits: the run goes on to its stop only after the pause.
+      await page.keyboard.press('ArrowDown');
+      await sleep(300);
+      assert.equal(await presents(page), shown, 'a key typed while paused does nothing yet');
+      await page.click('#pause');
+      assert.equal(await page.title(), TITLE);
+      assert.equal(await page.isHidden('#angehalten'), true);
+      await waitTicks(page, 40);
+      await expectSameAsRender(page, 'the run stopped by the key typed during the pause');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
+  test('at a help page Schritt goes one second on, as nothing changes; a key typed meanwhile closes it after the pause',
+    async () => {
+      const page = await openPage(browser.context, server.url);
+      await press(page, 'F1', 5);
+      await page.click('#pause');
+      const before = await ticks(page);
+      const shown = await presents(page);
       await page.click('#schritt');
-      await page.waitForFunction((n) => window.lumiroka.presents >= n, shown + i);
-      await sleep(100);
-      assert.equal(await ticks(page), stopped + i, `step ${i}: one tick`);
-      assert.equal(await presents(page), shown + i, `step ${i}: one frame`);
-      await expectSameAsRender(page, `the run after step ${i}`);
-    }
-    // DOWN typed while paused waits: the run goes on to its stop only after the pause.
-    await page.keyboard.press('ArrowDown');
-    await sleep(300);
-    assert.equal(await presents(page), shown + 2, 'a key typed while paused does nothing yet');
-    await page.click('#pause');
-    assert.equal(await page.title(), 'Lumiroka – Darstellung von fortlaufenden und stehenden Wellen');
-    await waitTicks(page, 40);
-    await expectSameAsRender(page, 'the run stopped by the key typed during the pause');
-    assert.deepEqual(page.errors, []);
-    await page.close();
-  });
+      await page.waitForFunction((t) => Web.clock.ticks() > t, before);
+      await sleep(200);
+      assert.ok(Math.abs((await ticks(page)) - before - 18.2065) < 0.01, 'one second of program time');
+      assert.equal(await presents(page), shown, 'the help page stands');
+      await press(page, 'x', 0);
+      await page.click('#pause');
+      // The help page waits for its key without a timer: the end of the pause
+      // must wake it.
+      await page.waitForFunction(() => window.lumiroka.frames.at(-1).tick > window.lumiroka.keys.at(-1).tick - 1e-9,
+        null, { timeout: 5000 });
+      await waitTicks(page, 2);
+      await expectSameAsRender(page, 'the menu after the help page');
+      await page.close();
+    });
 
-  test('a key typed during a pause at a help page closes it when the pause ends', async () => {
-    const page = await openPage(browser.context, server.url);
-    await press(page, 'F1', 5);
-    await page.click('#pause');
-    await press(page, 'x', 0);
-    await page.click('#pause');
-    // The help page waits for its key without a timer: the end of the pause
-    // must wake it.
-    await page.waitForFunction(() => window.lumiroka.frames.at(-1).tick > window.lumiroka.keys.at(-1).tick - 1e-9,
-      null, { timeout: 5000 });
-    await waitTicks(page, 2);
-    await expectSameAsRender(page, 'the menu after the help page');
-    await page.close();
-  });
-
-  test('Bild speichern downloads the picture at the page\'s scale, equal to lumiroka-render', async () => {
+  test('Bild speichern downloads the picture in whole pixels at the page\'s scale, equal to lumiroka-render', async () => {
     const page = await openPage(browser.context, server.url);
     await page.setViewportSize({ width: 1400, height: 1100 });
     await press(page, '2', 30);
@@ -333,9 +370,12 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
     assert.match(download.suggestedFilename(), /^lumiroka-\d{8}-\d{6}\.png$/);
     const saved = decodePng(readFileSync(await download.path()));
     const expected = renderPicture(scriptFor(screen.keys, screen.tick + 0.001), 2);
+    // The page shows it about 2.2 times (Füllen); the file has whole pixels.
     assert.equal(saved.width, 1280);
     assert.equal(saved.height, 960);
     assert.ok(saved.rgb.equals(expected.rgb), 'the saved picture equals lumiroka-render --scale 2');
+    await page.waitForFunction(() => !document.getElementById('gespeichert').hidden);
+    assert.equal(await page.textContent('#gespeichert'), `gespeichert: ${download.suggestedFilename()}`);
     await page.close();
   });
 });
@@ -363,35 +403,238 @@ describe('the clock', () => {
   });
 });
 
-describe('the picture\'s scale', () => {
-  test('the largest whole-number scale that fits, letterboxed, again on resize', async () => {
-    const page = await openPage(browser.context, server.url);
-    const cases = [
-      { width: 1400, height: 1100, scale: 2 },
-      { width: 900, height: 700, scale: 1 },
-      { width: 2000, height: 1600, scale: 3 },
-      { width: 1400, height: 700, scale: 1 },
-    ];
-    for (const c of cases) {
-      await page.setViewportSize({ width: c.width, height: c.height });
-      await page.waitForFunction((w) => document.getElementById('bildschirm').getBoundingClientRect().width === w,
-        640 * c.scale, { timeout: 2000 }).catch(() => {});
-      const box = await page.evaluate(() => {
-        const r = document.getElementById('bildschirm').getBoundingClientRect();
-        const s = document.getElementById('buehne').getBoundingClientRect();
-        return { width: r.width, height: r.height, left: r.left - s.left, right: s.right - r.right };
-      });
-      assert.equal(box.width, 640 * c.scale, `width at ${c.width} x ${c.height}`);
-      assert.equal(box.height, 480 * c.scale, `height at ${c.width} x ${c.height}`);
-      assert.ok(Math.abs(box.left - box.right) <= 1, `centred at ${c.width} x ${c.height}`);
+describe('the picture\'s size and the controls around it', () => {
+  // Scene 2 after a fast run: lines, text and colours to scale.
+  const LINK = 'wait 5 2 wait 30 s wait 45';
+  const linked = () => `${server.url}#keys=${encodeURIComponent(LINK)}`;
+
+  // Each button that shows, as a rectangle of CSS pixels.
+  const shownButtons = (page) => page.evaluate(() => [...document.querySelectorAll('button')]
+    .filter((b) => b.offsetParent !== null && b.id !== 'neustart')
+    .map((b) => {
+      const r = b.getBoundingClientRect();
+      return { name: b.dataset.key || b.id, left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    }));
+
+  // The canvas is drawn at device pixels, each shown pixel the colour of the
+  // program's pixel under it or, on a seam, the area mix of the two or four
+  // it straddles; lumiroka-render gives the program's picture at that tick.
+  async function expectSharp(page, what) {
+    const shown = await readCanvas(page);
+    const v = shown.view;
+    assert.equal(v.scaled, true, `${what}: drawn by the page at its size`);
+    assert.deepEqual([shown.width, shown.height], [v.rect.width, v.rect.height], `${what}: canvas size`);
+    // (Within the browser's layout unit of 1/64 CSS pixel.)
+    assert.ok(Math.abs(shown.box.width * shown.ratio - shown.width) < 0.1 &&
+      Math.abs(shown.box.height * shown.ratio - shown.height) < 0.1, `${what}: one canvas pixel a device pixel`);
+    const near = (x) => Math.abs(x - Math.round(x)) < 0.1;
+    assert.ok(near(shown.box.left * shown.ratio) && near(shown.box.top * shown.ratio), `${what}: on whole device pixels`);
+    const script = scriptFor(shown.keys.filter((k) => k.tick <= shown.tick), shown.tick, LINK);
+    const worst = sharpDistance(shown.rgba, shown.width, shown.height, renderPicture(script));
+    assert.ok(worst.distance <= 3, `${what}: shown pixel ${worst.x}, ${worst.y} is ${worst.distance} off the mix`);
+  }
+
+  const cases = [
+    { name: '1280 x 800 with a mouse', viewport: { width: 1280, height: 800 }, minHeight: 800 - 64, keys: 'none' },
+    { name: '1440 x 900 with a mouse', viewport: { width: 1440, height: 900 }, minHeight: 900 - 64, keys: 'none' },
+    { name: '1920 x 1080 touch screen', viewport: { width: 1920, height: 1080 }, hasTouch: true, minHeight: 1000,
+      keys: 'beside' },
+    // 2880 x 2160 device pixels: more than the program's memory holds at the start.
+    { name: '4K screen at twice the pixels', viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 2,
+      minHeight: 1080, keys: 'none' },
+    { name: 'phone upright', viewport: { width: 390, height: 844 }, hasTouch: true, deviceScaleFactor: 3,
+      minWidth: 390, keys: 'below' },
+    { name: 'phone across', viewport: { width: 844, height: 390 }, hasTouch: true, deviceScaleFactor: 3,
+      minHeight: 390, keys: 'beside' },
+  ];
+  for (const c of cases) {
+    test(`${c.name}: the picture fills what the controls leave, sharp; keys ${c.keys}`, async () => {
+      const b = await launchBrowser(c);
+      try {
+        const page = await openPage(b.context, linked());
+        await page.waitForFunction((t) => Web.clock.ticks() >= t, 80);
+        await page.click('#pause');
+        const { css } = await page.evaluate(() => window.lumiroka.view);
+        if (c.minHeight) assert.ok(css.height >= c.minHeight - 0.01, `${css.height} CSS px tall`);
+        if (c.minWidth) assert.ok(css.width >= c.minWidth - 0.01, `${css.width} CSS px wide`);
+        const buttons = await shownButtons(page);
+        const { width, height } = c.viewport;
+        for (const r of buttons) {
+          const overlaps = r.right > css.left && r.left < css.left + css.width && r.bottom > css.top &&
+            r.top < css.top + css.height;
+          assert.ok(!overlaps, `${r.name} lies over the picture`);
+          assert.ok(r.left >= 0 && r.top >= 0 && r.right <= width + 0.5 && r.bottom <= height + 0.5, `${r.name} in view`);
+        }
+        const keys = buttons.filter((r) => /^[0-9]$/.test(r.name) || r.name === 'RET');
+        if (c.keys === 'none') assert.equal(keys.length, 0);
+        if (c.keys === 'beside') {
+          assert.equal(keys.length, 11);
+          assert.ok(keys.every((r) => r.right <= css.left || r.left >= css.left + css.width), 'keys beside the picture');
+        }
+        if (c.keys === 'below') {
+          assert.equal(keys.length, 11);
+          assert.ok(keys.every((r) => r.top >= css.top + css.height), 'keys below the picture');
+        }
+        await expectSharp(page, c.name);
+        assert.deepEqual(page.errors, []);
+      } finally {
+        await b.close();
+      }
+    });
+  }
+
+  test('full screen: the controls go and the picture fills the screen; they come back at the bottom edge', async () => {
+    const b = await launchBrowser({ viewport: { width: 1280, height: 800 } });
+    try {
+      const page = await openPage(b.context, linked());
+      await page.keyboard.press('Alt+Enter');
+      await page.waitForFunction(() => document.fullscreenElement !== null);
+      await page.waitForFunction(() => document.getElementById('pause').offsetParent === null);
+      const screen = await page.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight }));
+      const { css } = await page.evaluate(() => window.lumiroka.view);
+      // The largest 4:3 rectangle of the screen, centred.
+      assert.equal(css.height, screen.height);
+      assert.ok(Math.abs(css.width - (screen.height * 4) / 3) <= 1);
+      assert.ok(Math.abs(css.left - (screen.width - css.width) / 2) <= 1);
+      await page.mouse.move(screen.width / 2, screen.height - 5);
+      await page.waitForFunction(() => document.getElementById('pause').offsetParent !== null);
+      await page.click('#vollbild');
+      await page.waitForFunction(() => document.fullscreenElement === null);
+      assert.equal(await page.isVisible('#pause'), true);
+      // A tap beside the picture brings them back too.
+      await page.keyboard.press('Alt+Enter');
+      await page.waitForFunction(() => document.getElementById('pause').offsetParent === null);
+      await page.mouse.click(5, 400);
+      await page.waitForFunction(() => document.getElementById('pause').offsetParent !== null);
+      // The program saw none of this.
+      assert.deepEqual(await page.evaluate(() => window.lumiroka.keys), []);
+    } finally {
+      await b.close();
     }
-    // Alt+Enter and the button switch full screen on and off; the program
-    // sees neither.
-    await page.keyboard.press('Alt+Enter');
-    await page.waitForFunction(() => document.fullscreenElement !== null);
-    await page.click('#vollbild');
-    await page.waitForFunction(() => document.fullscreenElement === null);
-    assert.deepEqual(await page.evaluate(() => window.lumiroka.keys), []);
+  });
+
+  test('Pixelgenau: the largest whole-number scale that fits, letterboxed, again on resize; remembered', async () => {
+    const b = await launchBrowser();
+    try {
+      let page = await openPage(b.context, server.url);
+      assert.equal(await page.textContent('#skalierung'), 'Pixelgenau');
+      await page.click('#skalierung');
+      assert.equal(await page.textContent('#skalierung'), 'Füllen');
+      // Reloaded, the page keeps the choice.
+      await page.close();
+      page = await openPage(b.context, server.url);
+      assert.equal(await page.textContent('#skalierung'), 'Füllen');
+      const cases = [
+        { width: 1400, height: 1100, scale: 2 },
+        { width: 900, height: 700, scale: 1 },
+        { width: 2000, height: 1600, scale: 3 },
+        { width: 1400, height: 700, scale: 1 },
+      ];
+      for (const c of cases) {
+        await page.setViewportSize({ width: c.width, height: c.height });
+        await page.waitForFunction((w) => document.getElementById('bildschirm').getBoundingClientRect().width === w,
+          640 * c.scale, { timeout: 2000 }).catch(() => {});
+        const box = await page.evaluate(() => {
+          const canvas = document.getElementById('bildschirm');
+          const r = canvas.getBoundingClientRect();
+          const s = document.getElementById('buehne').getBoundingClientRect();
+          return { width: r.width, height: r.height, left: r.left - s.left, right: s.right - r.right, pixels: canvas.width };
+        });
+        assert.equal(box.width, 640 * c.scale, `width at ${c.width} x ${c.height}`);
+        assert.equal(box.height, 480 * c.scale, `height at ${c.width} x ${c.height}`);
+        assert.equal(box.pixels, 640, 'the browser enlarges the 640 x 480 picture');
+        assert.ok(Math.abs(box.left - box.right) <= 1, `centred at ${c.width} x ${c.height}`);
+      }
+      // An area smaller than the picture gets it scaled down to fit, sharp.
+      await page.setViewportSize({ width: 600, height: 500 });
+      await page.waitForFunction(() => window.lumiroka.view.scaled);
+      const small = await page.evaluate(() => ({
+        view: window.lumiroka.view, pixels: document.getElementById('bildschirm').width,
+        stage: document.getElementById('buehne').getBoundingClientRect(),
+      }));
+      assert.ok(small.view.css.width < 640 && small.pixels === small.view.rect.width, 'drawn at its size');
+      assert.ok(Math.abs(small.view.css.width - small.stage.width) < 1 || Math.abs(small.view.css.height - small.stage.height) < 1,
+        'filling');
+      await expectSameAsRender(page, 'the menu in Pixelgenau');
+      await page.click('#skalierung');
+      assert.equal(await page.textContent('#skalierung'), 'Pixelgenau');
+    } finally {
+      await b.close();
+    }
+  });
+
+  test('what the page says: in the margin where there is room, else a badge in the picture\'s corner', async () => {
+    const b = await launchBrowser();
+    try {
+      const page = await openPage(b.context, server.url);
+      const place = async () => page.evaluate(() => {
+        const r = document.getElementById('angehalten').getBoundingClientRect();
+        return { status: { left: r.left, top: r.top, right: r.right, bottom: r.bottom }, picture: window.lumiroka.view.css };
+      });
+      await page.click('#pause');
+      const cases = [
+        { width: 1000, height: 1000, where: 'margin' },
+        { width: 1280, height: 800, where: 'badge' },
+      ];
+      for (const c of cases) {
+        await page.setViewportSize({ width: c.width, height: c.height });
+        await page.waitForFunction((w) => window.lumiroka.view.css.width === w, c.width === 1000 ? 1000 : 1012);
+        const { status, picture } = await place();
+        const inside = status.left >= picture.left && status.right <= picture.left + picture.width + 0.5 &&
+          status.top >= picture.top && status.bottom <= picture.top + picture.height;
+        const apart = status.top >= picture.top + picture.height || status.bottom <= picture.top;
+        if (c.where === 'margin') assert.ok(apart, `${JSON.stringify(status)} beside the picture`);
+        else {
+          assert.ok(inside, `${JSON.stringify(status)} on the picture`);
+          assert.ok(picture.left + picture.width - status.right < 20 && status.top - picture.top < 20, 'in its corner');
+        }
+      }
+      // Over the picture, but never in it: the program's picture is unchanged.
+      await expectSameAsRender(page, 'the menu under the badge');
+    } finally {
+      await b.close();
+    }
+  });
+});
+
+describe('Ton aus and a new link', () => {
+  test('Ton aus: tones keep their timing and are not played; the page remembers it', async () => {
+    const b = await launchBrowser();
+    try {
+      let page = await openPage(b.context, server.url);
+      assert.equal(await page.textContent('#ton'), 'Ton aus');
+      await page.click('#ton');
+      assert.equal(await page.textContent('#ton'), 'Ton an');
+      await press(page, 'Enter', 20);
+      const { tones, sounded } = await page.evaluate(
+        () => ({ tones: window.lumiroka.tones, sounded: window.lumiroka.sounded }));
+      assert.equal(tones.length, 3, 'the quit question\'s tune was recorded');
+      assert.equal(sounded, 0, 'none played');
+      await page.close();
+      page = await openPage(b.context, server.url);
+      assert.equal(await page.textContent('#ton'), 'Ton an');
+      await page.click('#ton');
+      await press(page, 'Enter', 20);
+      assert.equal(await page.evaluate(() => window.lumiroka.sounded), 3, 'the question\'s tune played');
+    } finally {
+      await b.close();
+    }
+  });
+
+  test('a new #keys= link in the open page starts the program again with it, running or paused', async () => {
+    const first = 'wait 5 2 wait 20';
+    const page = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent(first)}`);
+    await page.waitForFunction(() => Web.clock.ticks() >= 30);
+    const links = ['wait 5 8 wait 20 5 0 RET wait 20', 'wait 3 f wait 20 c wait 20'];
+    for (const [i, link] of links.entries()) {
+      if (i === 1) await page.click('#pause');
+      await page.evaluate((hash) => { window.location.hash = hash; }, `#keys=${encodeURIComponent(link)}`);
+      await page.waitForFunction((n) => window.lumiroka.runs === n, i + 2);
+      await page.waitForFunction(() => Web.clock.ticks() >= 50);
+      assert.equal(await page.evaluate(() => Web.clock.paused), false);
+      await expectSameAsRender(page, `after the link ${link}`, link);
+    }
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 });

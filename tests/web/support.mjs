@@ -49,18 +49,73 @@ export async function typeCharacter(page, ch) {
   await cdp.detach();
 }
 
-// The canvas as it stands, the tick of the picture it shows (its last
-// present, on the program's time line) and the keys typed so far.
+// The program's 640 x 480 picture as the page last showed it (through the
+// page's test interface, whatever the page's scale), the tick of that
+// picture (its last present, on the program's time line) and the keys
+// typed so far.
 export async function readScreen(page) {
   const state = await page.evaluate(() => {
-    const canvas = document.getElementById('bildschirm');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const data = window.lumiroka.picture().data;
     let binary = '';
     for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
     const frames = window.lumiroka.frames;
     return { rgba: btoa(binary), tick: frames[frames.length - 1].tick, keys: window.lumiroka.keys.slice() };
   });
   return { ...state, rgba: Buffer.from(state.rgba, 'base64') };
+}
+
+// The canvas element's own pixels (the picture as shown), with its size,
+// where the page put it (window.lumiroka.view), the device pixel ratio, the
+// tick of its picture and the keys typed so far.
+export async function readCanvas(page) {
+  const state = await page.evaluate(() => {
+    const canvas = document.getElementById('bildschirm');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    const frames = window.lumiroka.frames;
+    const box = canvas.getBoundingClientRect();
+    return {
+      rgba: btoa(binary), width: canvas.width, height: canvas.height, view: window.lumiroka.view,
+      box: { left: box.left, top: box.top, width: box.width, height: box.height }, ratio: window.devicePixelRatio,
+      tick: frames[frames.length - 1].tick, keys: window.lumiroka.keys.slice(),
+    };
+  });
+  return { ...state, rgba: Buffer.from(state.rgba, 'base64') };
+}
+
+// How far a picture shown at `rgba` (`width` x `height`, RGBA) is from
+// `picture` (640 x 480 RGB) scaled sharp: each shown pixel the area-weighted
+// mix of the canvas pixels it covers (one inside a canvas pixel, two or four
+// on a seam). The largest difference in any channel, and where.
+export function sharpDistance(rgba, width, height, picture) {
+  const spans = (shown, size) => {
+    const out = [];
+    for (let d = 0; d < shown; ++d) {
+      const from = (d * size) / shown;
+      const to = ((d + 1) * size) / shown;
+      const parts = [];
+      for (let i = Math.floor(from); i < to && i < size; ++i) {
+        parts.push({ i, w: (Math.min(to, i + 1) - Math.max(from, i)) / (to - from) });
+      }
+      out.push(parts);
+    }
+    return out;
+  };
+  const xs = spans(width, WIDTH);
+  const ys = spans(height, HEIGHT);
+  let worst = { distance: 0, x: -1, y: -1 };
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      for (let c = 0; c < 3; ++c) {
+        let expected = 0;
+        for (const py of ys[y]) for (const px of xs[x]) expected += py.w * px.w * picture.rgb[3 * (py.i * WIDTH + px.i) + c];
+        const distance = Math.abs(rgba[4 * (y * width + x) + c] - expected);
+        if (distance > worst.distance) worst = { distance, x, y };
+      }
+    }
+  }
+  return worst;
 }
 
 // --- key scripts ---------------------------------------------------------------------

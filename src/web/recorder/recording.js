@@ -50,6 +50,13 @@ Web.recording = (function () {
     if (link) {
       line.append(' ', link);
     }
+    Web.page.showState();
+  }
+
+  // m:ss of program time since the recording started.
+  function runningTime(fromTick) {
+    const seconds = Math.floor((Web.clock.ticks() - fromTick) / (Web.clock.ticksPerMs * 1000));
+    return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
   }
 
   function pressed(on) {
@@ -131,6 +138,7 @@ Web.recording = (function () {
     const longest = LONGEST_SECONDS * Web.clock.ticksPerMs * 1000;
     lengthCheck = setInterval(() => {
       if (running && Web.clock.ticks() - running.fromTick >= longest) toggle();
+      else if (running) say(`Aufnahme läuft ${runningTime(running.fromTick)}`);
     }, 1000);
   }
 

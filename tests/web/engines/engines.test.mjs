@@ -41,11 +41,11 @@ async function press(browser, key, ticksAfter) {
   await waitTicks(browser, ticksAfter);
 }
 
-// The canvas, the tick of its picture and the keys typed, read in the page.
+// The program's picture as the page shows it (640 x 480, before the page
+// scales it to its area), the tick of that picture and the keys typed.
 async function expectSameAsRender(browser, what, link = '') {
   const state = await browser.run(`
-    const canvas = document.getElementById('bildschirm');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const data = window.lumiroka.picture().data;
     let binary = '';
     for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
     const frames = window.lumiroka.frames;

@@ -1,0 +1,119 @@
+#include "web/page_view.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/palette.h"
+#include "web/web_backend.h"
+
+// Puts the rectangle x, y, width, height of the RGBA picture at `rgba`
+// (`fullWidth` x `fullHeight` pixels) on the canvas, which is made that size
+// first if it is not; `tick` is the program's time of the picture.
+EM_JS(void, jsShow,
+      (const unsigned char* rgba, int fullWidth, int fullHeight, int x, int y, int width, int height, double tick),
+      { Web.screen.show(rgba, fullWidth, fullHeight, x, y, width, height, tick); });
+
+namespace lumiroka::web {
+
+namespace {
+
+constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+constexpr CanvasBox kWholeCanvas{0, 0, kScreenWidth - 1, kScreenHeight - 1};
+
+// The palette as 32-bit values whose bytes in memory are R, G, B, A.
+std::array<std::uint32_t, 16> rgbaColours(int background) {
+    std::array<std::uint32_t, 16> colours{};
+    const auto palette = paletteFor(background);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = palette[i].r | static_cast<std::uint32_t>(palette[i].g) << 8 |
+                     static_cast<std::uint32_t>(palette[i].b) << 16 | 0xFF000000u;
+    return colours;
+}
+
+}  // namespace
+
+PageLayout pageLayout(int width_px, int height_px, view::ScaleMode mode) {
+    if (mode == view::ScaleMode::WholePixels && width_px >= kScreenWidth && height_px >= kScreenHeight)
+        return {view::wholeRect(width_px, height_px), false};
+    return {view::fitRect(width_px, height_px), true};
+}
+
+PageView& PageView::instance() {
+    static PageView view;
+    return view;
+}
+
+const PageLayout& PageView::setLayout(int width_px, int height_px, view::ScaleMode mode) {
+    const PageLayout next = pageLayout(width_px, height_px, mode);
+    if (next.rect == layout_.rect && next.scaled == layout_.scaled) return layout_;
+    layout_ = next;
+    if (layout_.scaled) {
+        scaler_.resize(layout_.rect.width_px, layout_.rect.height_px);
+        // Left unset: the first draw at this size fills it all.
+        scaled_.reset(new std::uint32_t[static_cast<std::size_t>(scaler_.width()) * scaler_.height()]);
+    } else {
+        // The scaled picture's memory goes back while it is not shown.
+        scaler_.resize(0, 0);
+        scaled_.reset();
+    }
+    if (shownBackground_ >= 0) {
+        if (layout_.scaled) showScaled(kWholeCanvas, -1);
+        else showWhole(kWholeCanvas, -1);
+    }
+    return layout_;
+}
+
+void PageView::present(const FrameView& frame, double tick) {
+    if (shown_.empty()) shown_.resize(kPixels);
+    const FrameView shown{shown_.data(), shownBackground_};
+    const CanvasBox box = shownBackground_ < 0 ? kWholeCanvas : changedPixels(shown, frame);
+    if (box.empty()) return;
+    // Outside the box nothing differs: a blinking prompt keeps a few hundred
+    // pixels, not the whole canvas.
+    const auto width = static_cast<std::size_t>(box.x1 - box.x0 + 1);
+    for (int y = box.y0; y <= box.y1; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + box.x0;
+        std::memcpy(shown_.data() + at, frame.indices + at, width);
+    }
+    shownBackground_ = frame.background;
+    if (layout_.scaled) showScaled(box, tick);
+    else showWhole(box, tick);
+}
+
+void PageView::showWhole(const CanvasBox& box, double tick) {
+    if (rgba_.empty()) rgba_.resize(kPixels * 4);
+    // rgba_ falls behind while the scaled picture is shown.
+    const CanvasBox convert = rgbaCurrent_ ? box : kWholeCanvas;
+    convertToRgba(FrameView{shown_.data(), shownBackground_}, convert, rgba_.data());
+    rgbaCurrent_ = true;
+    jsShow(rgba_.data(), kScreenWidth, kScreenHeight, convert.x0, convert.y0, convert.x1 - convert.x0 + 1,
+           convert.y1 - convert.y0 + 1, tick);
+}
+
+void PageView::showScaled(const CanvasBox& box, double tick) {
+    rgbaCurrent_ = false;
+    const view::ViewRect r =
+        scaler_.draw(shown_.data(), rgbaColours(shownBackground_), box, scaled_.get(), scaler_.width());
+    if (r.empty()) return;
+    jsShow(reinterpret_cast<const unsigned char*>(scaled_.get()), scaler_.width(), scaler_.height(), r.left_px,
+           r.top_px, r.width_px, r.height_px, tick);
+}
+
+FrameView PageView::shown() {
+    if (shown_.empty()) shown_.resize(kPixels);
+    return FrameView{shown_.data(), std::max(shownBackground_, 0)};
+}
+
+const std::uint8_t* PageView::picture() {
+    if (rgba_.empty()) rgba_.resize(kPixels * 4);
+    if (!rgbaCurrent_ && shownBackground_ >= 0) {
+        convertToRgba(FrameView{shown_.data(), shownBackground_}, kWholeCanvas, rgba_.data());
+        rgbaCurrent_ = !layout_.scaled;
+    }
+    return rgba_.data();
+}
+
+}  // namespace lumiroka::web
