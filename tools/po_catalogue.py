@@ -7,12 +7,16 @@
       the catalogue table of one language, made from its PO file
   po_catalogue.py pseudo CATALOGUE_DE.INC LANG.po OUT.inc
       the pseudo-language: LANG's texts a third longer, with accented letters
+  po_catalogue.py page CATALOGUE_DE.INC OUT.js LANG.po...
+      the web page's word table: the Page entries in German and in each LANG
 
 Fails (exit 1) with file and line on a missing, untranslated or fuzzy entry,
 one whose msgid is no longer the German text, a changed placeholder, a wrong
 number of '|' marks, a character the display's code page (437) cannot show,
 or a malformed PO file; no table is written then.
 """
+import json
+import os
 import re
 import sys
 
@@ -322,6 +326,23 @@ def pseudo(text):
     return "".join(out)
 
 
+def write_page_words(entries, po_paths, catalogue_path, out):
+    """Web.words: for each language code ("de", and LANG of each LANG.po),
+    the page's entries by name ("Title" for Page.Title)."""
+    page = [(i, e) for i, e in enumerate(entries) if e["context"].startswith("Page.")]
+    languages = {"de": {e["context"][5:]: e["text"] for _, e in page}}
+    for path in po_paths:
+        code = os.path.splitext(os.path.basename(path))[0]
+        texts = translations(entries, catalogue_path, path)
+        languages[code] = {e["context"][5:]: texts[i] for i, e in page}
+    table = json.dumps(languages, ensure_ascii=False, indent=0, sort_keys=False)
+    if "</" in table:
+        raise Failure(f"{catalogue_path}: a page text holds '</', which would end the page's script")
+    with open(out, "w", encoding="utf-8") as f:
+        f.write("// Made by tools/po_catalogue.py from the catalogue's Page entries; do not edit.\n")
+        f.write(f"Web.words = {table};\n")
+
+
 def main(argv):
     try:
         if len(argv) == 4 and argv[1] == "pot":
@@ -332,6 +353,8 @@ def main(argv):
             if argv[1] == "pseudo":
                 texts = [t if e["face"] == "Free" else pseudo(t) for e, t in zip(entries, texts)]
             write_table(entries, texts, argv[4], argv[3])
+        elif len(argv) >= 4 and argv[1] == "page":
+            write_page_words(read_catalogue(argv[2]), argv[4:], argv[2], argv[3])
         else:
             print(__doc__, file=sys.stderr)
             return 2

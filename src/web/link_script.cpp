@@ -4,40 +4,43 @@ namespace lumiroka::web {
 
 namespace {
 
-std::string Place(const ScriptError& e) {
-    const std::string column = "Stelle " + std::to_string(e.column);
-    return e.line > 1 ? "Zeile " + std::to_string(e.line) + ", " + column : column;
+std::string Place(const Catalogue& texts, const ScriptError& e) {
+    const std::string column = std::to_string(e.column);
+    if (e.line > 1)
+        return FillText(texts.text(TextId::PageLinkLine), {{"line", std::to_string(e.line)}, {"column", column}});
+    return FillText(texts.text(TextId::PageLinkColumn), {{"column", column}});
 }
 
-// As the render tool quotes input: control characters escaped, long tokens cut.
-std::string Quoted(std::string_view token) { return "»" + quoteInput(token) + "«"; }
-
-std::string Problem(const ScriptError& e) {
+std::string Problem(const Catalogue& texts, const ScriptError& e) {
+    // As the render tool quotes input: control characters escaped, long tokens cut.
+    const std::string token = quoteInput(e.token);
+    const std::string place = Place(texts, e);
+    auto fill = [&](TextId id) { return FillText(texts.text(id), {{"token", token}, {"place", place}}); };
     switch (e.kind) {
     case ScriptError::Kind::UnknownToken:
-        return "Unbekannte Taste " + Quoted(e.token) + " an " + Place(e) + ".";
+        return fill(TextId::PageLinkUnknownKey);
     case ScriptError::Kind::MissingArgument:
-        return "Nach " + Quoted(e.token) + " an " + Place(e) + " fehlt " +
-               (e.token == "wait" ? "die Zahl der Ticks." : "der Dateiname.");
+        return fill(e.token == "wait" ? TextId::PageLinkNoTicks : TextId::PageLinkNoFile);
     case ScriptError::Kind::BadTickCount:
-        return "Ungültige Tickzahl " + Quoted(e.token) + " nach »wait« an " + Place(e) +
-               " (erwartet: eine Zahl wie 4 oder 2.5).";
+        return fill(TextId::PageLinkBadTicks);
     case ScriptError::Kind::PastLimit:
-        return Quoted("wait " + e.token) + " an " + Place(e) + " führt über " +
-               std::to_string(static_cast<long>(kMaxScriptTicks)) + " Ticks hinaus.";
+        return FillText(texts.text(TextId::PageLinkPastLimit),
+                        {{"token", quoteInput("wait " + e.token)},
+                         {"place", place},
+                         {"limit", std::to_string(static_cast<long>(kMaxScriptTicks))}});
     case ScriptError::Kind::ShotRefused:
-        return Quoted(e.token) + " an " + Place(e) + ": Bilder speichert nur lumiroka-render.";
+        return fill(TextId::PageLinkShot);
     }
     return {};
 }
 
 }  // namespace
 
-std::optional<Script> parseLinkScript(std::string_view text, std::string& message) {
+std::optional<Script> parseLinkScript(std::string_view text, const Catalogue& texts, std::string& message) {
     std::string error;
     ScriptError why;
     auto script = parseScript(text, error, ShotTokens::Refused, &why);
-    if (!script) message = "Die Tasten im Link sind fehlerhaft: " + Problem(why) + " Das Programm startet ohne sie.";
+    if (!script) message = FillText(texts.text(TextId::PageLinkBroken), {{"problem", Problem(texts, why)}});
     return script;
 }
 

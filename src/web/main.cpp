@@ -28,6 +28,15 @@ EM_JS(char*, jsTakeLinkText, (), {
     return p;
 });
 EM_JS(void, jsShowLinkError, (const char* message), { Web.page.showLinkError(UTF8ToString(message)); });
+// The page's language for this run ("de", "en"): the program's catalogue,
+// as the desktop's --lang or language preference chooses it.
+EM_JS(char*, jsLanguage, (), {
+    const code = Web.page.language();
+    const size = lengthBytesUTF8(code) + 1;
+    const p = _malloc(size);
+    stringToUTF8(code, p, size);
+    return p;
+});
 // The browser keys the page hands to the program, and their tokens.
 EM_JS(void, jsUseNamedKeys, (const char* table), { Web.useNamedKeys(UTF8ToString(table)); });
 // A new run: the clock starts at tick 0, the records of the last run go.
@@ -38,13 +47,22 @@ EM_JS(void, jsText, (double tick, int y, int x, const char* text), { Web.texts.d
 // Shows that the program has ended and resolves when the user starts it again.
 EM_ASYNC_JS(void, jsAwaitRestart, (), { await Web.page.programEnded(); });
 
-Script TakeLinkScript() {
-    char* raw = jsTakeLinkText();
+std::string TakeText(char* raw) {
     const std::string text = raw;
     std::free(raw);
+    return text;
+}
+
+const Catalogue& PageCatalogue() {
+    const Catalogue* texts = CatalogueForCode(TakeText(jsLanguage()));
+    return texts ? *texts : GermanCatalogue();
+}
+
+Script TakeLinkScript(const Catalogue& texts) {
+    const std::string text = TakeText(jsTakeLinkText());
     if (text.empty()) return {};
     std::string message;
-    if (auto script = web::parseLinkScript(text, message)) return *script;
+    if (auto script = web::parseLinkScript(text, texts, message)) return *script;
     jsShowLinkError(message.c_str());
     return {};
 }
@@ -72,7 +90,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_release(double realTick) {
     return backend ? backend->release(realTick) : web::WebBackend::kNotTaken;
 }
 
-// The page's link changed: the program starts again, with the new link.
+// The page's link or language changed: the program starts again, with the
+// new link (or none) and in the page's language.
 extern "C" EMSCRIPTEN_KEEPALIVE void lumiroka_restart() {
     if (web::WebBackend* backend = web::WebBackend::active()) backend->requestRestart();
 }
@@ -107,7 +126,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_record(double realTick) {
 int main() {
     jsUseNamedKeys(browserKeyTable().c_str());
     for (;;) {
-        const Script link = TakeLinkScript();
+        const Catalogue& texts = PageCatalogue();
+        const Script link = TakeLinkScript(texts);
         jsRunStarts(kTicksPerSecond);
         bool restarted = false;
         {
@@ -115,7 +135,7 @@ int main() {
             Platform platform(backend);
             platform.setTextLog([](const TextRecord& r) { jsText(r.tick, r.y, r.x, r.text.c_str()); });
             try {
-                runProgram(platform);
+                runProgram(platform, texts);
             } catch (const ProgramEnd&) {
             } catch (const web::RestartRun&) {
                 restarted = true;

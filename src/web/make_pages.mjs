@@ -7,14 +7,17 @@
 //                    recorder.wasm, which the page loads when a recording starts
 //   OUT/lumiroka.html  one self-contained file (wasm embedded) that also works from file://;
 //                    the recorder rides along as text and becomes a worker when a recording starts
-// Usage: node make_pages.mjs TEMPLATE BUILT_JS BUILT_WASM SERVICE_WORKER ICONS OUT RECORDER_JS RECORDER_WASM
+// The template's words (@Name@: the catalogue's Page.Name; @lang@) are the
+// default language's, from WORDS (the page's word table, page_words.js); the
+// page's script puts in those of the language it chooses.
+// Usage: node make_pages.mjs TEMPLATE BUILT_JS BUILT_WASM SERVICE_WORKER ICONS OUT RECORDER_JS RECORDER_WASM WORDS
 import { createHash } from 'node:crypto';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-const [template, builtJs, builtWasm, serviceWorker, icons, out, recorderJs, recorderWasm] = process.argv.slice(2);
-if (!recorderWasm) {
-  console.error('usage: node make_pages.mjs TEMPLATE BUILT_JS BUILT_WASM SERVICE_WORKER ICONS OUT RECORDER_JS RECORDER_WASM');
+const [template, builtJs, builtWasm, serviceWorker, icons, out, recorderJs, recorderWasm, wordsJs] = process.argv.slice(2);
+if (!wordsJs) {
+  console.error('usage: node make_pages.mjs TEMPLATE BUILT_JS BUILT_WASM SERVICE_WORKER ICONS OUT RECORDER_JS RECORDER_WASM WORDS');
   process.exit(2);
 }
 const ICON_SIZES = [192, 512];
@@ -27,7 +30,20 @@ for (const size of ICON_SIZES) {
 }
 const MARK = '<!-- lumiroka-script -->';
 const PRELOAD_MARK = '<!-- lumiroka-preload -->';
-const page = readFileSync(template, 'utf8');
+const NOSCRIPT_MARK = '<!-- lumiroka-noscript -->';
+// page_words.js is "Web.words = {...};": the table is its JSON.
+const wordsText = readFileSync(wordsJs, 'utf8');
+const words = JSON.parse(wordsText.slice(wordsText.indexOf('{'), wordsText.lastIndexOf('}') + 1));
+const [defaultLanguage] = Object.keys(words);
+const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+const wordOf = (name) => {
+  if (name === 'lang') return defaultLanguage;
+  if (!(name in words[defaultLanguage])) throw new Error(`${template}: @${name}@ is no Page entry of the catalogue`);
+  return escapeHtml(words[defaultLanguage][name]);
+};
+const noscript = Object.entries(words).map(([code, w]) => `<p lang="${code}">${escapeHtml(w.NeedsScript)}</p>`).join('');
+const page = readFileSync(template, 'utf8').replace(/@([A-Za-z]+)@/g, (all, name) => wordOf(name))
+  .replace(NOSCRIPT_MARK, noscript);
 for (const mark of [MARK, PRELOAD_MARK]) if (!page.includes(mark)) throw new Error(`${template} has no ${mark}`);
 // An inline script ends at the first "</script" in its text.
 function inlinable(file) {

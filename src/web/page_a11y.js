@@ -5,7 +5,8 @@
 // page, quit question, input hints) and the "name = value" results a screen
 // shows (scene 8's r, SWR, Urück, Umax, Umin), and the screen's texts row by
 // row are the canvas's description. F6 takes the keyboard focus out of the
-// picture to the page's buttons and back (the program takes Tab).
+// picture to the page's buttons and back (the program takes Tab). The words
+// are the page's, in its language (Web.page.text).
 Web.a11y = (function () {
   'use strict';
 
@@ -14,7 +15,7 @@ Web.a11y = (function () {
   const PAGE_ROWS = 4;        // rows of words that make a new page in the panel
   const QUIET_MS = 120;       // a batch of texts ends when the program drew none for this long
   const LEAVE_KEY = 'F6';
-  const NO_TITLE = 'Bild des Programms Lumiroka';
+  const word = Web.page.text;
 
   const canvas = document.getElementById('bildschirm');
   const app = document.getElementById('lumiroka');
@@ -29,7 +30,7 @@ Web.a11y = (function () {
   description.hidden = true;
   app.append(region, description);
   canvas.setAttribute('role', 'img');
-  canvas.setAttribute('aria-label', NO_TITLE);
+  canvas.setAttribute('aria-label', word('Picture'));
   canvas.setAttribute('aria-describedby', 'bildtexte');
   canvas.setAttribute('aria-keyshortcuts', LEAVE_KEY);
 
@@ -48,6 +49,7 @@ Web.a11y = (function () {
   let lastTick = -1;
   let said = '';
   let repeat = false;
+  let title = null;  // the current screen's title
 
   // Code page glyphs below 32 (arrows, the RETURN symbol's parts) are no words.
   // (The build's JS optimizer reads no Unicode property classes.)
@@ -107,9 +109,9 @@ Web.a11y = (function () {
     timer = null;
     const items = batch;
     batch = [];
-    const title = items.find((t) => t.y === TITLE_ROW);
-    if (title) shown = new Map();
-    const values = title ? [] : results(items);
+    const titleItem = items.find((t) => t.y === TITLE_ROW);
+    if (titleItem) shown = new Map();
+    const values = titleItem ? [] : results(items);
     // A page drawn anew into the panel (help, colours) covers what stood
     // there; a line of input hints does not.
     const panel = items.filter((t) => t.y >= PANEL_TOP);
@@ -119,15 +121,20 @@ Web.a11y = (function () {
     for (const t of items) shown.set(`${t.y} ${t.x}`, t);
 
     let message;
-    if (title) {
-      message = titleOf(title.text);
-      canvas.setAttribute('aria-label', `Lumiroka: ${message}`);
+    if (titleItem) {
+      message = titleOf(titleItem.text);
+      showTitle(message);
     } else {
       message = values.length ? values.join(', ')
         : rows(panel.filter((t) => hasWords(t.text) && !labelOf(t.text))).join(' ');
     }
     description.textContent = rows([...shown.values()]).join('\n');
     if (message) announce(message);
+  }
+
+  function showTitle(screen) {
+    title = screen;
+    canvas.setAttribute('aria-label', title === null ? word('Picture') : word('PictureOf', { title }));
   }
 
   // The same text again (the menu after a scene) is announced again: a
@@ -162,19 +169,7 @@ Web.a11y = (function () {
   window.addEventListener('keydown', onKeyDown, true);
 
   // --- the statement on the page ------------------------------------------------
-  const STATEMENT = [
-    'Barrierefreiheit',
-    'Bildschirmleser: Das Bild trägt den Titel des Programmteils. Angesagt werden jeder neue ' +
-      'Programmteil, die Texte der Hinweise, der Farbauswahl und der Fragen und in Punkt 8 die ' +
-      'berechneten Werte (r, SWR, Urück, Umax, Umin), so wie das Programm sie schreibt. Die Wellen ' +
-      'selbst werden nicht beschrieben.',
-    `Tastatur: Die Tabulatortaste gehört dem Programm. ${LEAVE_KEY} bringt den Fokus aus dem Bild ` +
-      `zu den Schaltflächen und zurück.`,
-    'Kontrast: Am höchsten ist er in der Farbauswahl »Hintergrund schwarz, Schrift und ' +
-      'Darstellungen weiß - einfarbig« (Taste f, dann w): 21:1.',
-    'Bewegung: Die Pause-Taste oder die Schaltfläche Pause hält jede Bewegung, das Blinken und ' +
-      'die Töne an; Schritt geht einen Tick weiter.',
-  ];
+  const STATEMENT = ['Accessibility', 'StatementReader', 'StatementKeyboard', 'StatementContrast', 'StatementMotion'];
   const statement = document.createElement('section');
   statement.id = 'barrierefreiheit';
   statement.hidden = true;
@@ -182,23 +177,30 @@ Web.a11y = (function () {
   statement.style.cssText = 'position: absolute; left: 50%; top: 50%; transform: translate(-50%, -50%); ' +
     'max-width: 36em; padding: 0.8em 1.4em; background: #222; color: #eee; border: 1px solid #666; ' +
     'border-radius: 6px; z-index: 2;';
-  STATEMENT.forEach((text, i) => {
+  const lines = STATEMENT.map((name, i) => {
     const line = document.createElement(i === 0 ? 'h2' : 'p');
     if (i === 0) line.id = 'barrierefreiheit-titel';
-    line.textContent = text;
     statement.append(line);
+    return line;
   });
   const close = document.createElement('button');
   close.type = 'button';
-  close.textContent = 'Schließen';
   statement.append(close);
   (document.getElementById('buehne') || app).append(statement);
   const toggle = document.createElement('button');
   toggle.type = 'button';
   toggle.id = 'barrierefreiheit-knopf';
-  toggle.textContent = 'Barrierefreiheit';
-  toggle.title = `Was Bildschirmleser bekommen; ${LEAVE_KEY}: Fokus aus dem Bild und zurück`;
   toggle.setAttribute('aria-expanded', 'false');
+
+  // The statement, its buttons and the picture's label in the page's language.
+  function useWords() {
+    STATEMENT.forEach((name, i) => { lines[i].textContent = word(name, { key: LEAVE_KEY }); });
+    close.textContent = word('Close');
+    toggle.textContent = word('Accessibility');
+    toggle.title = word('AccessibilityTitle', { key: LEAVE_KEY });
+    showTitle(title);
+  }
+  useWords();
   const show = (open) => {
     statement.hidden = !open;
     toggle.setAttribute('aria-expanded', String(open));
@@ -214,6 +216,6 @@ Web.a11y = (function () {
     if (Web.page && Web.page.layout) Web.page.layout();
   }
 
-  return { drawn, LEAVE_KEY };
+  return { drawn, useWords, LEAVE_KEY };
 })();
 Web.texts = Web.a11y;

@@ -11,6 +11,15 @@ set(LUMIROKA_WEB_ICONS ${CMAKE_SOURCE_DIR}/build/install/web-icons CACHE PATH
 find_program(LUMIROKA_NODE NAMES node nodejs REQUIRED)
 
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/web)
+# The page's words, in every language, from the catalogue's Page entries:
+# German from catalogue_de.inc, the others from their PO files.
+set(WEB_PO_FILES ${CMAKE_CURRENT_SOURCE_DIR}/po/en.po)
+set(WEB_WORDS ${CATALOGUE_OUT}/page_words.js)
+add_custom_command(OUTPUT ${WEB_WORDS}
+  COMMAND Python3::Interpreter ${PO_TOOL} page ${CATALOGUE_DE} ${WEB_WORDS} ${WEB_PO_FILES}
+  DEPENDS ${PO_TOOL} ${CATALOGUE_DE} ${WEB_PO_FILES}
+  COMMENT "The web page's words from the catalogue")
+add_custom_target(lumiroka-page-words DEPENDS ${WEB_WORDS})
 add_executable(lumiroka-web ${LUMIROKA_WEB_SOURCES})
 set_target_properties(lumiroka-web PROPERTIES OUTPUT_NAME lumiroka SUFFIX .js)
 target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumiroka_core)
@@ -19,7 +28,7 @@ target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumirok
 # (Asyncify) and gives the browser its turn. A key trap can wait inside
 # almost any operation: nothing can be left out of the instrumentation.
 # Exceptions carry the jumps of the program (stop key, menu, end).
-set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_DIR}/web_page.js ${WEB_DIR}/recorder/recording.js ${WEB_DIR}/page_a11y.js
+set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_WORDS} ${WEB_DIR}/web_page.js ${WEB_DIR}/recorder/recording.js ${WEB_DIR}/page_a11y.js
   ${WEB_DIR}/page_offline.js)
 set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
 foreach(target lumiroka-web lumiroka_core lumiroka_script)
@@ -36,9 +45,10 @@ target_link_options(lumiroka-web PRIVATE
   -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type,_lumiroka_hold,_lumiroka_release,_lumiroka_record,_lumiroka_restart,_lumiroka_layout,_lumiroka_picture
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
-  "SHELL:--pre-js ${WEB_DIR}/web_glue.js" "SHELL:--pre-js ${WEB_DIR}/recorder/recording.js"
+  "SHELL:--pre-js ${WEB_DIR}/web_glue.js" "SHELL:--pre-js ${WEB_WORDS}" "SHELL:--pre-js ${WEB_DIR}/recorder/recording.js"
   "SHELL:--pre-js ${WEB_DIR}/web_page.js" "SHELL:--pre-js ${WEB_DIR}/page_a11y.js" "SHELL:--pre-js ${WEB_DIR}/page_offline.js")
 set_property(TARGET lumiroka-web APPEND PROPERTY LINK_DEPENDS ${WEB_GLUE})
+add_dependencies(lumiroka-web lumiroka-page-words)
 
 include(${WEB_DIR}/recorder/recorder.cmake)
 
@@ -50,8 +60,9 @@ add_custom_command(OUTPUT ${WEB_PAGES}
   COMMAND ${LUMIROKA_NODE} ${WEB_DIR}/make_pages.mjs ${WEB_DIR}/page.html
           $<TARGET_FILE_DIR:lumiroka-web>/lumiroka.js $<TARGET_FILE_DIR:lumiroka-web>/lumiroka.wasm
           ${WEB_DIR}/service_worker.js ${LUMIROKA_WEB_ICONS} ${LUMIROKA_WEB_OUTPUT}
-          $<TARGET_FILE_DIR:lumiroka-recorder>/recorder.js $<TARGET_FILE_DIR:lumiroka-recorder>/recorder.wasm
+          $<TARGET_FILE_DIR:lumiroka-recorder>/recorder.js $<TARGET_FILE_DIR:lumiroka-recorder>/recorder.wasm ${WEB_WORDS}
   DEPENDS lumiroka-web lumiroka-recorder ${WEB_DIR}/page.html ${WEB_DIR}/make_pages.mjs ${WEB_DIR}/service_worker.js
+          ${WEB_WORDS}
           ${LUMIROKA_WEB_ICONS}/lumiroka-192.png ${LUMIROKA_WEB_ICONS}/lumiroka-512.png
   COMMENT "Writing the web page to ${LUMIROKA_WEB_OUTPUT}")
 add_custom_target(lumiroka-pages ALL DEPENDS ${WEB_PAGES})

@@ -1,13 +1,17 @@
 // The page around the program's picture: where the picture goes and how
 // large (the view rule the desktop shares, page_view.h), the page's controls
 // and the on-screen keys beside or below it, what the page says (paused,
-// recording, saved, errors), full screen, the deep link and the end of the
-// program. Words, controls and on-screen keys are tables; a new one is a
-// new line.
+// recording, saved, errors), full screen, the deep link, the page's
+// language and the end of the program. Controls and on-screen keys are
+// tables; a new one is a new line. The words are the catalogue's Page
+// entries (Web.words, written by the build in every language).
 Web.page = (function () {
   'use strict';
 
-  const LINK_PREFIX = '#keys=';
+  // The fragment holds parameters joined by "&": keys=SCRIPT (the rest of
+  // the fragment, but for a lang= part), lang=CODE.
+  const KEYS_PARAMETER = 'keys=';
+  const LANG_PARAMETER = 'lang=';
   // How long a message stays: a picture saved, an error.
   const MESSAGE_MS = 5000;
   const ERROR_MS = 8000;
@@ -23,75 +27,47 @@ Web.page = (function () {
   const MARGIN_ROW_PX = 30;
   const MARGIN_COLUMN_PX = 200;
   // The choices the page remembers (localStorage).
-  const STORE = { scale: 'lumiroka.skalierung', sound: 'lumiroka.ton' };
+  const STORE = { scale: 'lumiroka.skalierung', sound: 'lumiroka.ton', language: 'lumiroka.sprache' };
 
-  // Every word the page says, in one place.
-  const WORDS = {
-    fullScreen: 'Vollbild',
-    fullScreenTitle: 'Vollbild ein oder aus (Alt+Enter)',
-    screenKeys: 'Bildschirmtasten',
-    screenKeysTitle: 'Tasten zum Antippen neben oder unter dem Bild zeigen oder verbergen',
-    deviceKeyboard: 'Tastatur',
-    deviceKeyboardTitle: 'Die Tastatur des Geräts öffnen',
-    fit: 'Füllen',
-    fitTitle: 'Das Bild so groß zeigen, wie es auf die Seite passt',
-    whole: 'Pixelgenau',
-    wholeTitle: 'Jedes Pixel des Bildes als Block aus ganzen Bildschirmpixeln zeigen',
-    soundOff: 'Ton aus',
-    soundOffTitle: 'Die Töne des Programms abschalten',
-    soundOn: 'Ton an',
-    soundOnTitle: 'Die Töne des Programms wieder einschalten',
-    save: 'Bild speichern',
-    saveTitle: 'Das Bild in ganzen Pixeln als PNG-Datei laden',
-    pause: 'Pause',
-    pauseTitle: 'Die Zeit des Programms anhalten oder weiterlaufen lassen (Pause-Taste)',
-    step: 'Schritt',
-    stepTitle: 'Angehalten: bis zum nächsten Bild weiter (Strg+Rechts); mit Umschalt einen Tick',
-    record: 'Aufnahme',
-    recordTitle: 'Aufnehmen, was das Bild zeigt, bis zum nächsten Druck (GIF und WebP)',
-    paused: 'angehalten',
-    pausedKeys: 'weiter mit Pause, nächstes Bild mit Schritt',
-    recording: 'Aufnahme läuft',
-    saved: 'gespeichert:',
-    ended: 'Programm beendet',
-    startAgain: 'Neu starten',
-    badLink: 'Die Tasten im Link sind nicht richtig URL-kodiert. Das Programm startet ohne sie.',
-    keys: {
-      F1: 'Hinweise zum Programm',
-      F2: 'Hinweise zum Drucken',
-      DOWN: 'Pfeil nach unten: Lauf anhalten',
-      LEFT: 'Pfeil nach links: Zeichen löschen',
-      BS: 'Rücktaste',
-      ESC: 'Eingabe löschen',
-      RET: 'Eingabetaste',
-    },
-  };
+  // The languages the page speaks, German (the default) first, and the one
+  // it speaks: the link's (?lang= or #lang=), else the one chosen on the
+  // page before (remembered), else the first of the browser's languages the
+  // page has, else German.
+  const LANGUAGES = Object.keys(Web.words);
+  const known = (code) => (LANGUAGES.includes(code) ? code : null);
+  let language = known(linkLanguage()) || known(remembered(STORE.language, '')) || browserLanguage() || LANGUAGES[0];
+  let W = Web.words[language];
+
+  // The page's word `name` with each {placeholder} filled from `values`.
+  function text(name, values = {}) {
+    return W[name].replace(/\{([a-z]+)\}/g, (all, key) => (key in values ? String(values[key]) : all));
+  }
 
   // The page's controls, in two groups. Their keys (Alt+Enter, Pause,
   // Ctrl+Right) are taken before the program sees any key. `label` and
   // `title` may depend on the page's state (see updateControls).
   const CONTROLS = [
     [
-      { id: 'vollbild', label: () => WORDS.fullScreen, title: () => WORDS.fullScreenTitle, run: toggleFullScreen },
-      { id: 'tasten', label: () => WORDS.screenKeys, title: () => WORDS.screenKeysTitle, run: toggleScreenKeys },
-      { id: 'tastatur', label: () => WORDS.deviceKeyboard, title: () => WORDS.deviceKeyboardTitle,
+      { id: 'vollbild', label: () => W.FullScreen, title: () => W.FullScreenTitle, run: toggleFullScreen },
+      { id: 'tasten', label: () => W.ScreenKeys, title: () => W.ScreenKeysTitle, run: toggleScreenKeys },
+      { id: 'tastatur', label: () => W.Keyboard, title: () => W.KeyboardTitle,
         run: openDeviceKeyboard, touchOnly: true },
-      { id: 'skalierung', label: () => (fit ? WORDS.whole : WORDS.fit),
-        title: () => (fit ? WORDS.wholeTitle : WORDS.fitTitle), run: toggleScale },
+      { id: 'skalierung', label: () => (fit ? W.WholePixels : W.Fit),
+        title: () => (fit ? W.WholePixelsTitle : W.FitTitle), run: toggleScale },
     ],
     [
-      { id: 'ton', label: () => (muted ? WORDS.soundOn : WORDS.soundOff),
-        title: () => (muted ? WORDS.soundOnTitle : WORDS.soundOffTitle), run: toggleSound },
-      { id: 'bild', label: () => WORDS.save, title: () => WORDS.saveTitle, run: savePicture },
-      { id: 'pause', label: () => WORDS.pause, title: () => WORDS.pauseTitle, run: togglePause },
-      { id: 'schritt', label: () => WORDS.step, title: () => WORDS.stepTitle, run: (e) => step(e.shiftKey) },
-      { id: 'aufnahme', label: () => WORDS.record, title: () => WORDS.recordTitle, run: () => Web.recording.toggle() },
+      { id: 'ton', label: () => (muted ? W.SoundOn : W.SoundOff),
+        title: () => (muted ? W.SoundOnTitle : W.SoundOffTitle), run: toggleSound },
+      { id: 'bild', label: () => W.SavePicture, title: () => W.SavePictureTitle, run: savePicture },
+      { id: 'pause', label: () => W.Pause, title: () => W.PauseTitle, run: togglePause },
+      { id: 'schritt', label: () => W.Step, title: () => W.StepTitle, run: (e) => step(e.shiftKey) },
+      { id: 'aufnahme', label: () => W.Record, title: () => W.RecordTitle, run: () => Web.recording.toggle() },
     ],
   ];
 
   // The on-screen keys, in two groups of rows: what the menu, the scenes,
   // the colour page, the quit question and scene 8's input take. `key` is
-  // the lumiroka-render token the button types.
+  // the lumiroka-render token the button types, `title` its tooltip's word.
   const SCREEN_KEYS = [
     [
       [
@@ -105,8 +81,10 @@ Web.page = (function () {
         { key: 'j' }, { key: 'n' },
       ],
       [
-        { key: 'F1', label: 'F1' }, { key: 'F2', label: 'F2' }, { key: 'DOWN', label: '↓' }, { key: 'LEFT', label: '←' },
-        { key: 'BS', label: '⌫' }, { key: 'ESC', label: 'Esc' }, { key: 'RET', label: 'RETURN ↵', wide: true },
+        { key: 'F1', label: 'F1', title: 'KeyF1' }, { key: 'F2', label: 'F2', title: 'KeyF2' },
+        { key: 'DOWN', label: '↓', title: 'KeyDown' }, { key: 'LEFT', label: '←', title: 'KeyLeft' },
+        { key: 'BS', label: '⌫', title: 'KeyBackspace' }, { key: 'ESC', label: 'Esc', title: 'KeyEscape' },
+        { key: 'RET', label: 'RETURN ↵', title: 'KeyReturn', wide: true },
       ],
     ],
   ];
@@ -129,7 +107,7 @@ Web.page = (function () {
   const columns = { left: el('links'), right: el('rechts'), below: el('unten') };
   const groups = {};  // tastenA, tastenB, knoepfeA, knoepfeB
   const buttons = {};  // the controls, by id
-  const pageTitle = document.title;
+  const keyTitles = [];  // {button, word}: the on-screen keys' tooltips
   let linkText = null;
   let restart = null;
   let runtimeReady = false;
@@ -141,6 +119,33 @@ Web.page = (function () {
   // size), CSS pixels within the page (`css`), the arrangement chosen.
   const view = { rect: null, scaled: false, css: null, arrangement: null, fit };
   window.lumiroka.view = view;
+
+  // ?lang=CODE, else #lang=CODE (null for none).
+  function linkLanguage() {
+    return new URLSearchParams(window.location.search).get('lang') || readFragment().lang;
+  }
+
+  function browserLanguage() {
+    const wanted = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+    for (const tag of wanted) {
+      const code = known(String(tag || '').split('-')[0].toLowerCase());
+      if (code) return code;
+    }
+    return null;
+  }
+
+  // The fragment's parameters: {lang, keys}, each null where not given (keys
+  // still URL-encoded).
+  function readFragment() {
+    let lang = null;
+    let keys = null;
+    for (const part of window.location.hash.slice(1).split('&')) {
+      if (part.startsWith(LANG_PARAMETER)) lang = part.slice(LANG_PARAMETER.length);
+      else if (keys === null && part.startsWith(KEYS_PARAMETER)) keys = part.slice(KEYS_PARAMETER.length);
+      else if (keys !== null) keys += `&${part}`;
+    }
+    return { lang, keys };
+  }
 
   function remembered(key, fallback) {
     try {
@@ -267,9 +272,9 @@ Web.page = (function () {
   // The page's title names the lasting states: paused, recording.
   function showState() {
     const states = [];
-    if (Web.clock.paused) states.push(WORDS.paused);
-    if (window.lumiroka.recording) states.push(WORDS.recording);
-    document.title = [pageTitle, ...states].join(' – ');
+    if (Web.clock.paused) states.push(W.Paused);
+    if (window.lumiroka.recording) states.push(W.Recording);
+    document.title = [W.Title, ...states].join(' – ');
   }
 
   // --- controls --------------------------------------------------------------
@@ -365,7 +370,7 @@ Web.page = (function () {
     else Web.clock.pause();
     const paused = Web.clock.paused;
     buttons.pause.setAttribute('aria-pressed', String(paused));
-    say('angehalten', paused ? `${WORDS.paused} – ${WORDS.pausedKeys}` : '');
+    say('angehalten', paused ? `${W.Paused} – ${W.PausedKeys}` : '');
   }
 
   // Schritt: on to the next picture, or by one tick; a running program
@@ -409,7 +414,7 @@ Web.page = (function () {
       link.click();
       link.remove();
       setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-      say('gespeichert', `${WORDS.saved} ${name}`, MESSAGE_MS);
+      say('gespeichert', text('Saved', { file: name }), MESSAGE_MS);
     }, 'image/png');
   }
 
@@ -434,6 +439,64 @@ Web.page = (function () {
       button.textContent = c.label();
       button.title = c.title();
     }
+  }
+
+  // --- the page's language -----------------------------------------------------------
+  // Every word of the page in the language chosen.
+  function useLanguage(code) {
+    language = code;
+    W = Web.words[code];
+    document.documentElement.lang = code;
+    updateControls();
+    for (const k of keyTitles) k.button.title = W[k.word];
+    for (const other of LANGUAGES) buttons.sprachen[other].setAttribute('aria-pressed', String(other === code));
+    el('ende').firstElementChild.textContent = W.Ended;
+    el('neustart').textContent = W.Restart;
+    deviceInput.setAttribute('aria-label', W.DeviceInput);
+    showState();
+    if (Web.a11y) Web.a11y.useWords();
+  }
+
+  // The switch: the page and the program in the other language, the
+  // program from its menu; remembered, and put into a ?lang= or #lang= of
+  // the address, so that a reload keeps it.
+  function switchLanguage(code) {
+    if (code === language) return;
+    remember(STORE.language, code);
+    const url = new URL(window.location.href);
+    const inQuery = url.searchParams.has('lang');
+    if (inQuery) url.searchParams.set('lang', code);
+    const parts = url.hash.slice(1).split('&');
+    const inFragment = parts.some((p) => p.startsWith(LANG_PARAMETER));
+    if (inFragment) url.hash = parts.map((p) => (p.startsWith(LANG_PARAMETER) ? LANG_PARAMETER + code : p)).join('&');
+    if (inQuery || inFragment) window.history.replaceState(window.history.state, '', url.href);
+    useLanguage(code);
+    linkText = '';
+    say('meldung', '');
+    layout();
+    startProgramAgain();
+  }
+
+  // "Deutsch | English": each language's name in itself.
+  function buildLanguageSwitch() {
+    const group = document.createElement('span');
+    group.className = 'sprachen';
+    buttons.sprachen = {};
+    LANGUAGES.forEach((code, i) => {
+      if (i > 0) {
+        const bar = document.createElement('span');
+        bar.textContent = '|';
+        bar.setAttribute('aria-hidden', 'true');
+        group.append(bar);
+      }
+      const words = Web.words[code];
+      const button = makeButton(words.Language, words.LanguageTitle, () => switchLanguage(code));
+      button.id = `sprache-${code}`;
+      button.lang = code;
+      buttons.sprachen[code] = button;
+      group.append(button);
+    });
+    groups.knoepfeA.append(group);
   }
 
   const touchScreen = () => window.matchMedia('(pointer: coarse)').matches;
@@ -461,8 +524,9 @@ Web.page = (function () {
         const line = document.createElement('div');
         line.className = 'tastenreihe';
         for (const k of row) {
-          const button = makeButton(k.label || k.key, WORDS.keys[k.key], () => Web.type(k.key));
+          const button = makeButton(k.label || k.key, k.title && W[k.title], () => Web.type(k.key));
           button.dataset.key = k.key;
+          if (k.title) keyTitles.push({ button, word: k.title });
           if (k.wide) button.className = 'breit';
           line.append(button);
         }
@@ -530,12 +594,12 @@ Web.page = (function () {
   }
 
   function readLink() {
-    const hash = window.location.hash;
-    if (!hash.startsWith(LINK_PREFIX)) return '';
+    const { keys } = readFragment();
+    if (keys === null) return '';
     try {
-      return decodeURIComponent(hash.slice(LINK_PREFIX.length));
+      return decodeURIComponent(keys);
     } catch (err) {
-      showLinkError(WORDS.badLink);
+      showLinkError(W.LinkNotEncoded);
       return '';
     }
   }
@@ -544,12 +608,23 @@ Web.page = (function () {
     say('meldung', message, ERROR_MS);
   }
 
-  // A slide that links into the open page (a new #keys=): the program
-  // starts again with the new link.
+  // A slide that links into the open page (a new #keys= or #lang=): the
+  // program starts again with the new link, in the link's language.
   function onHashChange() {
-    if (!window.location.hash.startsWith(LINK_PREFIX)) return;
+    const { lang, keys } = readFragment();
+    const other = known(lang) && lang !== language;
+    if (keys === null && !other) return;
     say('meldung', '');
+    if (other) {
+      useLanguage(lang);
+      layout();
+    }
     linkText = readLink();
+    startProgramAgain();
+  }
+
+  // The program starts again: with linkText, in the page's language.
+  function startProgramAgain() {
     if (restart) {
       startAgain();
       return;
@@ -581,11 +656,11 @@ Web.page = (function () {
     Web.screen.attach(canvas);
     Web.sound.setMuted(muted);
     buildControls();
+    buildLanguageSwitch();
     buildScreenKeys();
     // Tablets and phones have no keyboard: there the keys show at once.
     showScreenKeys(touchScreen());
-    el('ende').firstElementChild.textContent = WORDS.ended;
-    el('neustart').textContent = WORDS.startAgain;
+    useLanguage(language);
     linkText = readLink();
     el('neustart').addEventListener('click', startAgain);
     window.addEventListener('keydown', onKeyDown);
@@ -615,5 +690,8 @@ Web.page = (function () {
   }
 
   start();
-  return { takeLinkText, showLinkError, programEnded, layout, say, showState };
+  return {
+    takeLinkText, showLinkError, programEnded, layout, say, showState, text,
+    language: () => language, words: () => W,
+  };
 })();

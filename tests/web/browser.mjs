@@ -24,15 +24,16 @@ const FLAGS = [
 // A fresh profile each time, removed again by close().
 // `hasTouch` makes it a touch screen (a coarse pointer) as tablets have;
 // `deviceScaleFactor` gives it that many device pixels per CSS pixel, as
-// phones have.
+// phones have. `locale` is the browser's language (navigator.languages),
+// German unless a test asks for another.
 export async function launchBrowser({ viewport = { width: 1000, height: 760 }, hasTouch = false,
-  deviceScaleFactor = 1 } = {}) {
+  deviceScaleFactor = 1, locale = 'de-DE' } = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error('no chromium found: install it or set LUMIROKA_CHROMIUM');
   const profile = mkdtempSync(join(tmpdir(), 'lumiroka-chromium-'));
   // Playwright adds --no-sandbox itself when it runs as root.
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath, headless: true, args: FLAGS, viewport, hasTouch, deviceScaleFactor,
+    executablePath, headless: true, args: FLAGS, viewport, hasTouch, deviceScaleFactor, locale,
   });
   return {
     context,

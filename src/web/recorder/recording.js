@@ -23,6 +23,8 @@ Web.recording = (function () {
   let running = null;      // {fromTick, started (Date), pictures}
   let finishing = [];      // recordings written by the worker, oldest first
   let lengthCheck = null;
+  // The page's words, in its language.
+  const word = (name, values) => Web.page.text(name, values);
 
   function fileName(date, extension) {
     const two = (n) => String(n).padStart(2, '0');
@@ -81,7 +83,7 @@ Web.recording = (function () {
     w.onmessage = (e) => written(e.data);
     w.onerror = (e) => {
       e.preventDefault();
-      failed(e.message || 'Aufzeichner nicht geladen');
+      failed(e.message || word('RecorderNotLoaded'));
     };
     return w;
   }
@@ -90,7 +92,7 @@ Web.recording = (function () {
     workerError = message;
     worker = null;
     for (const r of finishing.splice(0)) r.errors = message;
-    if (!running) say(`Aufnahme nicht gespeichert: ${message}`);
+    if (!running) say(word('RecordingNotSaved', { reason: message }));
   }
 
   function written(message) {
@@ -105,7 +107,7 @@ Web.recording = (function () {
     r.webpBytes = message.webp ? message.webp.length : 0;
     record.recordings.push(r.summary());
     if (!message.gif) {
-      say(`Aufnahme nicht gespeichert: ${message.errors.replace(/\n/g, ' ').trim()}`);
+      say(word('RecordingNotSaved', { reason: message.errors.replace(/\n/g, ' ').trim() }));
       return;
     }
     const gif = download(message.gif, fileName(r.started, 'gif'), 'image/gif');
@@ -116,9 +118,9 @@ Web.recording = (function () {
     if (message.webp) {
       webp = download(message.webp, fileName(r.started, 'webp'), 'image/webp');
       webp.id = 'aufnahme-webp';
-      webp.textContent = `auch als WebP (${Math.ceil(message.webp.length / 1024)} kB)`;
+      webp.textContent = word('AlsoWebp', { size: Math.ceil(message.webp.length / 1024) });
     }
-    if (!running) say(`gespeichert: ${gif.download}`, webp);
+    if (!running) say(word('Saved', { file: gif.download }), webp);
   }
 
   // --- the program's side (recording.cpp) --------------------------------------------
@@ -134,11 +136,11 @@ Web.recording = (function () {
     record.recording = { fromTick, pictures: 0 };
     if (worker) worker.postMessage({ type: 'start', fromTick });
     pressed(true);
-    say('Aufnahme läuft');
+    say(word('Recording'));
     const longest = LONGEST_SECONDS * Web.clock.ticksPerMs * 1000;
     lengthCheck = setInterval(() => {
       if (running && Web.clock.ticks() - running.fromTick >= longest) toggle();
-      else if (running) say(`Aufnahme läuft ${runningTime(running.fromTick)}`);
+      else if (running) say(`${word('Recording')} ${runningTime(running.fromTick)}`);
     }, 1000);
   }
 
@@ -164,12 +166,12 @@ Web.recording = (function () {
     if (!worker) {
       r.errors = workerError;
       record.recordings.push(r.summary());
-      say(`Aufnahme nicht gespeichert: ${workerError}`);
+      say(word('RecordingNotSaved', { reason: workerError }));
       return;
     }
     finishing.push(r);
     worker.postMessage({ type: 'finish', tick });
-    say('Aufnahme wird gespeichert …');
+    say(word('RecordingFinishing'));
   }
 
   // --- the button -------------------------------------------------------------------
