@@ -108,6 +108,11 @@ Web.page = (function () {
   const groups = {};  // tastenA, tastenB, knoepfeA, knoepfeB
   const buttons = {};  // the controls, by id
   const keyTitles = [];  // {button, word}: the on-screen keys' tooltips
+  // The page's title: the document's own in the language it was written in
+  // (make_pages.mjs puts the default language's words into it), else the
+  // language's.
+  const written = { language: document.documentElement.lang, title: document.title };
+  let pageTitle = written.title;
   let linkText = null;
   let restart = null;
   let runtimeReady = false;
@@ -274,7 +279,7 @@ Web.page = (function () {
     const states = [];
     if (Web.clock.paused) states.push(W.Paused);
     if (window.lumiroka.recording) states.push(W.Recording);
-    document.title = [W.Title, ...states].join(' – ');
+    document.title = [pageTitle, ...states].join(' – ');
   }
 
   // --- controls --------------------------------------------------------------
@@ -447,6 +452,7 @@ Web.page = (function () {
     language = code;
     W = Web.words[code];
     document.documentElement.lang = code;
+    pageTitle = code === written.language && written.title ? written.title : W.Title;
     updateControls();
     for (const k of keyTitles) k.button.title = W[k.word];
     for (const other of LANGUAGES) buttons.sprachen[other].setAttribute('aria-pressed', String(other === code));

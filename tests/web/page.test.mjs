@@ -31,13 +31,13 @@ after(async () => {
 
 // The program's picture on the page is exactly what lumiroka-render shows
 // for the keys typed so far (after the keys of `link`), at the tick of the
-// picture shown: both on the program's time line.
-async function expectSameAsRender(page, what, link = '') {
+// picture shown: both on the program's time line; in `lang` where given.
+async function expectSameAsRender(page, what, link = '', lang = null) {
   const screen = await readScreen(page);
   const script = scriptFor(screen.keys.filter((k) => k.tick <= screen.tick), screen.tick, link);
-  const diff = compareWithCanvas(screen.rgba, renderPicture(script));
-  assert.equal(diff.differing, 0,
-    `${what}: ${diff.differing} pixels differ from lumiroka-render --keys '${script}', first ${JSON.stringify(diff.first)}`);
+  const diff = compareWithCanvas(screen.rgba, renderPicture(script, 1, lang));
+  assert.equal(diff.differing, 0, `${what}: ${diff.differing} pixels differ from lumiroka-render ` +
+    `${lang ? `--lang ${lang} ` : ''}--keys '${script}', first ${JSON.stringify(diff.first)}`);
 }
 
 async function press(page, key, ticksAfter) {
@@ -636,5 +636,201 @@ describe('Ton aus and a new link', () => {
     }
     assert.deepEqual(page.errors, []);
     await page.close();
+  });
+});
+
+describe('the page\'s language', () => {
+  const langOf = (page) => page.evaluate(() => document.documentElement.lang);
+  // The build's word table of every language, from the catalogue.
+  const wordsOf = (page) => page.evaluate(() => Web.words);
+  const restarted = (page, runs) => page.waitForFunction((n) => window.lumiroka.runs === n, runs);
+
+  // Every word of the page for eyes and screen readers (its title, the
+  // texts, tooltips and labels of its elements), but for those that say
+  // which language they are in (the switch's other language).
+  const pageTexts = (page) => page.evaluate(() => {
+    const out = [document.title];
+    for (const e of document.querySelectorAll('#lumiroka *')) {
+      if (e.closest('[lang]') !== document.documentElement) continue;
+      for (const a of ['title', 'aria-label']) if (e.getAttribute(a)) out.push(e.getAttribute(a));
+      if (e.children.length === 0 && e.textContent.trim()) out.push(e.textContent.trim());
+    }
+    return out;
+  });
+
+  // Where the page shows which word.
+  const PLACES = [
+    ['#vollbild', 'text', 'FullScreen'], ['#vollbild', 'title', 'FullScreenTitle'], ['#tasten', 'text', 'ScreenKeys'],
+    ['#skalierung', 'text', 'WholePixels'], ['#skalierung', 'title', 'WholePixelsTitle'], ['#ton', 'text', 'SoundOff'],
+    ['#bild', 'text', 'SavePicture'], ['#schritt', 'title', 'StepTitle'], ['#aufnahme', 'text', 'Record'],
+    ['[data-key="F1"]', 'title', 'KeyF1'], ['[data-key="RET"]', 'title', 'KeyReturn'], ['#ende p', 'text', 'Ended'],
+    ['#neustart', 'text', 'Restart'], ['#eingabe', 'aria-label', 'DeviceInput'],
+    ['#barrierefreiheit-knopf', 'text', 'Accessibility'], ['#barrierefreiheit-titel', 'text', 'Accessibility'],
+  ];
+
+  async function expectWords(page, lang) {
+    const words = await wordsOf(page);
+    const w = words[lang];
+    assert.equal(await langOf(page), lang);
+    assert.equal(await page.title(), w.Title);
+    for (const [selector, where, word] of PLACES) {
+      const shown = await page.$eval(selector, (e, a) => (a === 'text' ? e.textContent : e.getAttribute(a)), where);
+      assert.equal(shown, w[word], `${selector} ${where}`);
+    }
+    assert.equal(await page.getAttribute(`#sprache-${lang}`, 'aria-pressed'), 'true');
+    // No word of another language is left (the words all languages share aside).
+    const foreign = new Set();
+    for (const [other, ow] of Object.entries(words)) {
+      if (other === lang) continue;
+      for (const [name, text] of Object.entries(ow)) if (text !== w[name]) foreign.add(text);
+    }
+    assert.deepEqual((await pageTexts(page)).filter((t) => foreign.has(t)), []);
+  }
+
+  test('?lang=en and #lang=en: the page\'s words, html lang and the program in English, as lumiroka-render --lang en',
+    async () => {
+      const page = await openPage(browser.context, `${server.url}?lang=en`);
+      await waitTicks(page, 6);
+      await expectWords(page, 'en');
+      await expectSameAsRender(page, 'the English menu', '', 'en');
+      const { en } = await wordsOf(page);
+      assert.match(await page.getAttribute('#bildschirm', 'aria-label'), /^Lumiroka: Travelling and standing waves/);
+      await page.click('#pause');
+      assert.equal(await page.textContent('#angehalten'), `${en.Paused} – ${en.PausedKeys}`);
+      assert.equal(await page.title(), `${en.Title} – ${en.Paused}`);
+      await page.click('#pause');
+      // The English quit question takes y; the page says so in English.
+      await press(page, 'Enter', 20);
+      await page.keyboard.press('y');
+      await page.waitForFunction(() => window.lumiroka.ended);
+      assert.equal(await page.textContent('#ende p'), en.Ended);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+
+      // In the fragment beside the keys, and a bad link's message.
+      const link = 'wait 5 2 wait 30';
+      const linked = await openPage(browser.context, `${server.url}#lang=en&keys=${encodeURIComponent(link)}`);
+      await linked.waitForFunction(() => Web.clock.ticks() >= 40);
+      assert.equal(await langOf(linked), 'en');
+      await expectSameAsRender(linked, 'English scene 2 from a link', link, 'en');
+      await linked.close();
+      const bad = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent('8 wait zehn')}&lang=en`);
+      const message = await bad.textContent('#meldung');
+      const [before, after] = en.LinkBroken.split('{problem}');
+      assert.ok(message.startsWith(before) && message.endsWith(after) && message.includes('“zehn”') &&
+        message.includes('column 8'), message);
+      await waitTicks(bad, 6);
+      await expectSameAsRender(bad, 'the English menu after a bad link', '', 'en');
+      await bad.close();
+    });
+
+  test('without a choice the browser\'s languages decide: the first that is de or en, else German', async () => {
+    const b = await launchBrowser({ locale: 'en-US' });
+    try {
+      const page = await openPage(b.context, server.url);
+      await waitTicks(page, 6);
+      await expectWords(page, 'en');
+      await expectSameAsRender(page, 'the menu for a browser in en-US', '', 'en');
+      const cases = [
+        { languages: ['fr-FR', 'en-GB', 'de'], lang: 'en' },
+        { languages: ['fr', 'de-AT', 'en-US'], lang: 'de' },
+        { languages: ['EN'], lang: 'en' },
+        { languages: ['fr-FR', 'it', 'eo'], lang: 'de' },
+        { languages: [], lang: 'en' },  // none listed: navigator.language (en-US) decides
+      ];
+      for (const c of cases) {
+        const p = await b.context.newPage();
+        await p.addInitScript((list) => {
+          Object.defineProperty(Navigator.prototype, 'languages', { get: () => list });
+        }, c.languages);
+        await p.goto(server.url);
+        await p.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
+        assert.equal(await langOf(p), c.lang, c.languages.join(', '));
+        await p.close();
+      }
+    } finally {
+      await b.close();
+    }
+  });
+
+  test('the switch starts the program again at the menu in the other language, remembered; also after the end',
+    async () => {
+      const b = await launchBrowser();
+      try {
+        const page = await openPage(b.context, server.url);
+        await press(page, '2', 30);
+        await page.click('#sprache-en');
+        await restarted(page, 2);
+        await waitTicks(page, 6);
+        await expectWords(page, 'en');
+        await expectSameAsRender(page, 'the English menu after the switch', '', 'en');
+        assert.deepEqual(page.errors, []);
+        await page.close();
+
+        const again = await openPage(b.context, server.url);
+        await waitTicks(again, 6);
+        await expectWords(again, 'en');
+        await expectSameAsRender(again, 'the English menu, remembered', '', 'en');
+        // After the quit question the switch starts the program too.
+        await press(again, 'Enter', 20);
+        await again.keyboard.press('y');
+        await again.waitForFunction(() => window.lumiroka.ended);
+        await again.click('#sprache-de');
+        await restarted(again, 2);
+        await waitTicks(again, 6);
+        assert.equal(await again.isHidden('#ende'), true);
+        await expectWords(again, 'de');
+        await expectSameAsRender(again, 'the German menu after the switch');
+        await again.close();
+
+        const third = await openPage(b.context, server.url);
+        assert.equal(await langOf(third), 'de');
+        await third.close();
+      } finally {
+        await b.close();
+      }
+    });
+
+  test('the remembered choice beats the browser\'s language, ?lang= and #lang= beat both', async () => {
+    const b = await launchBrowser({ locale: 'en-US' });
+    try {
+      const open = async (suffix) => openPage(b.context, `${server.url}${suffix}`);
+      let page = await open('');
+      assert.equal(await langOf(page), 'en');
+      await page.click('#sprache-de');
+      await restarted(page, 2);
+      await page.close();
+      page = await open('');
+      assert.equal(await langOf(page), 'de', 'remembered, against the browser\'s en-US');
+      // A link that changes to #lang=en in the open page starts it again in English.
+      await page.evaluate(() => { window.location.hash = '#lang=en'; });
+      await restarted(page, 2);
+      await waitTicks(page, 6);
+      await expectSameAsRender(page, 'the English menu after #lang=en', '', 'en');
+      await page.close();
+
+      for (const suffix of ['?lang=en', '#lang=en']) {
+        page = await open(suffix);
+        await waitTicks(page, 6);
+        assert.equal(await langOf(page), 'en', suffix);
+        await expectSameAsRender(page, `the menu of ${suffix}`, '', 'en');
+        await page.close();
+      }
+      // The link's language is not remembered; a switch on such a page puts
+      // its choice into the address, so that a reload keeps it.
+      page = await open('');
+      assert.equal(await langOf(page), 'de');
+      await page.close();
+      page = await open('?lang=en');
+      await page.click('#sprache-de');
+      await restarted(page, 2);
+      assert.match(page.url(), /\?lang=de$/);
+      await page.reload();
+      await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
+      assert.equal(await langOf(page), 'de');
+      await page.close();
+    } finally {
+      await b.close();
+    }
   });
 });

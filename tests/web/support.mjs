@@ -167,11 +167,11 @@ function withTempDir(body) {
 }
 
 // The picture lumiroka-render shows at the end of `script`, as RGB,
-// enlarged `scale` times.
-export function renderPicture(script, scale = 1) {
+// enlarged `scale` times, in the language `lang` (its default: German).
+export function renderPicture(script, scale = 1, lang = null) {
   return withTempDir((dir) => {
     const png = join(dir, 'out.png');
-    execFileSync(RENDER, ['--keys', script, '--png', png, '--scale', String(scale)]);
+    execFileSync(RENDER, ['--keys', script, '--png', png, '--scale', String(scale), ...(lang ? ['--lang', lang] : [])]);
     return decodePng(readFileSync(png));
   });
 }

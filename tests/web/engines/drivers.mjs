@@ -79,7 +79,8 @@ async function openFirefox() {
     userDataDir: profile,
     // Puppeteer's profile turns this off; users have it on, and file://
     // must work with it.
-    extraPrefsFirefox: { 'security.fileuri.strict_origin_policy': true },
+    // And the browser's language is German, as in the chromium tests.
+    extraPrefsFirefox: { 'security.fileuri.strict_origin_policy': true, 'intl.accept_languages': 'de-DE, de' },
   });
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 760 });
@@ -120,7 +121,9 @@ async function openWebKit() {
   const { Builder, Key } = await import('selenium-webdriver');
   const xvfb = await startXvfb();
   const port = await freePort();
-  const env = { ...process.env, DISPLAY: xvfb.display, WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+  // The browser's language (navigator.languages) comes from the locale: C,
+  // which the page speaks German to (a German locale need not be installed).
+  const env = { ...process.env, DISPLAY: xvfb.display, WEBKIT_DISABLE_COMPOSITING_MODE: '1', LC_ALL: 'C.UTF-8' };
   const driverProcess = spawn(WEBKIT_DRIVER, [`--port=${port}`], { env, stdio: 'ignore' });
   const stop = () => {
     driverProcess.kill();
