@@ -330,14 +330,17 @@ def write_page_words(entries, po_paths, catalogue_path, out):
     """Web.words: for each language code ("de", and LANG of each LANG.po),
     the page's entries by name ("Title" for Page.Title)."""
     page = [(i, e) for i, e in enumerate(entries) if e["context"].startswith("Page.")]
-    languages = {"de": {e["context"][5:]: e["text"] for _, e in page}}
+    sources = [("de", catalogue_path, [e["text"] for e in entries])]
     for path in po_paths:
-        code = os.path.splitext(os.path.basename(path))[0]
-        texts = translations(entries, catalogue_path, path)
+        sources.append((os.path.splitext(os.path.basename(path))[0], path, translations(entries, catalogue_path, path)))
+    languages = {}
+    for code, path, texts in sources:
+        for i, e in page:
+            # The table is inlined into the single-file page's script.
+            if "</" in texts[i]:
+                raise Failure(f"{path}: {e['context']} holds '</', which ends the page's script")
         languages[code] = {e["context"][5:]: texts[i] for i, e in page}
-    table = json.dumps(languages, ensure_ascii=False, indent=0, sort_keys=False)
-    if "</" in table:
-        raise Failure(f"{catalogue_path}: a page text holds '</', which would end the page's script")
+    table = json.dumps(languages, ensure_ascii=False, indent=0)
     with open(out, "w", encoding="utf-8") as f:
         f.write("// Made by tools/po_catalogue.py from the catalogue's Page entries; do not edit.\n")
         f.write(f"Web.words = {table};\n")

@@ -4,10 +4,12 @@
 Each case breaks one entry of a small, good PO file and runs the step as the
 build runs it (po_catalogue.py table CATALOGUE PO OUT): it must fail with the
 file and the line of the broken entry and the reason, and write no table.
-The good file itself must give the table the program is built with.
+The good file itself must give the table the program is built with, and
+the web page's word table (po_catalogue.py page CATALOGUE OUT.js PO...).
 
   test_po_catalogue.py TOOL
 """
+import json
 import os
 import subprocess
 import sys
@@ -24,6 +26,7 @@ TEXT(Standing, EndA,         F32, 1, 508, 1, "jeweils um   /2 davor")
 TEXT(Status, Saved,          Free, 0, 0, 0, "gespeichert: {file}")
 TEXT(Usage, Keys,            Free, 0, 0, 0, "F12\\tBild speichern\\n"
                                             "\\t(PNG)")
+TEXT(Page, Saved,            Free, 0, 0, 0, "»{file}« gespeichert")
 """
 
 GOOD_PO = """\
@@ -51,6 +54,10 @@ msgid ""
 msgstr ""
 "F12\\tsave the picture\\n"
 "\\t(PNG)"
+
+msgctxt "Page.Saved"
+msgid "»{file}« gespeichert"
+msgstr "saved “{file}”"
 """
 
 # name, text in the good file, its replacement, the msgctxt whose line the
@@ -157,6 +164,52 @@ class BadPoFiles(unittest.TestCase):
                 self.assertTrue(run.stderr.startswith(f"po_catalogue: {where}"), run.stderr)
                 self.assertIn(words.replace("CATALOGUE", self.catalogue), run.stderr)
                 self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
+
+
+class PageWords(unittest.TestCase):
+    """The page's words: the Page entries of German and of each PO file."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.catalogue = os.path.join(self.dir.name, "catalogue_de.inc")
+        with open(self.catalogue, "w", encoding="utf-8") as f:
+            f.write(CATALOGUE)
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def run_step(self, po_text):
+        po = os.path.join(self.dir.name, "en.po")
+        out = os.path.join(self.dir.name, "page_words.js")
+        with open(po, "w", encoding="utf-8") as f:
+            f.write(po_text)
+        run = subprocess.run([sys.executable, TOOL, "page", self.catalogue, out, po],
+                             capture_output=True, text=True, timeout=60)
+        table = None
+        if os.path.exists(out):
+            with open(out, encoding="utf-8") as f:
+                table = f.read()
+        return run, po, table
+
+    def test_the_page_entries_in_every_language(self):
+        run, _, table = self.run_step(GOOD_PO)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        start = table.index("Web.words = ")
+        words = json.loads(table[start + len("Web.words = "):].rstrip().rstrip(";"))
+        self.assertEqual(words, {"de": {"Saved": "»{file}« gespeichert"}, "en": {"Saved": "saved “{file}”"}})
+        self.assertEqual(list(words), ["de", "en"], "German, the default, first")
+
+    def test_a_page_entry_is_checked_as_the_program_entries_are(self):
+        for old, new, words in [
+            ('"saved “{file}”"', '""', "Page.Saved is not translated"),
+            ('"saved “{file}”"', '"saved “{name}”"', "Page.Saved: placeholders {name}, the German text has {file}"),
+            ('"saved “{file}”"', '"saved {file}</script>"', "Page.Saved holds '</', which ends the page's script"),
+        ]:
+            with self.subTest(words):
+                run, _, table = self.run_step(GOOD_PO.replace(old, new, 1))
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIsNone(table, "a table was written")
+                self.assertIn(words, run.stderr)
 
 
 if __name__ == "__main__":
