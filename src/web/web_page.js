@@ -127,7 +127,8 @@ Web.page = (function () {
 
   // ?lang=CODE, else #lang=CODE (null for none).
   function linkLanguage() {
-    return new URLSearchParams(window.location.search).get('lang') || readFragment().lang;
+    const query = new URLSearchParams(window.location.search).get('lang');
+    return query ? query.toLowerCase() : readFragment().lang;
   }
 
   function browserLanguage() {
@@ -145,7 +146,7 @@ Web.page = (function () {
     let lang = null;
     let keys = null;
     for (const part of window.location.hash.slice(1).split('&')) {
-      if (part.startsWith(LANG_PARAMETER)) lang = part.slice(LANG_PARAMETER.length);
+      if (part.startsWith(LANG_PARAMETER)) lang = part.slice(LANG_PARAMETER.length).toLowerCase();
       else if (keys === null && part.startsWith(KEYS_PARAMETER)) keys = part.slice(KEYS_PARAMETER.length);
       else if (keys !== null) keys += `&${part}`;
     }

@@ -809,7 +809,7 @@ describe('the page\'s language', () => {
       await expectSameAsRender(page, 'the English menu after #lang=en', '', 'en');
       await page.close();
 
-      for (const suffix of ['?lang=en', '#lang=en']) {
+      for (const suffix of ['?lang=en', '#lang=EN']) {
         page = await open(suffix);
         await waitTicks(page, 6);
         assert.equal(await langOf(page), 'en', suffix);
