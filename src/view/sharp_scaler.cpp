@@ -80,6 +80,16 @@ void SharpScaler::Axis::build(int canvasSize, int shownSize) {
         pairKind[d] = static_cast<int>(at - pairWeights.begin());
         if (at == pairWeights.end()) pairWeights.push_back(w);
     }
+    pairAt.clear();
+    second.clear();
+    if (std::all_of(count.begin(), count.end(), [](int n) { return n <= 2; })) {
+        const auto whole = static_cast<int>(pairWeights.size());
+        pairWeights.push_back(256);
+        for (int d = 0; d < shownSize; ++d) {
+            pairAt.push_back((count[d] == 2 ? pairKind[d] : whole) * 256);
+            second.push_back(first[d] + count[d] - 1);
+        }
+    }
     shownFirst.assign(canvasSize, shownSize);
     shownLast.assign(canvasSize, -1);
     for (int d = 0; d < shownSize; ++d)
@@ -102,6 +112,16 @@ void SharpScaler::resize(int width_px, int height_px) {
 }
 
 void SharpScaler::scaleRow(const std::uint8_t* row, std::uint32_t* out, int d0, int d1) const {
+    // At 1x and above: one look-up a shown pixel, without a branch.
+    if (!x_.pairAt.empty()) {
+        const int* at = x_.pairAt.data();
+        const int* first = x_.first.data();
+        const int* second = x_.second.data();
+        const std::uint32_t* mixes = pairColours_.data();
+        for (int d = d0; d <= d1; ++d)
+            out[d] = mixes[at[d] + (row[first[d]] & 15) * 16 + (row[second[d]] & 15)];
+        return;
+    }
     for (int d = d0; d <= d1; ++d) {
         const int i = x_.first[d];
         const std::uint16_t* w = &x_.weights[x_.weightAt[d]];

@@ -49,6 +49,11 @@ private:
         // distinct first weights `pairWeights` it takes; -1 for the others.
         std::vector<int> pairKind;
         std::vector<std::uint16_t> pairWeights;
+        // At 1x and above every shown pixel is a pair, a plain one being the
+        // pair of its canvas pixel with itself at weight 256: `pairAt` is
+        // its pair's first entry in the table of mixes (kind * 256), `second`
+        // its second canvas pixel. Empty below 1x.
+        std::vector<int> pairAt, second;
         void build(int canvasSize, int shownSize);
     };
 
