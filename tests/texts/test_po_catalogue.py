@@ -110,7 +110,9 @@ def line_of(text, needle):
     return text[: text.index(needle)].count("\n") + 1
 
 
-class BadPoFiles(unittest.TestCase):
+class CatalogueStep(unittest.TestCase):
+    """The build step run on the small German catalogue and a PO file."""
+
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
         self.catalogue = os.path.join(self.dir.name, "catalogue_de.inc")
@@ -120,20 +122,29 @@ class BadPoFiles(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def run_step(self, po_text):
-        po = os.path.join(self.dir.name, "xx.po")
-        out = os.path.join(self.dir.name, "catalogue_xx.inc")
+    # Runs the tool's `mode` on `po_text` saved as `po_name`, writing `out_name`;
+    # `args` orders the tool's arguments from "po" and "out". Returns the run,
+    # the PO file's path and what was written (None when nothing was).
+    def run_tool(self, mode, po_text, po_name, out_name, args):
+        po = os.path.join(self.dir.name, po_name)
+        out = os.path.join(self.dir.name, out_name)
         with open(po, "w", encoding="utf-8") as f:
             f.write(po_text)
         if os.path.exists(out):
             os.remove(out)
-        run = subprocess.run([sys.executable, TOOL, "table", self.catalogue, po, out],
+        paths = {"po": po, "out": out}
+        run = subprocess.run([sys.executable, TOOL, mode, self.catalogue] + [paths[a] for a in args],
                              capture_output=True, text=True, timeout=60)
         table = None
         if os.path.exists(out):
             with open(out, encoding="utf-8") as f:
                 table = f.read()
         return run, po, table
+
+
+class BadPoFiles(CatalogueStep):
+    def run_step(self, po_text):
+        return self.run_tool("table", po_text, "xx.po", "catalogue_xx.inc", ["po", "out"])
 
     def test_the_good_file_gives_the_table(self):
         run, _, table = self.run_step(GOOD_PO)
@@ -166,30 +177,11 @@ class BadPoFiles(unittest.TestCase):
                 self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
 
 
-class PageWords(unittest.TestCase):
+class PageWords(CatalogueStep):
     """The page's words: the Page entries of German and of each PO file."""
 
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.catalogue = os.path.join(self.dir.name, "catalogue_de.inc")
-        with open(self.catalogue, "w", encoding="utf-8") as f:
-            f.write(CATALOGUE)
-
-    def tearDown(self):
-        self.dir.cleanup()
-
     def run_step(self, po_text):
-        po = os.path.join(self.dir.name, "en.po")
-        out = os.path.join(self.dir.name, "page_words.js")
-        with open(po, "w", encoding="utf-8") as f:
-            f.write(po_text)
-        run = subprocess.run([sys.executable, TOOL, "page", self.catalogue, out, po],
-                             capture_output=True, text=True, timeout=60)
-        table = None
-        if os.path.exists(out):
-            with open(out, encoding="utf-8") as f:
-                table = f.read()
-        return run, po, table
+        return self.run_tool("page", po_text, "en.po", "page_words.js", ["out", "po"])
 
     def test_the_page_entries_in_every_language(self):
         run, _, table = self.run_step(GOOD_PO)
