@@ -37,11 +37,8 @@ void prefault(SDL_Surface* s) {
 }  // namespace
 
 Layout layoutFor(int width, int height) {
-    Layout l;
-    l.scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-    l.left_px = std::max(0, (width - kScreenWidth * l.scale) / 2);
-    l.top_px = std::max(0, (height - kScreenHeight * l.scale) / 2);
-    return l;
+    const view::ViewRect r = view::wholeRect(width, height);
+    return Layout{view::wholeScaleOf(r), r.left_px, r.top_px};
 }
 
 SDL_Rect drawScaled(const WindowPixels& w, const Layout& layout, const std::uint8_t* indices, const CanvasBox& box,
