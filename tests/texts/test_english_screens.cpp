@@ -1,4 +1,4 @@
-// The program in English: the quit question takes y as well as j, the
+// The program in its languages: each quit question takes its own yes, the
 // screens show the English texts, and the render tool runs in both languages.
 #include <gtest/gtest.h>
 
@@ -27,26 +27,35 @@ bool Shows(const RenderResult& r, std::string_view text) {
     return false;
 }
 
-TEST(EnglishQuitQuestion, TakesYAndJAndN) {
+// Every language's question takes its own letter for yes (its catalogue's
+// Quit.YesKey) in either case, and the German j and RETURN.
+TEST(QuitQuestion, TakesEachLanguagesYesAndJAndN) {
     struct Case {
-        const char* answer;
+        std::string answer;
         std::size_t tones;  // 3: the opening tune only, 6: with the closing tune
         bool ends;
     };
-    const Case cases[] = {
-        {"y", 6, true}, {"Y", 6, true}, {"j", 6, true}, {"J", 6, true}, {"RET", 6, true},
-        {"n", 3, false}, {"N", 3, false}, {"x", 3, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
-        const auto r = RunIn(EnglishCatalogue(), std::string("RET wait 20 ") + c.answer + " wait 40");
-        EXPECT_EQ(r.tones.size(), c.tones);
-        EXPECT_EQ(r.programEnded, c.ends);
+    for (const Catalogue* catalogue : ProgramCatalogues()) {
+        const char yes = catalogue->yesKey();
+        ASSERT_TRUE(yes >= 'a' && yes <= 'z' && yes != 'n') << catalogue->code << ": " << yes;
+        const std::string upper(1, static_cast<char>(yes - 'a' + 'A'));
+        const Case cases[] = {
+            {std::string(1, yes), 6, true}, {upper, 6, true}, {"j", 6, true}, {"J", 6, true}, {"RET", 6, true},
+            {"n", 3, false}, {"N", 3, false}, {"x", 3, true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(catalogue->code) + " " + c.answer);
+            const auto r = RunIn(*catalogue, "RET wait 20 " + c.answer + " wait 40");
+            EXPECT_EQ(r.tones.size(), c.tones);
+            EXPECT_EQ(r.programEnded, c.ends);
+        }
     }
     // German takes no y: it is any other key, which quits without the tune.
     const auto german = RunIn(GermanCatalogue(), "RET wait 20 y wait 40");
     EXPECT_EQ(german.tones.size(), 3u);
     EXPECT_TRUE(german.programEnded);
+    const auto english = RunIn(EnglishCatalogue(), "RET wait 20 y wait 40");
+    EXPECT_EQ(english.tones.size(), 6u);
 }
 
 // A few texts of each screen, drawn where their screen draws them.
