@@ -173,7 +173,9 @@ def write_pot(entries, out):
             lines.append(f"#. {e['anchors']} '|' mark{'s' if e['anchors'] > 1 else ''} in the translation: {e['note']}")
         elif e["note"]:
             lines.append(f"#. {e['note']}")
-        lines.append(f"#: src/texts/catalogue_de.inc:{e['line']}")
+        # The file without the line: an entry added above would move every
+        # line after it, in every PO file.
+        lines.append("#: src/texts/catalogue_de.inc")
         lines.append(f"msgctxt {po_quote(e['context'])}")
         lines.append(f"msgid {po_quote(e['text'])}")
         lines.append('msgstr ""')
