@@ -91,6 +91,13 @@ std::string EntryName(TextId id) {
     return std::string(r.screen) + "." + std::string(r.name);
 }
 
+std::optional<TextId> EntryOfText(const Catalogue& catalogue, std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < kTextCount; ++i)
+        if (catalogue.entries[i].text == text) return static_cast<TextId>(i);
+    return std::nullopt;
+}
+
 std::string FillText(std::string_view pattern,
                      std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
     std::string out;

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +85,43 @@ TEST(EnglishScreens, ShowTheirEnglishTexts) {
     }
 }
 
+// Every language's screens, their texts picked by entry name: each screen
+// draws its entries, and no text of the German catalogue shows where the
+// language has its own (a text that bypasses the language's catalogue).
+TEST(EveryLanguagesScreens, DrawTheirEntriesByNameAndNoGermanBesideThem) {
+    const struct {
+        const char* keys;
+        std::vector<TextId> entries;
+    } screens[] = {
+        {"wait 5", {TextId::MenuTitle, TextId::MenuTravelling, TextId::MenuColours, TextId::MenuMakerLine}},
+        {"wait 5 f wait 20", {TextId::ColoursFull}},
+        {"wait 5 F1 wait 10", {TextId::HelpAnyKey}},
+        {"wait 5 RET wait 20", {TextId::QuitQuestion}},
+        {"wait 5 2 wait 30", {TextId::StandingPage2EndA, TextId::DiagramLineStart, TextId::ControlRun}},
+        {"wait 5 2 wait 30 s wait 60", {TextId::ControlRepeat}},
+        {"wait 5 2 wait 30 RET wait 20", {TextId::StandingVoltageAntinodes, TextId::ControlToMenu}},
+        {"wait 5 6 wait 30", {TextId::PairLabelUf, TextId::PairLabelIr, TextId::PairShown}},
+        {"wait 5 8 wait 20", {TextId::MismatchTitle, TextId::MismatchGiven}},
+    };
+    for (const Catalogue* catalogue : ProgramCatalogues()) {
+        for (const auto& s : screens) {
+            SCOPED_TRACE(std::string(catalogue->code) + ": " + s.keys);
+            const auto r = RunIn(*catalogue, s.keys);
+            for (TextId id : s.entries) {
+                const auto drawn = std::find_if(r.texts.begin(), r.texts.end(),
+                                                [&](const TextRecord& t) { return t.name == EntryName(id); });
+                EXPECT_NE(drawn, r.texts.end()) << EntryName(id) << " not drawn";
+            }
+            if (catalogue == &GermanCatalogue()) continue;
+            for (const TextRecord& t : r.texts) {
+                const auto german = EntryOfText(GermanCatalogue(), t.text);
+                if (!german || catalogue->entries[static_cast<std::size_t>(*german)].german) continue;
+                EXPECT_EQ(catalogue->text(*german), t.text) << "German " << EntryName(*german) << ": " << t.text;
+            }
+        }
+    }
+}
+
 // The translated marks put the glyphs where the English words leave room:
 // the line end's caption still ends at its arrow, the λ of the closing
 // sentence stands before its "/2".
@@ -137,7 +175,7 @@ TEST(RenderToolLanguage, GermanByDefaultWhateverTheLocaleEnglishAndPseudoOnReque
     EXPECT_NE(RunTool("--keys 'wait 5' --lang en").find("* General:"), std::string::npos);
     const std::string pseudo = RunTool("--keys 'wait 5' --lang pseudo");
     EXPECT_NE(pseudo.find("Träävelllinng"), std::string::npos) << pseudo.substr(0, 400);
-    EXPECT_EQ(RunTool("--keys 'wait 5' --lang fr"), "exit 2");
+    EXPECT_EQ(RunTool("--keys 'wait 5' --lang eo"), "exit 2");
 }
 
 }  // namespace
