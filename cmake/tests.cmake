@@ -39,6 +39,10 @@ add_test(NAME catalogue_po_files_checked
 # by its face and within its room; lists every fault of every file.
 add_test(NAME catalogue_release_check
   COMMAND ${LUMIROKA_PYTHON} ${PO_TOOL} check ${CATALOGUE_DE} --glyphs ${LUMIROKA_GLYPHS} ${LUMIROKA_PO_FILES})
+# A new language is one PO file: a copy of the source with one more builds
+# and speaks it.
+add_test(NAME catalogue_new_language_is_one_po_file
+  COMMAND ${LUMIROKA_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/texts/test_new_language.py ${CMAKE_CURRENT_SOURCE_DIR})
 lumiroka_test_area(scene_tests
   SOURCES tests/scenes/test_framework_diagram.cpp tests/scenes/test_framework_loop.cpp
           tests/scenes/test_mismatch_scene.cpp tests/scenes/test_mismatch_values.cpp tests/scenes/test_standing.cpp
