@@ -47,7 +47,8 @@ set(LUMIROKA_APP_SOURCES
 set(LUMIROKA_SCRIPT_SOURCES
   src/script/key_script_backend.cpp
   src/script/named_keys.cpp
-  src/script/script.cpp)
+  src/script/script.cpp
+  src/script/script_messages.cpp)
 
 set(LUMIROKA_PICTURE_SOURCES
   src/picture/animation.cpp
@@ -55,7 +56,8 @@ set(LUMIROKA_PICTURE_SOURCES
   src/picture/background_sink.cpp
   src/picture/gif_writer.cpp
   src/picture/image_output.cpp
-  src/picture/webp_writer.cpp)
+  src/picture/webp_writer.cpp
+  src/picture/write_reason.cpp)
 
 set(LUMIROKA_HEADLESS_SOURCES
   src/headless/headless_backend.cpp
