@@ -47,6 +47,7 @@ set(LUMIROKA_APP_SOURCES
 set(LUMIROKA_SCRIPT_SOURCES
   src/script/key_script_backend.cpp
   src/script/named_keys.cpp
+  src/script/program_time.cpp
   src/script/script.cpp
   src/script/script_messages.cpp)
 
@@ -59,8 +60,10 @@ set(LUMIROKA_PICTURE_SOURCES
   src/picture/webp_writer.cpp
   src/picture/write_reason.cpp)
 
+# The virtual clock alone, and the render runs on top of it.
+set(LUMIROKA_HEADLESS_BACKEND_SOURCES
+  src/headless/headless_backend.cpp)
 set(LUMIROKA_HEADLESS_SOURCES
-  src/headless/headless_backend.cpp
   src/headless/render_run.cpp)
 
 # Without main.cpp, which is the program lumiroka.
@@ -87,7 +90,6 @@ set(LUMIROKA_WEB_SOURCES
   src/web/link_script.cpp
   src/web/main.cpp
   src/web/page_view.cpp
-  src/web/program_time.cpp
   src/web/recording.cpp
   src/web/web_backend.cpp)
 
