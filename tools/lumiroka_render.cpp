@@ -31,7 +31,7 @@ using namespace lumiroka;
 constexpr const char* kUsage =
     "usage: lumiroka-render (--keys SCRIPT | --script FILE) [--png FILE] [--indices FILE] "
     "[--tones FILE] [--texts FILE] [--gif FILE] [--webp FILE] [--scale N] [--from TICK] [--tail TICKS] "
-    "[--lang de|en|pseudo] "
+    "[--lang LANG] "
     "| -h | --help | --version";
 
 constexpr const char* kHelp =
@@ -49,8 +49,8 @@ constexpr const char* kHelp =
     "  --scale N         enlarge PNGs, shots and animations N times (1 to 8)\n"
     "  --from TICK       start the animations at TICK (their time 0)\n"
     "  --tail TICKS      run on for TICKS after the script (default 0)\n"
-    "  --lang LANG       the program's language: de (the default, whatever the\n"
-    "                    locale), en, or pseudo (English a third longer, with\n"
+    "  --lang LANG       the program's language (de, the default whatever the\n"
+    "                    locale): {codes}, or pseudo (English a third longer, with\n"
     "                    accents: to find texts that do not grow with the language)\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
@@ -128,9 +128,7 @@ std::string readScale(const std::string& v, int& out) {
 std::string readLanguage(const std::string& v, const Catalogue*& out) {
     out = catalogueOf(v);
     if (out) return {};
-    std::string codes;
-    for (const Catalogue* c : ProgramCatalogues()) codes += std::string(c->code) + " ";
-    return badValue("--lang", say(TextId::MessageOneOf, {{"choices", codes + "pseudo"}}), v);
+    return badValue("--lang", say(TextId::MessageOneOf, {{"choices", LanguageCodes(" ") + " pseudo"}}), v);
 }
 
 // Every option takes one value; `apply` stores it, or says what is wrong with it.
@@ -198,7 +196,7 @@ Parsed parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     }
     exitCode = 0;
     if (err.empty() && help) {
-        std::printf("%s\n%s", kUsage, kHelp);
+        std::printf("%s\n%s", kUsage, FillText(kHelp, {{"codes", LanguageCodes(", ")}}).c_str());
         return Parsed::Exit;
     }
     if (err.empty() && version) {

@@ -230,7 +230,7 @@ TEST(CommandLine, TheVersionIsOneLine) {
 namespace lumiroka::desktop {
 namespace {
 
-TEST(CommandLine, LangNamesTheLanguageAndOnlyDeOrEn) {
+TEST(CommandLine, LangNamesOneOfTheProgramsLanguages) {
     const struct {
         std::vector<const char*> args;
         const Catalogue* catalogue;
@@ -248,14 +248,24 @@ TEST(CommandLine, LangNamesTheLanguageAndOnlyDeOrEn) {
         ASSERT_TRUE(line) << error;
         EXPECT_EQ(line->catalogue, c.catalogue);
     }
-    for (const char* bad : {"fr", "EN", "pseudo"}) {
+    // Every language of a PO file, and the message names them all.
+    std::string codes;
+    for (const Catalogue* catalogue : ProgramCatalogues()) {
+        const std::string code(catalogue->code);
+        std::string error;
+        const auto line = parseCommandLine(std::vector<const char*>{"--lang", code.c_str()}, error);
+        ASSERT_TRUE(line) << error;
+        EXPECT_EQ(line->catalogue, catalogue);
+        codes += code + " ";
+    }
+    for (const char* bad : {"eo", "EN", "pseudo"}) {
         std::string error;
         EXPECT_FALSE(parseCommandLine(std::vector<const char*>{"--lang", bad}, error, EnglishCatalogue()));
-        EXPECT_EQ(error, "--lang needs one of de en, not '" + std::string(bad) + "'");
+        EXPECT_EQ(error, "--lang needs one of " + codes.substr(0, codes.size() - 1) + ", not '" + bad + "'");
     }
     // After --help too, a bad or a second --lang is a mistake.
     for (const std::vector<const char*>& bad :
-         {std::vector<const char*>{"--help", "--lang", "fr"}, {"--help", "--lang"}, {"--lang", "de", "--help", "--lang", "en"}}) {
+         {std::vector<const char*>{"--help", "--lang", "eo"}, {"--help", "--lang"}, {"--lang", "de", "--help", "--lang", "en"}}) {
         std::string error;
         EXPECT_FALSE(parseCommandLine(bad, error)) << bad.back();
     }
