@@ -49,7 +49,7 @@ lumiroka_test_area(scene_tests
           tests/scenes/test_standing_pair.cpp tests/scenes/test_travelling.cpp tests/scenes/test_wave_sine.cpp
   LIBS lumiroka_headless)
 lumiroka_test_area(picture_tests
-  SOURCES tests/picture/test_animation.cpp tests/picture/test_png.cpp
+  SOURCES tests/picture/test_animation.cpp tests/picture/test_png.cpp tests/picture/test_write_reason.cpp
   LIBS lumiroka_headless PNG::PNG GIF::GIF PkgConfig::WEBP)
 lumiroka_test_area(doc_tests SOURCES tests/docs/test_doc_pictures.cpp LIBS PNG::PNG)
 target_compile_definitions(doc_tests PRIVATE LUMIROKA_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
