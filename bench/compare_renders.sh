@@ -83,6 +83,8 @@ run_case() {  # name, script
     "$tool" --keys "$script" --indices "$dir/last.pgm" --png "$dir/last.png" --texts "$dir/texts.txt" \
       --tones "$dir/tones.txt" --tail 20 >/dev/null
     png_to_ppm "$dir/last.png"
+    # The texts as drawn; their entries' names are no output of the program.
+    cut -f1-8 "$dir/texts.txt" > "$dir/texts.drawn" && rm "$dir/texts.txt"
   done
   if diff -r "$work/$case_n-old" "$work/$case_n-new" >/dev/null; then
     echo "same      $1 ($(ls "$work/$case_n-new" | wc -l) files)"

@@ -48,7 +48,8 @@ set(LUMIROKA_SCRIPT_SOURCES
   src/script/key_script_backend.cpp
   src/script/named_keys.cpp
   src/script/program_time.cpp
-  src/script/script.cpp)
+  src/script/script.cpp
+  src/script/script_messages.cpp)
 
 set(LUMIROKA_PICTURE_SOURCES
   src/picture/animation.cpp
@@ -56,7 +57,8 @@ set(LUMIROKA_PICTURE_SOURCES
   src/picture/background_sink.cpp
   src/picture/gif_writer.cpp
   src/picture/image_output.cpp
-  src/picture/webp_writer.cpp)
+  src/picture/webp_writer.cpp
+  src/picture/write_reason.cpp)
 
 # The virtual clock alone, and the render runs on top of it.
 set(LUMIROKA_HEADLESS_BACKEND_SOURCES

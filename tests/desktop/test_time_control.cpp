@@ -233,8 +233,10 @@ TEST(Capture, OutcomesAreSaidInTheProgramsLanguage) {
         {{Kind::RecordingNotStarted, Reason::FolderBlocked, "/x/f"},
          "Aufnahme nicht gestartet: Ordner /x/f nicht erreichbar: ein Teil des Pfads ist eine Datei",
          "recording not started: folder /x/f cannot be reached: part of the path is a file"},
+        // The system's reason in the program's words.
         {{Kind::RecordingNotSaved, Reason::WriteError, "File too large"},
-         "Aufnahme nicht gespeichert: Schreibfehler (File too large)", "recording not saved: write error (File too large)"},
+         "Aufnahme nicht gespeichert: Schreibfehler (Datei größer, als die Grenze für Dateigrößen erlaubt)",
+         "recording not saved: write error (file larger than the file-size limit)"},
         {{Kind::PictureNotSaved, Reason::FolderMissing, "/p"}, "Bild nicht gespeichert: Ordner /p fehlt",
          "picture not saved: folder /p is missing"},
         {{Kind::PictureNotSaved, Reason::FolderNoRights, "/p"}, "Bild nicht gespeichert: keine Schreibrechte für /p",

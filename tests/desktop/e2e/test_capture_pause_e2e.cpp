@@ -310,7 +310,7 @@ TEST_F(CapturePauseE2E, APictureOrRecordingThatCannotBeWrittenLeavesNoFile) {
     }
     ExpectShows(Rendered("", 30));
     Type({"F12"});
-    ExpectTitleWith("Bild nicht gespeichert: Schreibfehler (File too large)");
+    ExpectTitleWith("Bild nicht gespeichert: Schreibfehler (Datei größer, als die Grenze für Dateigrößen erlaubt)");
     Type({"shift+F12"});
     ExpectTitleWith("Aufnahme läuft");
     std::this_thread::sleep_for(500ms);
