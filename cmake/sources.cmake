@@ -47,6 +47,7 @@ set(LUMIROKA_APP_SOURCES
 set(LUMIROKA_SCRIPT_SOURCES
   src/script/key_script_backend.cpp
   src/script/named_keys.cpp
+  src/script/pause_control.cpp
   src/script/program_time.cpp
   src/script/script.cpp
   src/script/script_messages.cpp)
@@ -76,7 +77,6 @@ set(LUMIROKA_DESKTOP_SOURCES
   src/desktop/key_map.cpp
   src/desktop/language.cpp
   src/desktop/presenter.cpp
-  src/desktop/program_clock.cpp
   src/desktop/program_window.cpp
   src/desktop/sdl_backend.cpp
   src/desktop/sound_device.cpp
