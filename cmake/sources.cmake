@@ -25,6 +25,7 @@ set(LUMIROKA_VIEW_SOURCES
 
 set(LUMIROKA_SCENE_SOURCES
   src/scenes/scene_entry.cpp
+  src/scenes/text_clearance.cpp
   src/scenes/framework/line_diagram.cpp
   src/scenes/framework/scene_loop.cpp
   src/scenes/framework/wave_sine.cpp
