@@ -24,8 +24,8 @@ std::string toCp437(const std::string& utf8) {
             }
             cp = cp << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3F);
         }
-        const int code = extra < 0 ? -1 : unicodeToCp437(cp);
-        out += code > 0 ? static_cast<char>(code) : '?';
+        const int code = extra < 0 ? -1 : displayCodeOf(cp);
+        out += code > 0 && code < 256 ? static_cast<char>(code) : '?';
     }
     return out;
 }

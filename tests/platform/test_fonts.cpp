@@ -18,19 +18,19 @@ namespace {
 
 constexpr std::array<FontId, 3> kFonts = {FontId::F31, FontId::F32, FontId::F35};
 
-std::vector<std::uint8_t> codesOf(std::string_view text) {
-    std::vector<std::uint8_t> codes;
-    for (std::size_t pos = 0; pos < text.size();) codes.push_back(nextCp437(text, pos));
+std::vector<DisplayCode> codesOf(std::string_view text) {
+    std::vector<DisplayCode> codes;
+    for (std::size_t pos = 0; pos < text.size();) codes.push_back(nextDisplayCode(text, pos));
     return codes;
 }
 
 bool pixel(const Glyph& g, int x, int y) { return (g.rows[y] >> x & 1) != 0; }
 
-bool cellPixel(std::uint8_t code, int x, int y) { return (cellGlyph(code)[y] >> (7 - x) & 1) != 0; }
+bool cellPixel(DisplayCode code, int x, int y) { return (cellGlyph(code)[y] >> (7 - x) & 1) != 0; }
 
 // Pen position after drawing `text` from x with the given spacing.
 int penAfter(FontId font, int spacing, int x, std::string_view text) {
-    for (std::uint8_t code : codesOf(text)) x += fontGlyph(font, code).width + spacing;
+    for (DisplayCode code : codesOf(text)) x += fontGlyph(font, code).width + spacing;
     return x;
 }
 
@@ -71,7 +71,7 @@ TEST(FontMetrics, GlyphWidthsAreThoseOfTheWidthLists) {
         {FontId::F35, 12, "W"},
     };
     for (const WidthCase& c : cases) {
-        for (std::uint8_t code : codesOf(c.characters)) {
+        for (DisplayCode code : codesOf(c.characters)) {
             EXPECT_EQ(fontGlyph(c.font, code).width, c.width)
                 << "font " << static_cast<int>(c.font) << " code " << int{code};
         }
@@ -113,8 +113,8 @@ TEST(FontMetrics, ProgramTextsEndWhereTheScreensExpect) {
 
 TEST(FontMetrics, GlyphsStayInsideTheirBox) {
     for (FontId font : kFonts) {
-        for (int code = 0; code < 256; ++code) {
-            const Glyph& g = fontGlyph(font, static_cast<std::uint8_t>(code));
+        for (int code = 0; code < kDisplayCodeCount; ++code) {
+            const Glyph& g = fontGlyph(font, static_cast<DisplayCode>(code));
             ASSERT_LE(g.width, kMaxGlyphWidth);
             ASSERT_LE(g.height, kMaxGlyphHeight);
             for (int y = 0; y < kMaxGlyphHeight; ++y) {
@@ -129,8 +129,8 @@ TEST(FontMetrics, GlyphsStayInsideTheirBox) {
 
 TEST(FontMetrics, GlyphHeights) {
     const std::set<int> shortSymbols = {7, 22, 23, 24};
-    for (int code = 0; code < 256; ++code) {
-        const auto c = static_cast<std::uint8_t>(code);
+    for (int code = 0; code < kDisplayCodeCount; ++code) {
+        const auto c = static_cast<DisplayCode>(code);
         if (fontGlyph(FontId::F31, c).width != 0) {
             EXPECT_EQ(fontGlyph(FontId::F31, c).height, shortSymbols.count(code) ? 7 : 12) << code;
         }
@@ -183,9 +183,9 @@ TEST(FontMetrics, NeighbouringLettersDoNotTouchAtSpacingZero) {
         if (std::isalnum(c)) alnum += static_cast<char>(c);
     }
     alnum += "äöüÄÖÜß";
-    const std::vector<std::uint8_t> codes = codesOf(alnum);
+    const std::vector<DisplayCode> codes = codesOf(alnum);
     for (FontId font : kFonts) {
-        for (std::uint8_t code : codes) {
+        for (DisplayCode code : codes) {
             const Glyph& g = fontGlyph(font, code);
             for (int y = 0; y < g.height; ++y) {
                 EXPECT_FALSE(pixel(g, g.width - 1, y))
@@ -199,13 +199,13 @@ TEST(FontMetrics, NeighbouringLettersDoNotTouchAtSpacingZero) {
 // Coverage
 
 TEST(FontCoverage, EveryFontHasAsciiAndTheGermanLetters) {
-    const std::vector<std::uint8_t> german = codesOf("äöüÄÖÜß");
+    const std::vector<DisplayCode> german = codesOf("äöüÄÖÜß");
     for (FontId font : kFonts) {
         for (int code = 32; code <= 126; ++code) {
             EXPECT_GT(fontGlyph(font, static_cast<std::uint8_t>(code)).width, 0)
                 << "font " << static_cast<int>(font) << " code " << code;
         }
-        for (std::uint8_t code : german) {
+        for (DisplayCode code : german) {
             EXPECT_GT(fontGlyph(font, code).width, 0) << "font " << static_cast<int>(font) << " " << int{code};
         }
     }
@@ -256,11 +256,11 @@ TEST(FontCoverage, ProgramTextsHaveAllTheirGlyphs) {
     };
     for (const auto& [font, lines] : texts) {
         for (const std::string& line : lines) {
-            const std::vector<std::uint8_t> codes = codesOf(line);
+            const std::vector<DisplayCode> codes = codesOf(line);
             EXPECT_EQ(std::count(codes.begin(), codes.end(), '?'),
                       std::count(line.begin(), line.end(), '?'))
                 << "character outside the code page in: " << line;
-            for (std::uint8_t code : codes) {
+            for (DisplayCode code : codes) {
                 EXPECT_GT(fontGlyph(font, code).width, 0)
                     << "font " << static_cast<int>(font) << " code " << int{code} << " in: " << line;
             }
@@ -407,10 +407,13 @@ TEST(Font31Symbols, InvertedQuestionMarkIsTheQuestionMarkTurned) {
 // Text cells
 
 TEST(TextCells, EveryCodeHasItsShape) {
-    for (int code = 0; code < 256; ++code) {
+    const std::set<char32_t> blanks = {U'\0', U' ', U'\u00A0', U'\u202F'};
+    for (int code = 0; code < kDisplayCodeCount; ++code) {
+        const auto c = static_cast<DisplayCode>(code);
         bool inked = false;
-        for (std::uint8_t row : cellGlyph(static_cast<std::uint8_t>(code))) inked = inked || row != 0;
-        EXPECT_EQ(inked, code != 0 && code != 32 && code != 255) << code;
+        for (std::uint8_t row : cellGlyph(c)) inked = inked || row != 0;
+        EXPECT_EQ(inked, blanks.count(unicodeOf(c)) == 0) << code;
+        EXPECT_EQ(cellsDraw(unicodeOf(c)), code >= 32) << code;
     }
     for (std::uint8_t row : cellGlyph(219)) EXPECT_EQ(row, 0xFF);
     EXPECT_NE(cellGlyph('?'), cellGlyph(0xA8));
@@ -465,7 +468,7 @@ std::set<int> expectedCrossings(int weight, int centre) {
 template <typename Pixel>
 void checkBoxEdges(const char* what, int width, int height, int cx, int cy, Pixel&& set) {
     for (const BoxCase& box : kBoxes) {
-        const std::uint8_t code = codesOf(box.character)[0];
+        const DisplayCode code = codesOf(box.character)[0];
         std::set<int> top, bottom, left, right;
         for (int x = 0; x < width; ++x) {
             if (set(code, x, 0)) top.insert(x);
@@ -509,7 +512,7 @@ TEST(BoxDrawing, DoubleLinesFormCorners) {
         {"╪", {{3, 0}, {3, 6}, {3, 8}, {3, 15}}, {{3, 7}}},
     };
     for (const Pixels& c : cases) {
-        const std::uint8_t code = codesOf(c.character)[0];
+        const DisplayCode code = codesOf(c.character)[0];
         for (auto [x, y] : c.set) EXPECT_TRUE(cellPixel(code, x, y)) << c.character << " " << x << "," << y;
         for (auto [x, y] : c.clear) EXPECT_FALSE(cellPixel(code, x, y)) << c.character << " " << x << "," << y;
     }
@@ -520,16 +523,16 @@ TEST(BoxDrawing, DoubleLinesFormCorners) {
 
 TEST(Cp437, EveryCodeRoundTrips) {
     std::set<char32_t> seen;
-    for (int code = 0; code < 256; ++code) {
-        const auto c = static_cast<std::uint8_t>(code);
-        const char32_t cp = cp437ToUnicode(c);
+    for (int code = 0; code < kDisplayCodeCount; ++code) {
+        const auto c = static_cast<DisplayCode>(code);
+        const char32_t cp = unicodeOf(c);
         EXPECT_TRUE(seen.insert(cp).second) << "two codes for one character: " << code;
-        EXPECT_EQ(unicodeToCp437(cp), code);
-        const std::string utf8 = cp437ToUtf8(c);
+        EXPECT_EQ(displayCodeOf(cp), code);
+        const std::string utf8 = displayCodeToUtf8(c);
         std::size_t pos = 0;
-        EXPECT_EQ(nextCp437(utf8, pos), c);
+        EXPECT_EQ(nextDisplayCode(utf8, pos), c);
         EXPECT_EQ(pos, utf8.size());
-        EXPECT_EQ(cp437Length(utf8), 1u);
+        EXPECT_EQ(displayLength(utf8), 1u);
         if (code < 128) {
             EXPECT_EQ(cp, static_cast<char32_t>(code));
         }
@@ -545,13 +548,13 @@ TEST(Cp437, CharactersOfTheProgram) {
         {U'\u00B5', 0xE6}, {U'\u03BC', 0xE6}, {U'\u00A0', 0xFF}, {U'\x18', 24},
         {U'€', -1}, {U'λ', -1}, {U'\u2212', -1}, {U'\U0001F600', -1},
     };
-    for (auto [cp, code] : cases) EXPECT_EQ(unicodeToCp437(cp), code) << static_cast<std::uint32_t>(cp);
+    for (auto [cp, code] : cases) EXPECT_EQ(displayCodeOf(cp), code) << static_cast<std::uint32_t>(cp);
 }
 
 TEST(Cp437, MalformedUtf8GivesQuestionMarks) {
     struct Case {
         std::string bytes;
-        std::vector<std::uint8_t> codes;
+        std::vector<DisplayCode> codes;
     };
     const Case cases[] = {
         {"a\xC3\xA4z", {'a', 0x84, 'z'}},
@@ -571,7 +574,7 @@ TEST(Cp437, MalformedUtf8GivesQuestionMarks) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(codesOf(c.bytes), c.codes) << "input of " << c.bytes.size() << " bytes";
-        EXPECT_EQ(cp437Length(c.bytes), c.codes.size());
+        EXPECT_EQ(displayLength(c.bytes), c.codes.size());
     }
 }
 
@@ -579,7 +582,7 @@ TEST(Cp437, DecoderStopsAtTheEndOfTheView) {
     const std::string buffer = "x\xC3\xA4";  // "xä", viewed without its last byte
     const std::string_view view(buffer.data(), 2);
     std::size_t pos = 1;
-    EXPECT_EQ(nextCp437(view, pos), '?');
+    EXPECT_EQ(nextDisplayCode(view, pos), '?');
     EXPECT_EQ(pos, 2u);
 }
 
