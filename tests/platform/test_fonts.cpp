@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -266,6 +268,260 @@ TEST(FontCoverage, ProgramTextsHaveAllTheirGlyphs) {
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// The letters of Western and Central European languages: each one its base
+// letter with a mark, in every font and in the text cells.
+
+// A glyph of a font or a cell as rows of pixels, bit x = column x.
+struct Shape {
+    int width = 0, height = 0;
+    std::array<std::uint16_t, 16> rows{};
+    bool operator==(const Shape&) const = default;
+};
+
+Shape shapeOf(FontId font, DisplayCode code) {
+    const Glyph& g = fontGlyph(font, code);
+    Shape s{g.width, g.height, {}};
+    for (int y = 0; y < g.height; ++y) s.rows[y] = g.rows[y];
+    return s;
+}
+
+Shape cellShapeOf(DisplayCode code) {
+    Shape s{8, 16, {}};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (cellPixel(code, x, y)) s.rows[y] = static_cast<std::uint16_t>(s.rows[y] | 1u << x);
+    return s;
+}
+
+struct Ink {
+    int top = -1, bottom = -1, left = 16, right = -1;
+};
+
+Ink inkOf(const Shape& s, int fromRow = 0, int toRow = 15) {
+    Ink ink;
+    for (int y = std::max(fromRow, 0); y <= toRow && y < s.height; ++y) {
+        if (s.rows[y] == 0) continue;
+        if (ink.top < 0) ink.top = y;
+        ink.bottom = y;
+        for (int x = 0; x < 16; ++x)
+            if (s.rows[y] >> x & 1) ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+    }
+    return ink;
+}
+
+enum class Where { Above, Below, Beside };
+
+// Letters that share a mark, with their bases; a mark over capitals (and the
+// ascender of l) is a group of its own.
+struct MarkGroup {
+    const char* mark;
+    Where where;
+    const char* letters;
+    const char* bases;
+};
+
+constexpr MarkGroup kMarkGroups[] = {
+    {"acute", Where::Above, "áéíóúýćńśźŕ", "aeıouycnszr"},
+    {"acute over capitals", Where::Above, "ÁÉÍÓÚÝĆŃŚŹŔĹĺ", "AEIOUYCNSZRLl"},
+    {"grave", Where::Above, "àèìòù", "aeıou"},
+    {"grave over capitals", Where::Above, "ÀÈÌÒÙ", "AEIOU"},
+    {"circumflex", Where::Above, "âêîôû", "aeıou"},
+    {"circumflex over capitals", Where::Above, "ÂÊÎÔÛ", "AEIOU"},
+    {"diaeresis", Where::Above, "äëïöüÿ", "aeıouy"},
+    {"diaeresis over capitals", Where::Above, "ÄËÏÖÜŸ", "AEIOUY"},
+    {"tilde", Where::Above, "ãñõ", "ano"},
+    {"tilde over capitals", Where::Above, "ÃÑÕ", "ANO"},
+    {"ring", Where::Above, "åů", "au"},
+    {"ring over capitals", Where::Above, "ÅŮ", "AU"},
+    {"caron", Where::Above, "čěňřšž", "cenrsz"},
+    {"caron over capitals", Where::Above, "ČĎĚŇŘŠŤŽ", "CDENRSTZ"},
+    {"breve", Where::Above, "ă", "a"},
+    {"breve over capitals", Where::Above, "Ă", "A"},
+    {"double acute", Where::Above, "őű", "ou"},
+    {"double acute over capitals", Where::Above, "ŐŰ", "OU"},
+    {"dot above", Where::Above, "ż", "z"},
+    {"dot above over capitals", Where::Above, "Ż", "Z"},
+    {"cedilla", Where::Below, "çşţÇŞŢ", "cstCST"},
+    {"ogonek", Where::Below, "ąęĄĘ", "aeAE"},
+    {"apostrophe", Where::Beside, "ďľťĽ", "dltL"},
+};
+
+struct Face {
+    const char* name;
+    Shape (*shape)(DisplayCode);
+};
+
+const Face kFaces[] = {
+    {"font 31", [](DisplayCode c) { return shapeOf(FontId::F31, c); }},
+    {"font 32", [](DisplayCode c) { return shapeOf(FontId::F32, c); }},
+    {"font 35", [](DisplayCode c) { return shapeOf(FontId::F35, c); }},
+    {"cells", cellShapeOf},
+};
+
+// The columns the base moved right by in the letter (a mark wider than a
+// narrow base moves it), found from the base's bottom row; -1 if none fits.
+int shiftOf(const Shape& letter, const Shape& base, int row) {
+    for (int s = 0; s < 4; ++s)
+        if (letter.rows[row] == static_cast<std::uint16_t>(base.rows[row] << s)) return s;
+    return -1;
+}
+
+// In its box, on the base's baseline (whose row it keeps), the last column
+// blank, the mark where its group puts it: above (a capital gives up at most
+// two rows to it), below the whole base, or beside the base's ink.
+TEST(EuropeanLetters, StandInTheirBoxOnTheBaselineWithTheMarkInItsPlace) {
+    for (const Face& face : kFaces) {
+        for (const MarkGroup& group : kMarkGroups) {
+            const std::vector<DisplayCode> letters = codesOf(group.letters), bases = codesOf(group.bases);
+            ASSERT_EQ(letters.size(), bases.size()) << group.mark;
+            for (std::size_t i = 0; i < letters.size(); ++i) {
+                // The German letters keep the shapes they were drawn with; a
+                // cell draws ď with a narrower bowl, as d and its apostrophe
+                // do not fit in seven columns.
+                if (std::u32string_view(U"äöüÄÖÜ").find(unicodeOf(letters[i])) != std::u32string_view::npos) continue;
+                if (face.shape == cellShapeOf && unicodeOf(letters[i]) == U'ď') continue;
+                const Shape letter = face.shape(letters[i]), base = face.shape(bases[i]);
+                const std::string where = std::string(face.name) + " " + group.mark + " letter " + std::to_string(i);
+                ASSERT_GT(base.width, 0) << where;
+                ASSERT_EQ(letter.height, base.height) << where;
+                ASSERT_GE(letter.width, base.width) << where;
+                for (int y = 0; y < 16; ++y) {
+                    EXPECT_EQ(letter.rows[y] >> (letter.width - 1), 0) << where << " row " << y;
+                }
+                const Ink l = inkOf(letter), b = inkOf(base);
+                const int s = shiftOf(letter, base, b.bottom);
+                if (group.where == Where::Below) {
+                    EXPECT_GT(l.bottom, b.bottom) << where;
+                    EXPECT_EQ(l.top, b.top) << where;
+                    for (int y = b.top; y <= b.bottom; ++y)
+                        EXPECT_EQ(letter.rows[y], static_cast<std::uint16_t>(base.rows[y] << s)) << where << " row " << y;
+                    continue;
+                }
+                EXPECT_EQ(l.bottom, b.bottom) << where;
+                ASSERT_GE(s, 0) << where << ": the base's baseline row is not in the letter";
+                if (group.where == Where::Beside) {
+                    // The base whole, the mark right of its ink in the mark's rows.
+                    bool marked = false;
+                    for (int y = 0; y < 16; ++y) {
+                        EXPECT_EQ(letter.rows[y] & base.rows[y], base.rows[y]) << where << " row " << y;
+                        const auto mark = static_cast<std::uint16_t>(letter.rows[y] & ~base.rows[y]);
+                        if (mark == 0) continue;
+                        marked = true;
+                        EXPECT_GT(std::countr_zero(mark), 31 - std::countl_zero(std::uint32_t{base.rows[y]}))
+                            << where << " row " << y;
+                    }
+                    EXPECT_TRUE(marked) << where;
+                    continue;
+                }
+                // The mark stands from the base's top up (a capital that fills
+                // the box to its top row gives up rows to it, two at most).
+                EXPECT_LE(l.top, b.top) << where;
+                EXPECT_NE(letter, base) << where << ": no mark";
+                for (int y = b.top + 2; y <= b.bottom; ++y) EXPECT_NE(letter.rows[y], 0) << where << " row " << y;
+            }
+        }
+    }
+}
+
+// One mark stands at one height in a face: all acutes over small letters
+// start in the same row, all over capitals in another, and so on; marks over
+// small letters stand over the letter's middle, within a pixel and a half (a
+// one-pixel acute leans right of it).
+TEST(EuropeanLetters, AMarkStandsAtOneHeightAndOverTheMiddleOfItsLetter) {
+    for (const Face& face : kFaces) {
+        for (const MarkGroup& group : kMarkGroups) {
+            const std::vector<DisplayCode> letters = codesOf(group.letters), bases = codesOf(group.bases);
+            std::set<int> tops, bottoms;
+            for (std::size_t i = 0; i < letters.size(); ++i) {
+                const Shape letter = face.shape(letters[i]), base = face.shape(bases[i]);
+                tops.insert(inkOf(letter).top);
+                bottoms.insert(inkOf(letter).bottom);
+                const Ink b = inkOf(base);
+                if (std::u32string_view(U"äöü").find(unicodeOf(letters[i])) != std::u32string_view::npos) continue;
+                const char32_t baseChar = unicodeOf(bases[i]);
+                const bool ascender = baseChar == U'd' || baseChar == U'l' || baseChar == U't';
+                const bool small = ((baseChar >= U'a' && baseChar <= U'z') || baseChar == U'ı') && !ascender;
+                if (group.where != Where::Above || !small) continue;
+                const int s = shiftOf(letter, base, b.bottom);
+                Shape mark = letter;
+                for (int y = 0; y < 16; ++y) mark.rows[y] &= static_cast<std::uint16_t>(~(base.rows[y] << s));
+                const Ink m = inkOf(mark);
+                const int twiceOff = (m.left + m.right) - (b.left + b.right + 2 * s);
+                EXPECT_LE(std::abs(twiceOff), 3) << face.name << " " << group.mark << " letter " << i;
+                EXPECT_LT(m.bottom, b.top) << face.name << " " << group.mark << " letter " << i;
+            }
+            if (group.where == Where::Below) {
+                EXPECT_EQ(bottoms.size(), 1u) << face.name << " " << group.mark;
+            } else if (group.where == Where::Above) {
+                EXPECT_EQ(tops.size(), 1u) << face.name << " " << group.mark;
+            }
+        }
+    }
+}
+
+// What the build's check of the texts asks: whether a face draws a character
+// and the list of what it draws.
+TEST(FontCoverage, EveryFaceDrawsTheLettersOfWesternAndCentralEurope) {
+    // The letters of ISO 8859-1 and 8859-2, œ Œ Ÿ and the signs of French and
+    // Spanish texts.
+    const std::string european =
+        "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞßàáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿ"
+        "ĄąĂăĆćČčĎďĐđĘęĚěĹĺĽľŁłŃńŇňŐőŔŕŘřŚśŞşŠšŢţŤťŮůŰűŹźŻżŽžŒœŸ"
+        "¡¿«»‹›‘’‚“”„–—…\u00A0\u202F";
+    for (FontId font : kFonts) {
+        const std::string listed = fontCharacters(font);
+        for (std::size_t pos = 0; pos < european.size();) {
+            const std::size_t at = pos;
+            const char32_t c = *nextCodePoint(european, pos);
+            const std::string ch = european.substr(at, pos - at);
+            EXPECT_TRUE(fontDraws(font, c)) << "font " << static_cast<int>(font) << " " << ch;
+            EXPECT_NE(listed.find(ch), std::string::npos) << "font " << static_cast<int>(font) << " " << ch;
+        }
+    }
+    for (std::size_t pos = 0; pos < european.size();) {
+        const char32_t c = *nextCodePoint(european, pos);
+        EXPECT_TRUE(cellsDraw(c)) << static_cast<std::uint32_t>(c);
+    }
+}
+
+TEST(FontCoverage, TheListOfAFaceIsWhatItDrawsOnceEachInDisplayOrder) {
+    const struct {
+        const char* face;
+        std::string listed;
+        bool (*draws)(char32_t);
+    } faces[] = {
+        {"31", fontCharacters(FontId::F31), [](char32_t c) { return fontDraws(FontId::F31, c); }},
+        {"32", fontCharacters(FontId::F32), [](char32_t c) { return fontDraws(FontId::F32, c); }},
+        {"35", fontCharacters(FontId::F35), [](char32_t c) { return fontDraws(FontId::F35, c); }},
+        {"cells", cellCharacters(), cellsDraw},
+    };
+    for (const auto& f : faces) {
+        std::vector<int> codes;
+        for (std::size_t pos = 0; pos < f.listed.size();) {
+            const auto c = nextCodePoint(f.listed, pos);
+            ASSERT_TRUE(c.has_value()) << f.face;
+            EXPECT_TRUE(f.draws(*c)) << f.face << " " << static_cast<std::uint32_t>(*c);
+            codes.push_back(displayCodeOf(*c));
+        }
+        EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end())) << f.face;
+        EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end()) << f.face;
+        int drawn = 0;
+        for (int code = 32; code < kDisplayCodeCount; ++code) drawn += f.draws(unicodeOf(static_cast<DisplayCode>(code)));
+        EXPECT_EQ(static_cast<int>(codes.size()), drawn) << f.face;
+        EXPECT_EQ(codes.front(), ' ') << f.face;
+    }
+    // What a face lacks, and what the display has no code for.
+    const std::pair<FontId, char32_t> missing[] = {
+        {FontId::F31, U'░'}, {FontId::F35, U'Ω'}, {FontId::F31, U'€'}, {FontId::F32, U'λ'}, {FontId::F35, U'\x07'},
+    };
+    for (auto [font, c] : missing) EXPECT_FALSE(fontDraws(font, c)) << static_cast<std::uint32_t>(c);
+    EXPECT_TRUE(fontDraws(FontId::F32, U'░'));
+    EXPECT_TRUE(fontDraws(FontId::F31, U'\x07'));  // the special glyphs are drawn, though not listed
+    EXPECT_FALSE(cellsDraw(U'€'));
+    EXPECT_FALSE(cellsDraw(U'\x07'));
 }
 
 // ---------------------------------------------------------------------------

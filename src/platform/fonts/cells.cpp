@@ -1892,16 +1892,22 @@ constexpr bool takenFromFont31(int code) {
 }
 
 // The cells' marks are font 31's: over small letters and below all letters
-// two rows lower, as the letters are; over capitals in the same rows 0 to 2,
-// above the capital at its full height.
+// two rows lower, as the letters are; over capitals, which keep their full
+// height in a cell, ending in row 1 above the blank row 2 (as in É and Ä), a
+// ring from row 0 down to the capital (as in Å).
 constexpr MarkSet cellMarks(const MarkSet& font31) {
     MarkSet cells = font31;
     for (std::size_t k = 0; k < kMarkKinds; ++k) {
         cells.small[k].top = static_cast<std::uint8_t>(cells.small[k].top + kCellRowsAboveFont31);
         cells.small[k].shorten = 0;
         MarkArt& tall = cells.tall[k];
-        const bool above = tall.shorten > 0;
-        if (!above) tall.top = static_cast<std::uint8_t>(tall.top + kCellRowsAboveFont31);
+        if (tall.shorten > 0) {
+            int rows = 0;
+            while (rows < 4 && tall.rows[rows] != nullptr) ++rows;
+            tall.top = static_cast<std::uint8_t>(rows >= 2 ? 0 : 2 - rows);
+        } else {
+            tall.top = static_cast<std::uint8_t>(tall.top + kCellRowsAboveFont31);
+        }
         tall.shorten = 0;
     }
     return cells;
@@ -2027,7 +2033,7 @@ CellTable buildCells() {
         const auto kind = static_cast<std::size_t>(r.mark);
         const MarkArt art = r.mark == MarkKind::Same ? MarkArt{}
                                                       : (isTallBase(r.base) ? marks.tall : marks.small)[kind];
-        cells[code] = cellOf(compose(bitmapOfCell(cells[base]), art, r.mark, 8));
+        cells[code] = cellOf(compose(bitmapOfCell(cells[base]), art, r.mark, isTallBase(r.base), 8));
         drawn[code] = true;
     }
     for (int code = 0xB0; code <= 0xDF; ++code) {

@@ -5,8 +5,9 @@
 // rows a capital gives up under each mark. A font's own picture of a letter
 // always wins over the composed one.
 //
-// A mark stands centred over the ink of its base (the grave accent rounds a
-// half pixel to the left, every other mark to the right); the ogonek hangs
+// A mark stands centred over the ink of its base, of a tall base's top rows
+// (the grave accent rounds a half pixel to the left, every other mark to the
+// right); the ogonek hangs
 // from the base's right ink column; the apostrophe of ď, ť, ľ and Ľ stands
 // one blank column right of the base's ink in the mark's rows. The glyph
 // grows to the right (and, for a mark wider than a narrow base, to the left)
@@ -186,9 +187,17 @@ constexpr int inkMiddle(const Bitmap& b) {
     return (top + bottom + 1) / 2;
 }
 
+// The first row of a base's ink.
+constexpr int inkTop(const Bitmap& b) {
+    for (int y = 0; y < b.height; ++y)
+        if (b.rows[y] != 0) return y;
+    return 0;
+}
+
 // `base` with `mark` of kind `kind`; `maxWidth` bounds the result (the cell's
-// 8 columns; a glyph's 16).
-constexpr Bitmap compose(Bitmap base, const MarkArt& mark, MarkKind kind, int maxWidth) {
+// 8 columns; a glyph's 16). A mark over a tall base stands over the ink of
+// its top three rows (the stem of L, not its foot).
+constexpr Bitmap compose(Bitmap base, const MarkArt& mark, MarkKind kind, bool tall, int maxWidth) {
     if (kind == MarkKind::Same) return base;
     if (mark.rows[0] == nullptr) throw "the font has no art for this mark";
     for (int n = 0; n < mark.shorten; ++n) base = withoutRepeatedRow(base, inkMiddle(base));
@@ -200,7 +209,7 @@ constexpr Bitmap compose(Bitmap base, const MarkArt& mark, MarkKind kind, int ma
         ++art.height;
     }
     const InkSpan m = inkOf(art);
-    const InkSpan b = inkOf(base);
+    const InkSpan b = tall && mark.top < inkTop(base) ? inkOf(base, inkTop(base), inkTop(base) + 2) : inkOf(base);
     if (m.empty() || b.empty()) throw "mark or base without ink";
 
     int x = 0;  // column of the art's column 0
@@ -276,7 +285,7 @@ constexpr FontTable withComposedLetters(FontTable font, const MarkSet& marks,
                 placed.shorten = 0;
             }
         }
-        font[code] = glyphOf(compose(b, placed, r.mark, kMaxGlyphWidth));
+        font[code] = glyphOf(compose(b, placed, r.mark, tall, kMaxGlyphWidth));
     }
     return font;
 }

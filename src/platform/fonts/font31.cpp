@@ -1978,7 +1978,21 @@ constexpr MarkSet kMarks = {
 // clang-format on
 
 // Capitals without a repeated row to give up under a mark.
-constexpr std::array<ShortCapital, 1> kShortCapitals = {{
+constexpr std::array<ShortCapital, 2> kShortCapitals = {{
+    {2, {'Z', 9, {
+        ".........",
+        ".........",
+        ".........",
+        "#######..",
+        "....#....",
+        "...#.....",
+        "..#......",
+        ".#.......",
+        "#........",
+        "#######..",
+        ".........",
+        ".........",
+    }}},
     {1, {'Z', 9, {
         ".........",
         ".........",
