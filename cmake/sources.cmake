@@ -4,9 +4,12 @@
 set(LUMIROKA_PLATFORM_SOURCES
   src/platform/canvas.cpp
   src/platform/changed_box.cpp
-  src/platform/cp437.cpp
   src/platform/platform.cpp
-  src/platform/text.cpp
+  src/platform/text.cpp)
+
+# The display's characters and glyphs, which the build's tools use too.
+set(LUMIROKA_GLYPH_SOURCES
+  src/platform/cp437.cpp
   src/platform/fonts/cells.cpp
   src/platform/fonts/font31.cpp
   src/platform/fonts/font32.cpp

@@ -31,7 +31,7 @@ target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumirok
 set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_WORDS} ${WEB_DIR}/web_page.js ${WEB_DIR}/recorder/recording.js ${WEB_DIR}/page_a11y.js
   ${WEB_DIR}/page_offline.js)
 set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
-foreach(target lumiroka-web lumiroka_core lumiroka_script)
+foreach(target lumiroka-web lumiroka_core lumiroka_glyphs lumiroka_script)
   target_compile_options(${target} PRIVATE -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto)
 endforeach()
 # The scaler's loops run over every changed device pixel: for speed, not size.
