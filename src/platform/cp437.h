@@ -8,6 +8,7 @@
 // list, so that every code keeps its character.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -83,20 +84,33 @@ inline constexpr std::array<Alias, 3> kAliases = {{
 // The number of display codes: every code below it stands for one character.
 inline constexpr int kDisplayCodeCount = 256 + static_cast<int>(display_chars::kAdded.size());
 
+namespace display_chars {
+
+// Every character from U+0080 on with its code, by character, for a binary
+// search (texts are looked up character by character as they are drawn).
+inline constexpr auto kByCharacter = [] {
+    std::array<Alias, kUpperHalf.size() + kAdded.size() + kAliases.size()> table{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < kUpperHalf.size(); ++i) table[n++] = {kUpperHalf[i], static_cast<DisplayCode>(128 + i)};
+    for (std::size_t i = 0; i < kAdded.size(); ++i) table[n++] = {kAdded[i], static_cast<DisplayCode>(256 + i)};
+    for (const Alias& alias : kAliases) table[n++] = alias;
+    std::sort(table.begin(), table.end(), [](const Alias& a, const Alias& b) { return a.cp < b.cp; });
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        if (table[i].cp == table[i - 1].cp) throw "a character with two display codes";
+    }
+    return table;
+}();
+
+}  // namespace display_chars
+
 // The display code of a Unicode code point, or -1 when the display has no
 // such character. Code points below 128 map to themselves.
 constexpr int displayCodeOf(char32_t cp) {
     if (cp < 128) return static_cast<int>(cp);
-    for (std::size_t i = 0; i < display_chars::kUpperHalf.size(); ++i) {
-        if (display_chars::kUpperHalf[i] == cp) return static_cast<int>(128 + i);
-    }
-    for (std::size_t i = 0; i < display_chars::kAdded.size(); ++i) {
-        if (display_chars::kAdded[i] == cp) return static_cast<int>(256 + i);
-    }
-    for (const display_chars::Alias& alias : display_chars::kAliases) {
-        if (alias.cp == cp) return alias.code;
-    }
-    return -1;
+    const auto& table = display_chars::kByCharacter;
+    const auto* at = std::lower_bound(table.begin(), table.end(), cp,
+                                      [](const display_chars::Alias& a, char32_t c) { return a.cp < c; });
+    return at != table.end() && at->cp == cp ? at->code : -1;
 }
 
 // The Unicode code point that display code `code` stands for; codes below 128

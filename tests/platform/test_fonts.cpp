@@ -214,12 +214,13 @@ TEST(FontCoverage, EveryFontHasAsciiAndTheGermanLetters) {
 }
 
 TEST(FontCoverage, Font32HasEveryCharacterThatCanBeTyped) {
-    for (int code = 128; code <= 255; ++code) {
-        const Glyph& g = fontGlyph(FontId::F32, static_cast<std::uint8_t>(code));
+    for (int code = 128; code < kDisplayCodeCount; ++code) {
+        const Glyph& g = fontGlyph(FontId::F32, static_cast<DisplayCode>(code));
         EXPECT_GT(g.width, 0) << code;
         bool inked = false;
         for (std::uint16_t row : g.rows) inked = inked || row != 0;
-        EXPECT_EQ(inked, code != 255) << code;  // 255 is the no-break space
+        const char32_t c = unicodeOf(static_cast<DisplayCode>(code));
+        EXPECT_EQ(inked, c != U'\u00A0' && c != U'\u202F') << code;  // the no-break spaces are blank
     }
 }
 
@@ -470,7 +471,7 @@ TEST(FontCoverage, EveryFaceDrawsTheLettersOfWesternAndCentralEurope) {
     const std::string european =
         "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞßàáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿ"
         "ĄąĂăĆćČčĎďĐđĘęĚěĹĺĽľŁłŃńŇňŐőŔŕŘřŚśŞşŠšŢţŤťŮůŰűŹźŻżŽžŒœŸ"
-        "¡¿«»‹›‘’‚“”„–—…\u00A0\u202F";
+        "¡¿«»‹›‘’‚“”„–—…ªº°ı\u00A0\u202F";
     for (FontId font : kFonts) {
         const std::string listed = fontCharacters(font);
         for (std::size_t pos = 0; pos < european.size();) {

@@ -1558,7 +1558,7 @@ constexpr std::array<Accented, 3> kAccented = {{
 
 // The letters and signs of Western and Central European texts that are not
 // a base letter with a mark.
-constexpr std::array<Picture, 27> kEuropeanPictures = {{
+constexpr std::array<Picture, 30> kEuropeanPictures = {{
     {codeOf(U'ı'), 3, {
         "...",
         "...",
@@ -1936,6 +1936,48 @@ constexpr std::array<Picture, 27> kEuropeanPictures = {{
         "..",
         "..",
         "..",
+    }},
+    {codeOf(U'ª'), 5, {
+        ".....",
+        ".....",
+        ".###.",
+        "#..#.",
+        "#.##.",
+        ".#.#.",
+        ".....",
+        "####.",
+        ".....",
+        ".....",
+        ".....",
+        ".....",
+    }},
+    {codeOf(U'º'), 5, {
+        ".....",
+        ".....",
+        ".##..",
+        "#..#.",
+        "#..#.",
+        ".##..",
+        ".....",
+        "####.",
+        ".....",
+        ".....",
+        ".....",
+        ".....",
+    }},
+    {codeOf(U'°'), 5, {
+        ".....",
+        ".##..",
+        "#..#.",
+        "#..#.",
+        ".##..",
+        ".....",
+        ".....",
+        ".....",
+        ".....",
+        ".....",
+        ".....",
+        ".....",
     }},
 }};
 

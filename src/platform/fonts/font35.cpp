@@ -1353,7 +1353,7 @@ constexpr std::array<Accented, 6> kAccented = {{
 
 // The letters and signs of Western and Central European texts that are not
 // a base letter with a mark.
-constexpr std::array<Picture, 30> kEuropeanPictures = {{
+constexpr std::array<Picture, 33> kEuropeanPictures = {{
     {codeOf(U'ı'), 2, {
         "..",
         "..",
@@ -1773,6 +1773,48 @@ constexpr std::array<Picture, 30> kEuropeanPictures = {{
         "..",
         "..",
         "..",
+    }},
+    {codeOf(U'ª'), 5, {
+        ".....",
+        ".....",
+        ".....",
+        ".###.",
+        "#..#.",
+        "#.##.",
+        ".#.#.",
+        ".....",
+        "####.",
+        ".....",
+        ".....",
+        ".....",
+    }},
+    {codeOf(U'º'), 5, {
+        ".....",
+        ".....",
+        ".....",
+        ".##..",
+        "#..#.",
+        "#..#.",
+        ".##..",
+        ".....",
+        "####.",
+        ".....",
+        ".....",
+        ".....",
+    }},
+    {codeOf(U'°'), 4, {
+        "....",
+        "....",
+        ".#..",
+        "#.#.",
+        ".#..",
+        "....",
+        "....",
+        "....",
+        "....",
+        "....",
+        "....",
+        "....",
     }},
 }};
 
