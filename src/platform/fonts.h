@@ -4,11 +4,10 @@
 //
 // Which characters a font draws: fontDraws / cellsDraw answer for one
 // character, fontCharacters / cellCharacters list them all (as UTF-8, in
-// display-code order). A character that neither decodes nor maps to a display
-// code is drawn as '?', so a check of program texts asks these, not the code
-// page. The same lists come out of the build tool `lumiroka-font-characters`
-// (one line per font: "31", "32", "35" or "cells", a tab, the characters), for
-// build steps that are not C++.
+// display-code order). A character without a display code is drawn as '?',
+// and one the font has no glyph for is left out, so a check of program texts
+// asks these, not the code page. The build tool `lumiroka-glyphs` writes what
+// each face draws, with the advances, for build steps that are not C++.
 #pragma once
 
 #include <array>
