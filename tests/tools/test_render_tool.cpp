@@ -449,5 +449,30 @@ TEST(RenderTool, WhatAKilledRunLeftGoesWithTheNextWriteInItsFolder) {
     EXPECT_EQ(NamesIn(out), kept);
 }
 
+// A long export on a terminal counts its pictures on one line, written over
+// itself and wiped at the end; elsewhere (every other test here) stderr
+// stays empty.
+TEST(RenderTool, ALongExportCountsItsPicturesOnATerminal) {
+    if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
+    if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "needs script (Debian package bsdutils)";
+    Tool t;
+    // Some seconds of lossless WebP at scale 4: three fast runs of scene 2.
+    const std::string command = std::string("'") + std::getenv("LUMIROKA_RENDER") +
+                                "' --keys '2 wait 30 s wait 60 s wait 60 s wait 60' --scale 4 --webp '" +
+                                (t.dir / "run.webp").string() + "'";
+    const std::string terminal = (t.dir / "terminal").string();
+    ASSERT_EQ(std::system(("script -qec \"" + command + "\" " + terminal + " >/dev/null").c_str()), 0);
+    const std::string shown = Tool::read(terminal);
+    EXPECT_NE(shown.find("\rlumiroka-render: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" Bilder, Tick "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" von 210"), std::string::npos) << shown;
+    // Wiped: what follows the last count is blanks up to a carriage return.
+    const std::size_t last = shown.rfind("\rlumiroka-render: ");
+    const std::size_t wipe = shown.find('\r', last + 1);
+    ASSERT_NE(wipe, std::string::npos) << shown;
+    EXPECT_EQ(shown.find_first_not_of(' ', wipe + 1), shown.find('\r', wipe + 1)) << shown;
+    EXPECT_FALSE(Tool::read(t.dir / "run.webp").empty());
+}
+
 }  // namespace
 }  // namespace lumiroka
