@@ -95,8 +95,10 @@ set(LUMIROKA_WEB_SOURCES
   src/web/web_backend.cpp)
 
 set(LUMIROKA_BENCH_SOURCES
+  bench/bench_canvases.cpp
   bench/desktop_backend_bench.cpp
   bench/frame_travelling.cpp
   bench/picture_bench.cpp
   bench/platform_bench.cpp
-  bench/standing_frames.cpp)
+  bench/standing_frames.cpp
+  bench/view_bench.cpp)

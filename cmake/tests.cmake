@@ -122,7 +122,10 @@ if(benchmark_FOUND AND X11_FOUND AND X11_XTest_FOUND)
     LUMIROKA_DESKTOP_PATH="$<TARGET_FILE:lumiroka>" LUMIROKA_RENDER_PATH="$<TARGET_FILE:lumiroka-render>")
   target_link_libraries(lumiroka_program_bench PRIVATE X11::X11 X11::Xtst PNG::PNG benchmark::benchmark
     benchmark::benchmark_main)
-  add_dependencies(lumiroka_program_bench lumiroka lumiroka-render)
+  add_executable(lumiroka_floor_window bench/program/floor_window.cpp)
+  target_link_libraries(lumiroka_floor_window PRIVATE SDL2::SDL2)
+  target_compile_definitions(lumiroka_program_bench PRIVATE LUMIROKA_FLOOR_WINDOW_PATH="$<TARGET_FILE:lumiroka_floor_window>")
+  add_dependencies(lumiroka_program_bench lumiroka lumiroka-render lumiroka_floor_window)
 endif()
 
 # --- The rooms hold --------------------------------------------------------------
