@@ -60,7 +60,8 @@ done
 # --- Control fields and versions ----------------------------------------------------
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Section) == education ]] || fail "section is '$(field Section)'"
-for lib in libsdl2 libpng16 libstdc++6 libc6; do
+# Both programs carry the C++ runtime: no libstdc++6.
+for lib in libsdl2 libpng16 libc6; do
   field Depends | grep -q "$lib" || fail "Depends lacks $lib (dpkg-shlibdeps): $(field Depends)"
 done
 version=$("$u/usr/bin/lumiroka" --version)
