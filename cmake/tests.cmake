@@ -47,6 +47,7 @@ target_compile_definitions(doc_tests PRIVATE LUMIROKA_SOURCE_DIR="${CMAKE_CURREN
 lumiroka_test_area(script_tests
   SOURCES tests/script/test_due_keys.cpp tests/script/test_key_script_backend.cpp
   LIBS lumiroka_headless)
+lumiroka_test_area(lecture_tests SOURCES tests/lecture/test_lecture.cpp LIBS lumiroka_headless)
 lumiroka_test_area(soak_tests SOURCES tests/soak/test_soak.cpp LIBS lumiroka_headless)
 lumiroka_test_area(view_tests SOURCES tests/view/test_view.cpp LIBS lumiroka_view)
 lumiroka_test_area(web_tests SOURCES tests/web/test_program_time.cpp LIBS lumiroka_web_time lumiroka_headless)
