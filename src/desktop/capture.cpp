@@ -136,7 +136,7 @@ CaptureOutcome Capture::savePicture(const FrameView& frame, int scale) {
     return {Kind::Saved, CaptureOutcome::Reason::None, shownPath(path)};
 }
 
-CaptureOutcome Capture::toggleRecording(const FrameView& frame, double tick) {
+CaptureOutcome Capture::toggleRecording(const FrameView& frame, double tick, int scale) {
     using Kind = CaptureOutcome::Kind;
     if (recording()) return *stop(tick);
     const std::string folder = picturesFolder();
@@ -144,7 +144,7 @@ CaptureOutcome Capture::toggleRecording(const FrameView& frame, double tick) {
         return {Kind::RecordingNotStarted, problem, folder};
     path_ = newPicturePath(folder, std::time(nullptr), ".gif");
     std::string err;
-    auto gif = GifWriter::create(path_, 1, err);
+    auto gif = GifWriter::create(path_, scale, err);
     if (!gif) return {Kind::RecordingNotStarted, CaptureOutcome::Reason::WriteError, err};
     gif_ = std::make_unique<BackgroundSink>(std::move(gif));
     recorder_ = std::make_unique<AnimationRecorder>(*gif_, tick);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lumiroka_version.h"
+#include "picture/scale.h"
 
 namespace lumiroka::desktop {
 
@@ -36,6 +37,9 @@ std::optional<std::vector<char>> sceneKeys(std::string_view name) {
 struct Option {
     std::string_view name;
     std::string_view value = {};  // the value's name in the help; empty for a switch
+    // The value may be left out (the next argument is another option, or
+    // none follows): the option gets `fallback` then.
+    std::string_view fallback = {};
     TextId help{};                // what it does, in the catalogue (lines after the first start with '\n')
     // Applies the option; returns the mistake, or an empty text.
     std::string (*apply)(CommandLine&, std::string_view value) = nullptr;
@@ -66,6 +70,25 @@ constexpr Option kOptions[] = {
      }},
     {.name = "--mute", .help = TextId::UsageMute,
      .apply = [](CommandLine& c, std::string_view) { c.window.mute = true; return std::string(); }},
+    {.name = "--lecture", .value = "[LIST]", .fallback = kDefaultLecture,
+     .help = TextId::UsageLecture,
+     .apply = [](CommandLine& c, std::string_view v) {
+         std::string error;
+         auto entries = parseLecture(v, error);
+         if (!entries) return "--lecture: " + error;
+         c.lecture = std::move(*entries);
+         c.lectureAtStart = true;
+         return std::string();
+     }},
+    {.name = "--capture-scale", .value = "N",
+     .help = TextId::UsageCaptureScale,
+     .apply = [](CommandLine& c, std::string_view v) {
+         const auto scale = parseScale(v);
+         if (!scale || *scale < kMinPictureScale || *scale > kMaxPictureScale)
+             return "--capture-scale needs a whole number from 1 to 8, not " + quoted(v);
+         c.window.captureScale = *scale;
+         return std::string();
+     }},
     {.name = "--keys", .value = "SCRIPT",
      .help = TextId::UsageKeys,
      .apply = [](CommandLine& c, std::string_view v) {
@@ -101,6 +124,7 @@ constexpr KeyHelp kKeys[] = {
     {TextId::UsageWhereScene8, TextId::UsageKeysScene8},
     {TextId::UsageWhereEverywhere, TextId::UsageKeysEverywhere},
     {TextId::UsageWhereWindow, TextId::UsageKeysWindow},
+    {TextId::UsageWhereLecture, TextId::UsageKeysLecture},
 };
 
 const Option* findOption(std::string_view name) {
@@ -153,6 +177,7 @@ const Catalogue* languageAfter(std::span<const char* const> args) {
 
 std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, std::string& error) {
     CommandLine line;
+    line.lecture = *parseLecture(kDefaultLecture, error);
     // Every option may be given once, whatever it sets.
     bool given[std::size(kOptions)] = {};
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -179,6 +204,9 @@ std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, s
                 return std::nullopt;
             }
             value = arg.substr(eq + 1);
+        } else if (!option->fallback.empty()) {
+            const bool given = i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("-");
+            value = given ? std::string_view(args[++i]) : option->fallback;
         } else if (!option->value.empty()) {
             if (i + 1 >= args.size()) {
                 error = std::string(option->name) + " needs a value: " + std::string(option->name) + " " +
@@ -219,8 +247,11 @@ std::string helpText(const Catalogue& texts) {
         std::string head = "  " + std::string(o.name);
         if (!o.value.empty()) head += " " + std::string(o.value);
         const auto lines = linesOf(texts.text(o.help));
+        // A name too long for its column stands on a line of its own.
+        const bool ownLine = columns(head) + 2 > kOptionColumn;
+        if (ownLine) text += head + "\n";
         for (std::size_t i = 0; i < lines.size(); ++i)
-            text += padded(i == 0 ? head : std::string(), kOptionColumn) + std::string(lines[i]) + "\n";
+            text += padded(i == 0 && !ownLine ? head : std::string(), kOptionColumn) + std::string(lines[i]) + "\n";
     }
     text += "\n" + std::string(texts.text(TextId::UsageKeysHeading)) + "\n";
     std::size_t whereWidth = 0, keysWidth = 0;

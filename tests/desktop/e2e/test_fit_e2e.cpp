@@ -139,15 +139,15 @@ TEST_F(FitE2E, TheStatusShowsInTheMarginOrOverThePictureAndNeverInTheSavedPictur
             for (const auto& e : fs::directory_iterator(dir_ + "/pictures")) png = e.path().string();
         ASSERT_FALSE(png.empty()) << "no picture saved";
         ExpectTitleWith("gespeichert: " + png);
-        // The saved picture is the canvas at a whole scale (1x on these
-        // screens), without the status.
+        // The saved picture is the canvas at the capture scale (2 unless
+        // set), without the status.
         std::this_thread::sleep_for(300ms);
         const auto saved = ReadPng(png);
         ASSERT_TRUE(saved) << png;
-        ASSERT_EQ(saved->width, 640);
+        ASSERT_EQ(saved->width, 1280);
         long fewest = -1;
         for (const Image& p : scene) {
-            const long m = CompareShown(*saved, p, 1, 0, 0).mismatches;
+            const long m = CompareShown(*saved, p, 2, 0, 0).mismatches;
             if (fewest < 0 || m < fewest) fewest = m;
         }
         EXPECT_EQ(fewest, 0) << "the saved picture is not the program's canvas";
