@@ -235,5 +235,140 @@ TEST_F(FitE2E, EveryStatusStaysInsideWindowsAndScreensOfEverySizeInBothWaysOfSca
     }
 }
 
+
+// The closest of `pictures` to what the window shows now.
+SharpComparison Nearest(const Image& shot, const std::vector<Image>& pictures, const Rect& at) {
+    SharpComparison best{-1, "no pictures"};
+    for (const Image& p : pictures) {
+        const SharpComparison c = CompareSharp(shot, p, at.left, at.top, at.width, at.height);
+        if (best.mismatches < 0 || c.mismatches < best.mismatches) best = c;
+        if (best.mismatches == 0) break;
+    }
+    return best;
+}
+
+// The part of `shot` at `r`.
+Image Crop(const Image& shot, const Rect& r) {
+    Image part{r.width, r.height, {}};
+    part.rgb.reserve(static_cast<std::size_t>(r.width) * r.height);
+    for (int y = r.top; y < r.top + r.height; ++y)
+        for (int x = r.left; x < r.left + r.width; ++x) part.rgb.push_back(shot.at(x, y));
+    return part;
+}
+
+TEST_F(FitE2E, ALectureIsGivenWithPageDownAloneAndShowsWhatTheDesignsKeysShow) {
+    constexpr Rect kFit{171, 0, 1024, 768};
+    StartFullScreen(1366, 768, {"--lecture", "1o 1m 2 3 4 5 6 7 8:50:100"});
+    // The picture only: the lecture's status stands in the margin.
+    auto expectPicture = [&](const std::vector<Image>& pictures) {
+        SharpComparison best{-1, "no pictures"};
+        for (const auto giveUp = Clock::now() + kShowTimeout; Clock::now() < giveUp && best.mismatches != 0;
+             std::this_thread::sleep_for(100ms))
+            best = Nearest(Crop(Shot(), kFit), pictures, {0, 0, kFit.width, kFit.height});
+        return best;
+    };
+    // Each press once the program shows what lumiroka-render shows for the
+    // design's keys up to there: a scene's first picture, the picture after
+    // its run, its closing texts, then the next scene.
+    // A blinking prompt passes through all its pictures in 8 ticks; the
+    // closing texts do not blink.
+    auto press = [&](const std::string& keys, int settle, const char* what, int count = 8) {
+        SCOPED_TRACE(std::string(what) + ": " + keys);
+        Type({"Next"});
+        const SharpComparison c = expectPicture(RenderedPictures(keys, dir_, settle, count));
+        EXPECT_EQ(c.mismatches, 0) << c.firstMismatch;
+    };
+    for (const char* scene : {"1 o", "1 m", "2", "3", "4", "5", "6", "7"}) {
+        const std::string opened = std::string("wait 5 ") + scene;
+        press(opened, 40, "opens");
+        press(opened + " wait 40 s", 40, "runs");
+        std::string ran = opened + " wait 40 s";
+        if (std::string(scene) == "2") {
+            // Page Up runs again, at the last speed. A run is one period:
+            // its last picture is the one before it, so the test waits for
+            // its end (a fast run takes 1.3 s).
+            Type({"Prior"});
+            std::this_thread::sleep_for(2500ms);
+            ran += " wait 40 s";
+            EXPECT_EQ(expectPicture(RenderedPictures(ran, dir_, 40, 8)).mismatches, 0) << "runs again";
+        }
+        press(ran + " wait 40 RET", 30, "finishes", 1);
+    }
+    const std::string opened = "wait 5 8";
+    press(opened, 40, "opens scene 8");
+    press(opened + " wait 40 5 0 RET", 20, "types Z");
+    const std::string computed = opened + " wait 40 5 0 RET wait 20 1 0 0 RET";
+    press(computed, 40, "types Ra: Z = 50.0 Ω, Ra = 100.0 Ω and the values");
+    press(computed + " wait 40 s", 40, "runs");
+    press(computed + " wait 40 s wait 40 RET", 30, "finishes", 1);
+    // After the last scene the lecture ends at the menu.
+    press("wait 5", 40, "back at the menu");
+    ExpectTitleWith("Vortrag beendet");
+    EXPECT_TRUE(StillRunning(pid_));
+    x_->SendClose(window_);
+    EXPECT_EQ(WaitExit(pid_, 3s), 0);
+}
+
+TEST_F(FitE2E, APausedStatusShowsItsWordsAtOnceAndLeavesThePictureAlmostWholeAfterThreeSeconds) {
+    const struct {
+        int width, height;
+        Rect fit;
+        bool margin;
+    } screens[] = {
+        {1024, 768, {0, 0, 1024, 768}, false},
+        {1366, 768, {171, 0, 1024, 768}, true},
+    };
+    const auto scene = RenderedPictures("2", dir_, 30, 16);
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        StartFullScreen(s.width, s.height, {"--scene", "2"});
+        ASSERT_EQ(ExpectSharp(scene, s.fit).mismatches, 0);
+        Type({"Pause"});
+        const auto paused = Clock::now();
+        SharpComparison words{};
+        while (Clock::now() - paused < 1s && words.mismatches == 0) words = Nearest(Shot(), scene, s.fit);
+        EXPECT_GT(words.mismatches, 500) << "no words during the first second";
+        std::this_thread::sleep_for(4s - (Clock::now() - paused));
+        const SharpComparison mark = Nearest(Shot(), scene, s.fit);
+        if (s.margin) {
+            // The words stay in the margin, the picture whole.
+            EXPECT_GT(mark.mismatches, 500);
+            EXPECT_LT(mark.x1, s.fit.left);
+        } else {
+            EXPECT_GT(mark.mismatches, 0) << "no mark";
+            EXPECT_LE(mark.mismatches, 1000);
+            EXPECT_GT(mark.x0, s.fit.left + s.fit.width - 40) << "the mark is in the bottom-right corner";
+            EXPECT_GT(mark.y0, s.fit.top + s.fit.height - 40);
+        }
+        // The mute key says so, and reaches the program no more than the
+        // pause key does.
+        Type({"ctrl+m"});
+        ExpectTitleWith("Ton aus");
+        Type({"ctrl+m"});
+        ExpectTitleWith("Ton an");
+        Type({"Pause"});
+        EXPECT_EQ(ExpectSharp(scene, s.fit).mismatches, 0);
+        x_->SendClose(window_);
+        EXPECT_EQ(WaitExit(pid_, 3s), 0);
+        windowManager_ = (WaitExit(windowManager_, 0ms), -1);
+        x_.reset();
+        ownServer_.reset();
+    }
+}
+
+TEST_F(FitE2E, FullScreenWithoutAWindowManagerFillsTheScreen) {
+    ownServer_ = XServer::Start({"1920x1080x24"});
+    ASSERT_TRUE(ownServer_) << "Xvfb did not start";
+    Start(ownServer_->display(), {"--fullscreen", "--scene", "2"});
+    ASSERT_TRUE(x_->WaitForSize(window_, 1920, 1080, kShowTimeout)) << "the window kept its size";
+    const SharpComparison c = ExpectSharp(RenderedPictures("2", dir_, 30, 16), {240, 0, 1440, 1080});
+    EXPECT_EQ(c.mismatches, 0) << c.firstMismatch;
+    // Alt+Enter gives the window its size again.
+    Type({"alt+Return"});
+    EXPECT_TRUE(x_->WaitForSize(window_, 1280, 960, kShowTimeout));
+    x_->SendClose(window_);
+    EXPECT_EQ(WaitExit(pid_, 3s), 0);
+}
+
 }  // namespace
 }  // namespace lumiroka::e2e
