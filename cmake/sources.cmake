@@ -47,7 +47,10 @@ set(LUMIROKA_APP_SOURCES
 set(LUMIROKA_SCRIPT_SOURCES
   src/script/key_script_backend.cpp
   src/script/named_keys.cpp
-  src/script/script.cpp)
+  src/script/pause_control.cpp
+  src/script/program_time.cpp
+  src/script/script.cpp
+  src/script/script_messages.cpp)
 
 set(LUMIROKA_LECTURE_SOURCES
   src/lecture/lecture.cpp
@@ -59,10 +62,13 @@ set(LUMIROKA_PICTURE_SOURCES
   src/picture/background_sink.cpp
   src/picture/gif_writer.cpp
   src/picture/image_output.cpp
-  src/picture/webp_writer.cpp)
+  src/picture/webp_writer.cpp
+  src/picture/write_reason.cpp)
 
+# The virtual clock alone, and the render runs on top of it.
+set(LUMIROKA_HEADLESS_BACKEND_SOURCES
+  src/headless/headless_backend.cpp)
 set(LUMIROKA_HEADLESS_SOURCES
-  src/headless/headless_backend.cpp
   src/headless/render_run.cpp)
 
 # Without main.cpp, which is the program lumiroka.
@@ -75,7 +81,6 @@ set(LUMIROKA_DESKTOP_SOURCES
   src/desktop/key_map.cpp
   src/desktop/language.cpp
   src/desktop/presenter.cpp
-  src/desktop/program_clock.cpp
   src/desktop/program_window.cpp
   src/desktop/sdl_backend.cpp
   src/desktop/sound_device.cpp
@@ -89,7 +94,6 @@ set(LUMIROKA_WEB_SOURCES
   src/web/link_script.cpp
   src/web/main.cpp
   src/web/page_view.cpp
-  src/web/program_time.cpp
   src/web/recording.cpp
   src/web/web_backend.cpp)
 

@@ -16,8 +16,9 @@ endfunction()
 
 lumiroka_test_area(platform_tests
   SOURCES tests/platform/test_canvas.cpp tests/platform/test_fonts.cpp tests/platform/test_keys_time.cpp
-          tests/platform/test_render_tool.cpp tests/platform/test_text.cpp
-  LIBS lumiroka_headless)
+          tests/platform/test_text.cpp
+  LIBS lumiroka_headless_backend)
+lumiroka_test_area(tool_tests SOURCES tests/tools/test_render_tool.cpp LIBS lumiroka_headless)
 lumiroka_test_area(app_tests
   SOURCES tests/app/test_colour_schemes.cpp tests/app/test_help_quit.cpp tests/app/test_menu.cpp
   LIBS lumiroka_headless)
@@ -27,25 +28,35 @@ lumiroka_test_area(text_tests
   LIBS lumiroka_headless)
 # po/lumiroka.pot is what the German catalogue makes today.
 add_test(NAME catalogue_template_is_current
-  COMMAND ${CMAKE_COMMAND} -DPYTHON=${Python3_EXECUTABLE} -DTOOL=${PO_TOOL} -DCATALOGUE=${CATALOGUE_DE}
+  COMMAND ${CMAKE_COMMAND} -DPYTHON=${LUMIROKA_PYTHON} -DTOOL=${PO_TOOL} -DCATALOGUE=${CATALOGUE_DE}
           -DPOT=${CMAKE_CURRENT_SOURCE_DIR}/po/lumiroka.pot -DOUT=${CMAKE_CURRENT_BINARY_DIR}/lumiroka.pot
           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_pot.cmake)
 # The catalogue's build step fails, with file and line, on each kind of bad
 # PO file, and writes no table then.
 add_test(NAME catalogue_po_files_checked
-  COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/texts/test_po_catalogue.py ${PO_TOOL})
+  COMMAND ${LUMIROKA_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/texts/test_po_catalogue.py ${PO_TOOL})
+# The release check: every entry of every PO file translated, current, drawn
+# by its face and within its room; lists every fault of every file.
+add_test(NAME catalogue_release_check
+  COMMAND ${LUMIROKA_PYTHON} ${PO_TOOL} check ${CATALOGUE_DE} --glyphs ${LUMIROKA_GLYPHS} ${LUMIROKA_PO_FILES})
+# A new language is one PO file: a copy of the source with one more builds
+# and speaks it.
+add_test(NAME catalogue_new_language_is_one_po_file
+  COMMAND ${LUMIROKA_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/texts/test_new_language.py ${CMAKE_CURRENT_SOURCE_DIR})
 lumiroka_test_area(scene_tests
   SOURCES tests/scenes/test_framework_diagram.cpp tests/scenes/test_framework_loop.cpp
           tests/scenes/test_mismatch_scene.cpp tests/scenes/test_mismatch_values.cpp tests/scenes/test_standing.cpp
           tests/scenes/test_standing_pair.cpp tests/scenes/test_travelling.cpp tests/scenes/test_wave_sine.cpp
   LIBS lumiroka_headless)
 lumiroka_test_area(picture_tests
-  SOURCES tests/picture/test_animation.cpp tests/picture/test_png.cpp
+  SOURCES tests/picture/test_animation.cpp tests/picture/test_png.cpp tests/picture/test_write_reason.cpp
   LIBS lumiroka_headless PNG::PNG GIF::GIF PkgConfig::WEBP)
 lumiroka_test_area(doc_tests SOURCES tests/docs/test_doc_pictures.cpp LIBS PNG::PNG)
-target_compile_definitions(doc_tests PRIVATE LUMIROKA_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+target_compile_definitions(doc_tests PRIVATE LUMIROKA_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+  LUMIROKA_WEB_ICONS_MADE="${CMAKE_CURRENT_BINARY_DIR}/install/web-icons")
+add_dependencies(doc_tests lumiroka-web-icons)
 lumiroka_test_area(script_tests
-  SOURCES tests/script/test_due_keys.cpp tests/script/test_key_script_backend.cpp
+  SOURCES tests/script/test_due_keys.cpp tests/script/test_key_script_backend.cpp tests/script/test_script.cpp tests/script/test_pause_control.cpp
   LIBS lumiroka_headless)
 lumiroka_test_area(lecture_tests SOURCES tests/lecture/test_lecture.cpp LIBS lumiroka_headless)
 lumiroka_test_area(soak_tests SOURCES tests/soak/test_soak.cpp LIBS lumiroka_headless)
@@ -103,3 +114,37 @@ if(benchmark_FOUND AND X11_FOUND AND X11_XTest_FOUND)
     benchmark::benchmark_main)
   add_dependencies(lumiroka_program_bench lumiroka lumiroka-render)
 endif()
+
+# --- The rooms hold --------------------------------------------------------------
+# Each room compiles with the include roots of the rooms below it only: what
+# it may include is found, what lies above or beside it is not.
+# room | header | allowed or refused
+set(ROOM_PROBES
+  "lumiroka_platform|platform/canvas.h|allowed"
+  "lumiroka_platform|texts/catalogue.h|refused"
+  "lumiroka_texts|state/app_state.h|refused"
+  "lumiroka_state|texts/catalogue.h|allowed"
+  "lumiroka_state|scenes/scenes.h|refused"
+  "lumiroka_scenes|state/app_state.h|allowed"
+  "lumiroka_scenes|app/menu.h|refused"
+  "lumiroka_app|scenes/scenes.h|allowed"
+  "lumiroka_app|headless/render_run.h|refused"
+  "lumiroka_script|app/program.h|refused"
+  "lumiroka_lecture|script/script.h|allowed"
+  "lumiroka_lecture|state/app_state.h|refused"
+  "lumiroka_view|picture/image_output.h|refused"
+  "lumiroka_picture|view/view_layout.h|refused"
+  "lumiroka_headless|desktop/presenter.h|refused"
+  "lumiroka_desktop|headless/headless_backend.h|refused")
+set(probe_work ${CMAKE_CURRENT_BINARY_DIR}/room-probes)
+file(MAKE_DIRECTORY ${probe_work})
+foreach(probe IN LISTS ROOM_PROBES)
+  string(REPLACE "|" ";" fields "${probe}")
+  list(GET fields 0 room)
+  list(GET fields 1 header)
+  list(GET fields 2 expect)
+  add_test(NAME "rooms.${room}.${expect}.${header}"
+    COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} -DROOM=${room} -DHEADER=${header} -DEXPECT=${expect}
+            -DWORK=${probe_work} "-DINCLUDES=$<JOIN:$<TARGET_PROPERTY:${room},INCLUDE_DIRECTORIES>,|>"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/rooms/probe_include.cmake)
+endforeach()

@@ -87,6 +87,7 @@ private:
         if (closed_) throw ProgramEnd{};
     }
     void togglePause();
+    void stepToNextPicture();
     void toggleFullScreen();
     void toggleScaleMode();
     void toggleMute();

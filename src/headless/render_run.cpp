@@ -38,7 +38,8 @@ std::string formatTextRecord(const TextRecord& r) {
     }
     return formatTicks(r.tick) + '\t' + (r.printText ? "printText" : "drawText") + '\t' + std::to_string(r.y) + '\t' +
            std::to_string(r.x) + '\t' + std::to_string(r.colour) + '\t' +
-           (r.font == 0 ? std::string("cell") : std::to_string(r.font)) + '\t' + std::to_string(r.spacing) + '\t' + text;
+           (r.font == 0 ? std::string("cell") : std::to_string(r.font)) + '\t' + std::to_string(r.spacing) + '\t' + text +
+           '\t' + r.name;
 }
 
 namespace {
@@ -47,7 +48,7 @@ namespace {
 std::function<void(const FrameView&)> ShotTaker(RenderResult& result, Platform& p, std::string path, int scale = 1) {
     return [&result, &p, path = std::move(path), scale](const FrameView&) {
         const std::string err = writeSnapshot(path, p.canvas().frame(), scale);
-        if (!err.empty()) result.shotErrors.push_back(quoteInput(path) + ": " + err);
+        if (!err.empty()) result.shotErrors.push_back({path, err});
     };
 }
 

@@ -39,26 +39,31 @@ int SceneOfKeys(std::string_view keys) {
     return -1;
 }
 
-// What is wrong with a value of scene 8 as a lecture types it, empty when
+// What is wrong with a value of scene 8 as a lecture types it, nothing when
 // nothing is.
-std::string_view ValueFault(std::string_view value) {
-    if (value.empty()) return "is empty";
-    if (value.size() > kMaxValueLength) return "is longer than 16 characters";
+std::optional<TextId> ValueFault(std::string_view value) {
+    if (value.empty()) return TextId::MessageLectureValueEmpty;
+    if (value.size() > kMaxValueLength) return TextId::MessageLectureValueLong;
     for (const char c : value)
         if (!(c >= '0' && c <= '9') && c != '.' && c != 'E' && c != 'e' && c != '+' && c != '-')
-            return "is no number (digits, '.', 'E', a sign)";
-    return {};
+            return TextId::MessageLectureValueNoNumber;
+    return std::nullopt;
 }
 
-std::string EntryError(std::size_t place, std::string_view token, std::string_view what) {
-    return "lecture entry " + std::to_string(place) + " '" + quoteInput(token) + "': " + std::string(what);
+std::string EntryError(const Catalogue& texts, std::size_t place, std::string_view token, TextId what,
+                       std::string_view name = {}) {
+    return FillText(texts.text(TextId::MessageLectureEntry),
+                    {{"n", std::to_string(place)},
+                     {"entry", quoteInput(token)},
+                     {"what", FillText(texts.text(what), {{"name", name}})}});
 }
 
-std::optional<LectureEntry> ParseEntry(std::string_view token, std::size_t place, std::string& error) {
+std::optional<LectureEntry> ParseEntry(std::string_view token, std::size_t place, std::string& error,
+                                       const Catalogue& texts) {
     const std::size_t colon = token.find(':');
     const int scene = SceneOfKeys(token.substr(0, colon));
     if (scene < 0) {
-        error = EntryError(place, token, "not a scene (1o, 1m, 2 ... 8, or 8:Z:Ra)");
+        error = EntryError(texts, place, token, TextId::MessageLectureNotAScene);
         return std::nullopt;
     }
     LectureEntry entry;
@@ -69,31 +74,27 @@ std::optional<LectureEntry> ParseEntry(std::string_view token, std::size_t place
     }
     if (colon == std::string_view::npos) return entry;
     if (scene != kMismatchScene) {
-        error = EntryError(place, token, "only scene 8 takes values");
+        error = EntryError(texts, place, token, TextId::MessageLectureOnlyScene8);
         return std::nullopt;
     }
     const std::string_view values = token.substr(colon + 1);
     const std::size_t second = values.find(':');
     if (second == std::string_view::npos || values.find(':', second + 1) != std::string_view::npos) {
-        error = EntryError(place, token, "scene 8 takes two values, 8:Z:Ra");
+        error = EntryError(texts, place, token, TextId::MessageLectureTwoValues);
         return std::nullopt;
     }
     entry.lineZ = values.substr(0, second);
     entry.loadRa = values.substr(second + 1);
     for (const auto& [name, value] : {std::pair{"Z", &entry.lineZ}, std::pair{"Ra", &entry.loadRa}}) {
-        if (const std::string_view fault = ValueFault(*value); !fault.empty()) {
-            error = EntryError(place, token, std::string(name) + " " + std::string(fault));
+        if (const auto fault = ValueFault(*value)) {
+            error = EntryError(texts, place, token, *fault, name);
             return std::nullopt;
         }
     }
     // The scene leaves for the menu at Z = 0 and refuses Ra = -Z.
     const float z = parseNumber(entry.lineZ), ra = parseNumber(entry.loadRa);
-    if (z == 0) {
-        error = EntryError(place, token, "Z = 0 leaves the scene");
-        return std::nullopt;
-    }
-    if (z + ra == 0) {
-        error = EntryError(place, token, "Ra = -Z has no reflection factor");
+    if (z == 0 || z + ra == 0) {
+        error = EntryError(texts, place, token, z == 0 ? TextId::MessageLectureZeroZ : TextId::MessageLectureNoReflection);
         return std::nullopt;
     }
     return entry;
@@ -101,7 +102,8 @@ std::optional<LectureEntry> ParseEntry(std::string_view token, std::size_t place
 
 }  // namespace
 
-std::optional<std::vector<LectureEntry>> parseLecture(std::string_view text, std::string& error) {
+std::optional<std::vector<LectureEntry>> parseLecture(std::string_view text, std::string& error,
+                                                      const Catalogue& texts) {
     std::vector<LectureEntry> entries;
     std::size_t pos = 0;
     auto separator = [](char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r'; };
@@ -110,12 +112,12 @@ std::optional<std::vector<LectureEntry>> parseLecture(std::string_view text, std
         const std::size_t start = pos;
         while (pos < text.size() && !separator(text[pos])) ++pos;
         if (start == pos) break;
-        auto entry = ParseEntry(text.substr(start, pos - start), entries.size() + 1, error);
+        auto entry = ParseEntry(text.substr(start, pos - start), entries.size() + 1, error, texts);
         if (!entry) return std::nullopt;
         entries.push_back(std::move(*entry));
     }
     if (entries.empty()) {
-        error = "the lecture names no scene";
+        error = texts.text(TextId::MessageLectureNoScene);
         return std::nullopt;
     }
     return entries;

@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/wait_place.h"
+#include "texts/catalogue.h"
 
 namespace lumiroka {
 
@@ -28,8 +29,9 @@ inline constexpr std::string_view kDefaultLecture = "1o 1m 2 3 4 5 6 7 8:50:100"
 
 // Reads a lecture such as "1o 1m 2 6 8:50:100 8:50:25": entries separated by
 // blanks or commas; a plain 8 is 8:50:100. Nothing, with `error` naming the
-// entry and what is wrong with it, for a bad list.
-std::optional<std::vector<LectureEntry>> parseLecture(std::string_view text, std::string& error);
+// entry and what is wrong with it in the language of `texts`, for a bad list.
+std::optional<std::vector<LectureEntry>> parseLecture(std::string_view text, std::string& error,
+                                                      const Catalogue& texts = GermanCatalogue());
 
 // The menu key(s) of a scene: "1o", "1m", "2" ... "8".
 std::string_view sceneKeys(int scene);

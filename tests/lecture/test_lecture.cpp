@@ -201,7 +201,7 @@ TEST(Lecture, ReadsAListAndSaysWhatIsWrongWithABadOne) {
     };
     for (const Bad& b : bad) {
         std::string error;
-        EXPECT_FALSE(parseLecture(b.list, error)) << b.list;
+        EXPECT_FALSE(parseLecture(b.list, error, EnglishCatalogue())) << b.list;
         EXPECT_EQ(error, b.error);
     }
 }

@@ -256,57 +256,82 @@ Image Crop(const Image& shot, const Rect& r) {
     return part;
 }
 
-TEST_F(FitE2E, ALectureIsGivenWithPageDownAloneAndShowsWhatTheDesignsKeysShow) {
-    constexpr Rect kFit{171, 0, 1024, 768};
-    StartFullScreen(1366, 768, {"--lecture", "1o 1m 2 3 4 5 6 7 8:50:100"});
-    // The picture only: the lecture's status stands in the margin.
-    auto expectPicture = [&](const std::vector<Image>& pictures) {
-        SharpComparison best{-1, "no pictures"};
+// A lecture given with Page Down alone (Page Up once, in scene 2), in full
+// screen at 1366 x 768 in whole pixels (1x, in the middle of the screen,
+// which compares fast; the lecture's status stands in the margin beside the
+// picture). Each press comes once the window shows what lumiroka-render
+// shows for the design's keys up to there: a scene's first picture, the
+// picture after its run, its closing texts, then the next scene.
+class LectureE2E : public FitE2E {
+protected:
+    void GiveWithPageDown(const std::string& lecture, const std::vector<std::string>& scenes, bool withMismatch) {
+        StartFullScreen(1366, 768, {"--pixel-perfect", "--lecture", lecture});
+        // A press before the program waits at its menu goes nowhere.
+        ASSERT_EQ(ExpectPicture(RenderedPictures("wait 5", dir_, 40, 8)).mismatches, 0) << "no menu";
+        for (const std::string& scene : scenes) {
+            const std::string opened = "wait 5 " + scene;
+            Press(opened, 40, "opens");
+            Press(opened + " wait 40 s", 40, "runs");
+            std::string ran = opened + " wait 40 s";
+            if (scene == "2") {
+                // Page Up runs again, at the last speed. A run is one
+                // period: its last picture is the one before it, so the test
+                // waits for its end (a fast run takes 1.3 s).
+                Type({"Prior"});
+                std::this_thread::sleep_for(2500ms);
+                ran += " wait 40 s";
+                EXPECT_EQ(ExpectPicture(RenderedPictures(ran, dir_, 40, 8)).mismatches, 0) << "runs again";
+            }
+            Press(ran + " wait 40 RET", 30, "finishes", 1);
+        }
+        if (withMismatch) {
+            const std::string opened = "wait 5 8";
+            Press(opened, 40, "opens scene 8");
+            Press(opened + " wait 40 5 0 RET", 20, "types Z");
+            const std::string computed = opened + " wait 40 5 0 RET wait 20 1 0 0 RET";
+            Press(computed, 40, "types Ra: Z = 50.0 Ω, Ra = 100.0 Ω and the values");
+            Press(computed + " wait 40 s", 40, "runs");
+            Press(computed + " wait 40 s wait 40 RET", 30, "finishes", 1);
+        }
+        // After the last scene the lecture ends at the menu.
+        Press("wait 5", 40, "back at the menu");
+        ExpectTitleWith("Vortrag beendet");
+        EXPECT_TRUE(StillRunning(pid_));
+        x_->SendClose(window_);
+        EXPECT_EQ(WaitExit(pid_, 3s), 0);
+    }
+
+private:
+    Comparison ExpectPicture(const std::vector<Image>& pictures) {
+        Comparison best{-1, "no pictures"};
         for (const auto giveUp = Clock::now() + kShowTimeout; Clock::now() < giveUp && best.mismatches != 0;
-             std::this_thread::sleep_for(100ms))
-            best = Nearest(Crop(Shot(), kFit), pictures, {0, 0, kFit.width, kFit.height});
+             std::this_thread::sleep_for(50ms)) {
+            const Image shown = Crop(Shot(), {363, 144, 640, 480});
+            for (const Image& p : pictures) {
+                const Comparison c = CompareShown(shown, p, 1, 0, 0);
+                if (best.mismatches < 0 || c.mismatches < best.mismatches) best = c;
+                if (best.mismatches == 0) break;
+            }
+        }
         return best;
-    };
-    // Each press once the program shows what lumiroka-render shows for the
-    // design's keys up to there: a scene's first picture, the picture after
-    // its run, its closing texts, then the next scene.
+    }
     // A blinking prompt passes through all its pictures in 8 ticks; the
     // closing texts do not blink.
-    auto press = [&](const std::string& keys, int settle, const char* what, int count = 8) {
+    void Press(const std::string& keys, int settle, const char* what, int count = 8) {
         SCOPED_TRACE(std::string(what) + ": " + keys);
         Type({"Next"});
-        const SharpComparison c = expectPicture(RenderedPictures(keys, dir_, settle, count));
+        const Comparison c = ExpectPicture(RenderedPictures(keys, dir_, settle, count));
         EXPECT_EQ(c.mismatches, 0) << c.firstMismatch;
-    };
-    for (const char* scene : {"1 o", "1 m", "2", "3", "4", "5", "6", "7"}) {
-        const std::string opened = std::string("wait 5 ") + scene;
-        press(opened, 40, "opens");
-        press(opened + " wait 40 s", 40, "runs");
-        std::string ran = opened + " wait 40 s";
-        if (std::string(scene) == "2") {
-            // Page Up runs again, at the last speed. A run is one period:
-            // its last picture is the one before it, so the test waits for
-            // its end (a fast run takes 1.3 s).
-            Type({"Prior"});
-            std::this_thread::sleep_for(2500ms);
-            ran += " wait 40 s";
-            EXPECT_EQ(expectPicture(RenderedPictures(ran, dir_, 40, 8)).mismatches, 0) << "runs again";
-        }
-        press(ran + " wait 40 RET", 30, "finishes", 1);
     }
-    const std::string opened = "wait 5 8";
-    press(opened, 40, "opens scene 8");
-    press(opened + " wait 40 5 0 RET", 20, "types Z");
-    const std::string computed = opened + " wait 40 5 0 RET wait 20 1 0 0 RET";
-    press(computed, 40, "types Ra: Z = 50.0 Ω, Ra = 100.0 Ω and the values");
-    press(computed + " wait 40 s", 40, "runs");
-    press(computed + " wait 40 s wait 40 RET", 30, "finishes", 1);
-    // After the last scene the lecture ends at the menu.
-    press("wait 5", 40, "back at the menu");
-    ExpectTitleWith("Vortrag beendet");
-    EXPECT_TRUE(StillRunning(pid_));
-    x_->SendClose(window_);
-    EXPECT_EQ(WaitExit(pid_, 3s), 0);
+};
+
+// The menu's order, in two halves that each take a minute at most.
+TEST_F(LectureE2E, TheTravellingAndTheFirstStandingWavesWithPageDownAlone) {
+    GiveWithPageDown("1o 1m 2 3 4", {"1 o", "1 m", "2", "3", "4"}, false);
+}
+
+TEST_F(LectureE2E, TheOtherStandingWavesAndTheMismatchWithPageDownAlone) {
+    GiveWithPageDown("5 6 7 8:50:100", {"5", "6", "7"}, true);
 }
 
 TEST_F(FitE2E, APausedStatusShowsItsWordsAtOnceAndLeavesThePictureAlmostWholeAfterThreeSeconds) {
