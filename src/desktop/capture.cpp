@@ -146,7 +146,9 @@ CaptureOutcome Capture::toggleRecording(const FrameView& frame, double tick, int
     path_ = newPicturePath(folder, std::time(nullptr), ".gif");
     std::string err;
     auto gif = GifWriter::create(path_, scale, err);
-    if (!gif) return {Kind::RecordingNotStarted, CaptureOutcome::Reason::WriteError, err};
+    // The file's head goes out at once: a full disk says so now.
+    if (gif) err = gif->begin(frame.background);
+    if (!gif || !err.empty()) return {Kind::RecordingNotStarted, CaptureOutcome::Reason::WriteError, err};
     gif_ = std::make_unique<BackgroundSink>(std::move(gif));
     recorder_ = std::make_unique<AnimationRecorder>(*gif_, tick);
     recorder_->frame(frame, tick);
@@ -162,6 +164,11 @@ std::optional<CaptureOutcome> Capture::stopIfFull(double tick) {
     const double end = startTick_ + kMaxRecordingSeconds * kTicksPerSecond;
     if (!recorder_ || tick < end) return std::nullopt;
     return stop(end);
+}
+
+std::optional<CaptureOutcome> Capture::stopIfFailed(double tick) {
+    if (!recorder_ || gif_->failure().empty()) return std::nullopt;
+    return stop(tick);
 }
 
 std::optional<CaptureOutcome> Capture::stop(double tick) {

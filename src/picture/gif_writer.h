@@ -3,6 +3,7 @@
 // unchanged pixels transparent.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ public:
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
+    // Writes the file's head for a first picture on `background` and sends
+    // it to the file at once: a recording that cannot be written (a full
+    // disk) is known before its first picture is. Optional; add() writes
+    // the head otherwise. Returns the error, or an empty text.
+    std::string begin(int background);
     std::string add(const Picture& picture, int startCs, int endCs) override;
     std::string finish() override;
 
@@ -33,8 +39,16 @@ private:
     std::string putControl(int delayCs);
     std::string failure();
 
+    // giflib's writes go through here into `out_`'s stream, so that the
+    // system's reason of a failed write is kept (giflib only says "Write
+    // failed (disk full?)", whatever it was).
+    static int writeOut(void* gif, const unsigned char* bytes, int length);
+
     void* gif_ = nullptr;  // GifFileType*
     std::unique_ptr<AtomicFile> out_;
+    std::FILE* stream_ = nullptr;
+    int writeError_ = 0;  // errno of the first write that failed
+    bool anyPicture_ = false;
     int scale_ = 1;
     int globalBackground_ = -1;  // the background value of the global colour map
     Picture previous_;           // what the file shows after its last frame
