@@ -499,8 +499,10 @@ Web.page = (function () {
         group.append(bar);
       }
       const words = Web.words[code];
-      const button = makeButton(code.replace('_', '-').toUpperCase(), words.LanguageTitle, () => switchLanguage(code));
-      button.setAttribute('aria-label', words.Language);
+      const label = code.replace('_', '-').toUpperCase();
+      const button = makeButton(label, words.LanguageTitle, () => switchLanguage(code));
+      // The name a screen reader says holds the code that shows.
+      button.setAttribute('aria-label', `${words.Language} (${label})`);
       button.id = `sprache-${code}`;
       button.lang = code;
       buttons.sprachen[code] = button;
