@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "desktop/key_map.h"
+#include "picture/atomic_file.h"
 #include "platform/platform.h"
 
 namespace lumiroka::desktop {
@@ -114,6 +115,12 @@ void SdlBackend::togglePause() {
     updateStatus();
 }
 
+// A running program pauses at its next picture; a paused one goes on to it.
+void SdlBackend::stepToNextPicture() {
+    if (!time_.paused()) togglePause();
+    time_.stepToNextPicture(Clock::now());
+}
+
 void SdlBackend::toggleFullScreen() {
     window_->toggleFullScreen();
     // A badge over the picture only where no title bar shows the status.
@@ -178,7 +185,7 @@ void SdlBackend::handle(const SDL_Event& event) {
         case KeyDownAction::Kind::ToggleRecording: if (!repeat) capture_.askToggleRecording(); break;
         case KeyDownAction::Kind::TogglePause: if (!repeat) togglePause(); break;
         // Holding the keys steps on picture by picture, or tick by tick.
-        case KeyDownAction::Kind::StepToNextPicture: time_.stepToNextPicture(); break;
+        case KeyDownAction::Kind::StepToNextPicture: stepToNextPicture(); break;
         case KeyDownAction::Kind::Step: time_.step(); break;
         case KeyDownAction::Kind::Ignore: break;
         }
@@ -203,6 +210,12 @@ std::optional<KeyEvent> SdlBackend::nextKey() {
 
 void SdlBackend::present(const FrameView& frame) {
     if (window_->show(frame)) time_.pictureChanged();
+    if (!tidied_) {
+        // A recording of a program killed while it wrote left its hidden
+        // file; after the first picture, so that the window comes no later.
+        tidied_ = true;
+        removeStaleTempFiles(picturesFolder());
+    }
     if (const auto outcome = capture_.presented(frame, nowTicks())) showOutcome(*outcome);
     if (capture_.recording()) updateStatus();
 }

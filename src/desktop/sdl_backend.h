@@ -75,6 +75,7 @@ private:
         if (closed_) throw ProgramEnd{};
     }
     void togglePause();
+    void stepToNextPicture();
     void toggleFullScreen();
     // Serves what the window keys asked for since the last wait point, and
     // lets an old message go.
@@ -109,6 +110,8 @@ private:
     // takes them; keys typed while paused wait here too.
     std::deque<KeyEvent> keys_;
     bool closed_ = false;
+    // Whether the pictures folder was rid of what a killed recording left.
+    bool tidied_ = false;
 };
 
 }  // namespace lumiroka::desktop

@@ -1,8 +1,11 @@
 // The lumiroka-render command line, its outputs and its text log.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -166,6 +169,11 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
     std::ofstream(t.dir / "old.txt") << "old";
     fs::create_symlink("old.txt", t.dir / "link.txt");
     fs::create_hard_link(t.dir / "old.txt", t.dir / "hard.txt");
+    fs::create_symlink("new.png", t.dir / "to-new.png");
+    std::ofstream(t.dir / "run.keys") << "wait 1 a";
+    fs::create_symlink("run.keys", t.dir / "to-keys.png");
+    fs::create_hard_link(t.dir / "run.keys", t.dir / "hard.keys");
+    std::ofstream(t.dir / "shoots-itself.keys") << "wait 1 shot " << (t.dir / "shoots-itself.keys").string();
     struct Case {
         std::string args;
         int exit;
@@ -174,32 +182,32 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
     const Case cases[] = {
         {"", 2, "exactly one of --keys and --script"},
         {"--keys 'a' --script x", 2, "exactly one of --keys and --script"},
-        {"--keys 'a BOGUS'", 2, "unknown token 'BOGUS' at line 1, column 3"},
+        {"--keys 'a BOGUS'", 2, "Unknown key “BOGUS” at column 3."},
         {"--keys a --png", 2, "--png needs a value"},
         {"--keys a --tail x", 2, "--tail needs a number"},
         {"--keys a --tail 2000000", 2, "--tail needs a number of ticks from 0 to 1000000"},
-        {"--frobnicate", 2, "unknown argument '--frobnicate'"},
-        {"--script /nonexistent/script.txt", 2, "cannot read script /nonexistent/script.txt: No such file"},
+        {"--frobnicate", 2, "unknown option '--frobnicate'"},
+        {"--script /nonexistent/script.txt", 2, "cannot read script /nonexistent/script.txt: no such file or folder"},
         // Files that open but cannot be read.
-        {"--script " + t.dir.string(), 2, "cannot read script " + t.dir.string() + ": Is a directory"},
-        {"--script /proc/self/mem", 2, "cannot read script /proc/self/mem: Input/output error"},
-        {"--keys a --frobnicate-$(printf '\\033]0;x\\007')", 2, "unknown argument '--frobnicate-\\x1b]0;x\\x07'"},
-        {"--keys 'wait 1' --png /nonexistent/dir/x.png", 1, "cannot write /nonexistent/dir/x.png: No such file"},
+        {"--script " + t.dir.string(), 2, "cannot read script " + t.dir.string() + ": is a folder"},
+        {"--script /proc/self/mem", 2, "cannot read script /proc/self/mem: input/output error"},
+        {"--keys a --frobnicate-$(printf '\\033]0;x\\007')", 2, "unknown option '--frobnicate-\\x1b]0;x\\x07'"},
+        {"--keys 'wait 1' --png /nonexistent/dir/x.png", 1, "cannot write /nonexistent/dir/x.png: no such file or folder"},
         {"--keys 'wait 1' --texts /nonexistent/t.txt", 1, "cannot write /nonexistent/t.txt"},
         {"--keys a --scale 0", 2, "--scale needs a whole number from 1 to 8, not '0'"},
         {"--keys a --scale x", 2, "--scale needs a whole number from 1 to 8, not 'x'"},
         {"--keys a --scale 9", 2, "--scale needs a whole number from 1 to 8, not '9'"},
-        {"--keys 'wait 1' --gif /nonexistent/dir/x.gif", 1, "cannot write /nonexistent/dir/x.gif: No such file"},
-        {"--keys 'wait 1' --webp /nonexistent/x.webp", 1, "cannot write /nonexistent/x.webp: No such file"},
+        {"--keys 'wait 1' --gif /nonexistent/dir/x.gif", 1, "cannot write /nonexistent/dir/x.gif: no such file or folder"},
+        {"--keys 'wait 1' --webp /nonexistent/x.webp", 1, "cannot write /nonexistent/x.webp: no such file or folder"},
         {"--keys 'wait 1' --from 1", 2, "--from applies to --gif and --webp only"},
         // A full disk is a failure, said in one line.
-        {"--keys 'wait 5' --gif /dev/full", 1, "cannot write /dev/full: Write failed"},
-        {"--keys 'wait 5' --webp /dev/full", 1, "cannot write /dev/full: No space left on device"},
-        {"--keys 'wait 5' --png /dev/full", 1, "cannot write /dev/full: No space left on device"},
+        {"--keys 'wait 5' --gif /dev/full", 1, "cannot write /dev/full: no space left on the disk"},
+        {"--keys 'wait 5' --webp /dev/full", 1, "cannot write /dev/full: no space left on the disk"},
+        {"--keys 'wait 5' --png /dev/full", 1, "cannot write /dev/full: no space left on the disk"},
         {"--keys 'wait 1' --tail 2 --gif " + (t.dir / "x.gif").string() + " --from 5", 2,
          "--from 5 is after the end of the run (tick 3)"},
-        {"--keys 'wait 5' --indices /dev/full", 1, "cannot write /dev/full: No space left on device"},
-        {"--keys 'wait 5' --texts /dev/full", 1, "cannot write /dev/full: No space left on device"},
+        {"--keys 'wait 5' --indices /dev/full", 1, "cannot write /dev/full: no space left on the disk"},
+        {"--keys 'wait 5' --texts /dev/full", 1, "cannot write /dev/full: no space left on the disk"},
         // Devices take several outputs.
         {"--keys 'wait 5' --texts /dev/null --tones /dev/null --png /dev/null", 0, ""},
         // An empty value, an option given twice, a wait past the limit.
@@ -209,27 +217,48 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
         {"--keys A --keys B", 2, "--keys given twice"},
         {"--keys a --tail 1 --scale 2 --tail 1", 2, "--tail given twice"},
         {"--keys a --png " + f("a.png") + " --png " + f("b.png"), 2, "--png given twice"},
-        {"--keys 'wait 2000000'", 2, "'wait 2000000' at line 1, column 1 takes the script past 1000000 ticks"},
-        // Two outputs that would replace each other.
+        {"--keys 'wait 2000000'", 2, "“wait 2000000” at column 1 goes beyond 1000000 ticks."},
+        // Two outputs that would replace each other, named both, before
+        // anything is written.
         {"--keys a --png " + f("x.png") + " --indices " + f("x.png"), 2,
-         "--png and --indices name the same file '" + f("x.png") + "'"},
-        {"--keys a --gif " + f("x.gif") + " --webp " + f("sub/../x.gif"), 2, "--gif and --webp name the same file"},
-        {"--keys a --texts " + f("old.txt") + " --tones " + f("link.txt"), 2, "--tones and --texts name the same file"},
-        {"--keys a --texts " + f("old.txt") + " --tones " + f("hard.txt"), 2, "--tones and --texts name the same file"},
+         "--png '" + f("x.png") + "' and --indices '" + f("x.png") + "' name the same file"},
+        {"--keys a --gif " + f("x.gif") + " --webp " + f("sub/../x.gif"), 2,
+         "--gif '" + f("x.gif") + "' and --webp '" + f("sub/../x.gif") + "' name the same file"},
+        {"--keys a --texts " + f("old.txt") + " --tones " + f("link.txt"), 2,
+         "--tones '" + f("link.txt") + "' and --texts '" + f("old.txt") + "' name the same file"},
+        {"--keys a --texts " + f("old.txt") + " --tones " + f("hard.txt"), 2, "--tones '" + f("hard.txt") + "' and --texts"},
+        // A link to a file not made yet is that file.
+        {"--keys a --png " + f("new.png") + " --gif " + f("to-new.png"), 2,
+         "--png '" + f("new.png") + "' and --gif '" + f("to-new.png") + "' name the same file"},
+        {"--keys 'wait 1 shot " + f("new.png") + "' --png " + f("new.png"), 2,
+         "--png '" + f("new.png") + "' and shot at column 8 '" + f("new.png") + "' name the same file"},
+        {"--keys 'wait 1 shot " + f("s.pgm") + "\n shot " + f("sub/../s.pgm") + "'", 2,
+         "shot at column 8 '" + f("s.pgm") + "' and shot at line 2, column 2 '" + f("sub/../s.pgm") + "' name the same file"},
+        // No output may replace the script the run reads.
+        {"--script " + f("run.keys") + " --texts " + f("run.keys"), 2,
+         "--texts '" + f("run.keys") + "' would overwrite --script '" + f("run.keys") + "'"},
+        {"--script " + f("run.keys") + " --png " + f("to-keys.png"), 2, "--png '" + f("to-keys.png") + "' would overwrite --script"},
+        {"--script " + f("to-keys.png") + " --tones " + f("hard.keys"), 2, "would overwrite --script"},
+        {"--script " + f("shoots-itself.keys"), 2, "shot at column 8 '" + f("shoots-itself.keys") + "' would overwrite --script"},
+        // A file name is named whole, however long.
+        {"--keys 'wait 1' --png " + f("") + std::string(60, 'n') + "/x.png", 1,
+         "cannot write " + f("") + std::string(60, 'n') + "/x.png: no such file or folder"},
     };
     for (const auto& c : cases) {
         std::string err;
-        EXPECT_EQ(t.run(c.args, &err), c.exit) << c.args;
+        EXPECT_EQ(t.run("--lang en " + c.args, &err), c.exit) << c.args;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.args << " -> " << err;
         if (c.message.empty()) {
             EXPECT_EQ(err, "") << c.args;
-        }
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n') <= 2, true) << err;
-        // An output that cannot be written is one line, nothing from the libraries.
-        if (c.exit == 1) {
+        } else {
+            // One line, nothing from the libraries, no usage after it.
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
     }
+    // The files the refused runs named are as they were.
+    EXPECT_EQ(Tool::read(t.dir / "run.keys"), "wait 1 a");
+    EXPECT_EQ(Tool::read(t.dir / "old.txt"), "old");
+    for (const char* none : {"x.png", "x.gif", "new.png", "s.pgm"}) EXPECT_FALSE(fs::exists(t.dir / none)) << none;
 }
 
 // Every output is whole or not there. Under a file-size limit of 1 KiB
@@ -268,20 +297,22 @@ TEST(RenderTool, AnOutputThatFailsLeavesItsFileAsItWas) {
         };
 
         EXPECT_EQ(run(option, target, "ulimit -f 1; ", err), 1);
-        // One line; giflib words it "Write failed", the others "File too large".
-        EXPECT_EQ(err.rfind("lumiroka-render: cannot write " + target.string() + ": ", 0), 0u) << err;
+        // One line, in German, the size limit by its own words (giflib's
+        // too, not its guess of a full disk).
+        EXPECT_EQ(err, "lumiroka-render: " + target.string() +
+                           " nicht geschrieben: Datei größer, als die Grenze für Dateigrößen erlaubt\n");
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_TRUE(names().empty()) << "a failed output left " << names()[0];
 
         std::ofstream(target) << older;
         EXPECT_EQ(run(option, target, "ulimit -f 1; ", err), 1);
-        EXPECT_NE(err.find("cannot write " + target.string()), std::string::npos) << err;
+        EXPECT_NE(err.find(target.string() + " nicht geschrieben"), std::string::npos) << err;
         EXPECT_EQ(Tool::read(target), older);
         {
             test::RefusingFolder refusing(out.string());
             if (refusing.ok()) {
                 EXPECT_EQ(run(option, target, "", err), 1) << "folder " << refusing.how();
-                EXPECT_NE(err.find("cannot write " + target.string()), std::string::npos) << err;
+                EXPECT_NE(err.find(target.string() + " nicht geschrieben"), std::string::npos) << err;
             } else {
                 std::printf("[   NOTE   ] read-only folder row skipped: %s\n", refusing.how().c_str());
             }
@@ -313,6 +344,134 @@ TEST(RenderTool, MemoryDoesNotGrowWithTheLengthOfARun) {
     ASSERT_GT(shortRun, 0);
     ASSERT_GT(longRun, 0);
     EXPECT_LT(longRun, shortRun * 6 / 5) << shortRun << " kB for 10^5 ticks, " << longRun << " kB for 10^6";
+}
+
+// lumiroka-render started with the ending signals at their defaults (a test
+// runner may have them ignored), under a file-size limit of `limitBytes`
+// when not 0.
+pid_t SpawnTool(const std::vector<std::string>& args, long limitBytes = 0) {
+    const char* tool = std::getenv("LUMIROKA_RENDER");
+    std::vector<char*> argv{const_cast<char*>(tool)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) std::signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (limitBytes > 0) {
+            const rlimit limit{static_cast<rlim_t>(limitBytes), static_cast<rlim_t>(limitBytes)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::execv(tool, argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+std::vector<std::string> NamesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Waits until a hidden file shows in `dir`; false after 20 s.
+bool HiddenFileShows(const fs::path& dir) {
+    for (int i = 0; i < 2000; ++i) {
+        for (const std::string& n : NamesIn(dir))
+            if (n[0] == '.') return true;
+        ::usleep(10'000);
+    }
+    return false;
+}
+
+// A signal that ends the tool while it writes an animation (Ctrl+C, kill, a
+// hung-up terminal, a file-size limit) takes the hidden file along; the
+// target keeps what it held, and the signal ends the tool as it would have.
+TEST(RenderTool, ASignalDuringAWriteLeavesNoHiddenFile) {
+    if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
+    Tool t;
+    // Long enough at scale 8 to be caught while it runs.
+    const std::string keys = "2 wait 30 s wait 60 s wait 60 s wait 60 s wait 60";
+    const struct {
+        const char* output;
+        int signal;
+        long limitBytes;  // a file-size limit that sends the signal itself
+    } cases[] = {
+        {"--webp", SIGINT, 0}, {"--gif", SIGTERM, 0}, {"--webp", SIGHUP, 0},
+        {"--gif", SIGXFSZ, 0}, {"--gif", SIGXFSZ, 64 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.output << " signal " << c.signal << " limit " << c.limitBytes);
+        const fs::path out = t.dir / "signalled";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        std::ofstream(out / "run") << "an older file";
+        const pid_t pid = SpawnTool({"--keys", keys, "--scale", "8", c.output, (out / "run").string()}, c.limitBytes);
+        ASSERT_GT(pid, 0);
+        if (c.limitBytes == 0) {
+            ASSERT_TRUE(HiddenFileShows(out));
+            ::kill(pid, c.signal);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+        EXPECT_EQ(NamesIn(out), std::vector<std::string>{"run"});
+        EXPECT_EQ(Tool::read(out / "run"), "an older file");
+    }
+}
+
+// kill -9 leaves the hidden file; the next run that writes into the folder
+// removes it, and only what is ours and no longer written.
+TEST(RenderTool, WhatAKilledRunLeftGoesWithTheNextWriteInItsFolder) {
+    if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
+    Tool t;
+    const fs::path out = t.dir / "killed";
+    fs::create_directories(out);
+    const pid_t pid = SpawnTool({"--keys", "2 wait 30 s wait 60 s wait 60", "--scale", "8", "--webp", (out / "run.webp").string()});
+    ASSERT_TRUE(HiddenFileShows(out));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    const std::vector<std::string> left = NamesIn(out);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind(".run.webp.lumiroka-" + std::to_string(pid) + "-", 0), 0u) << left[0];
+    // Beside it: one a running writer holds (this test's own process, which
+    // started before it), and hidden files that are not ours.
+    const std::string held = ".a.png.lumiroka-" + std::to_string(::getpid()) + "-abc123";
+    for (const std::string& name : {held, std::string(".a.png.lumiroka-x-abc123"), std::string(".notes"),
+                                    std::string(".b.png.lumiroka-1-abcdefg")})
+        std::ofstream(out / name) << "x";
+    ASSERT_EQ(t.run("--keys 'wait 1' --png " + (out / "next.png").string()), 0);
+    std::vector<std::string> kept{".a.png.lumiroka-x-abc123", ".b.png.lumiroka-1-abcdefg", held, ".notes", "next.png"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(NamesIn(out), kept);
+}
+
+// A long export on a terminal counts its pictures on one line, written over
+// itself and wiped at the end; elsewhere (every other test here) stderr
+// stays empty.
+TEST(RenderTool, ALongExportCountsItsPicturesOnATerminal) {
+    if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
+    if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "needs script (Debian package bsdutils)";
+    Tool t;
+    // Some seconds of lossless WebP at scale 4: three fast runs of scene 2.
+    const std::string command = std::string("'") + std::getenv("LUMIROKA_RENDER") +
+                                "' --keys '2 wait 30 s wait 60 s wait 60 s wait 60' --scale 4 --webp '" +
+                                (t.dir / "run.webp").string() + "'";
+    const std::string terminal = (t.dir / "terminal").string();
+    ASSERT_EQ(std::system(("script -qec \"" + command + "\" " + terminal + " >/dev/null").c_str()), 0);
+    const std::string shown = Tool::read(terminal);
+    EXPECT_NE(shown.find("\rlumiroka-render: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" Bilder, Tick "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" von 210"), std::string::npos) << shown;
+    // Wiped: what follows the last count is blanks up to a carriage return.
+    const std::size_t last = shown.rfind("\rlumiroka-render: ");
+    const std::size_t wipe = shown.find('\r', last + 1);
+    ASSERT_NE(wipe, std::string::npos) << shown;
+    EXPECT_EQ(shown.find_first_not_of(' ', wipe + 1), shown.find('\r', wipe + 1)) << shown;
+    EXPECT_FALSE(Tool::read(t.dir / "run.webp").empty());
 }
 
 }  // namespace
