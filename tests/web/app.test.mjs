@@ -73,17 +73,19 @@ describe('screen readers', () => {
     async () => {
       const first = await browser.context.newPage();
       await first.goto(server.url);
-      const languages = await first.evaluate(() => Object.keys(Web.words));
+      const pageWords = await first.evaluate(() => Web.words);
+      const languages = Object.keys(pageWords);
       await first.close();
       assert.ok(languages.length >= 2, languages.join(' '));
       for (const lang of languages) {
+        const labelOf = (title) => pageWords[lang].PictureOf.replace('{title}', title);
         const page = await browser.context.newPage();
         await page.goto(`${server.url}?lang=${lang}`);
         await page.waitForFunction(() => window.lumiroka.presents > 0);
         await waitTicks(page, 6);
         await settle(page);
         const menuTitle = titleIn(renderTexts('wait 6', lang));
-        assert.deepEqual(await accessible(page), { label: `Lumiroka: ${menuTitle}`, live: menuTitle }, lang);
+        assert.deepEqual(await accessible(page), { label: labelOf(menuTitle), live: menuTitle }, lang);
 
         // The help page is said as it is put up, each time.
         const help = renderTexts('wait 6 F1 wait 10', lang);
@@ -107,7 +109,7 @@ describe('screen readers', () => {
         const screen = await readScreen(page);
         const scene2 = titleIn(renderTexts(scriptFor(screen.keys, screen.tick), lang));
         assert.notEqual(scene2, menuTitle);
-        assert.deepEqual(await accessible(page), { label: `Lumiroka: ${scene2}`, live: scene2 }, lang);
+        assert.deepEqual(await accessible(page), { label: labelOf(scene2), live: scene2 }, lang);
         await page.close();
 
         const link = 'wait 5 8 wait 20 5 0 RET wait 5 1 0 0 RET wait 20';
@@ -117,7 +119,7 @@ describe('screen readers', () => {
         await settle(scene8);
         const texts = renderTexts(link, lang);
         const { label, live } = await accessible(scene8);
-        assert.equal(label, `Lumiroka: ${titleIn(texts)}`);
+        assert.equal(label, labelOf(titleIn(texts)), lang);
         const values = live.split(', ').map((pair) => pair.split(' = '));
         assert.deepEqual(values.map(([name]) => name), resultNames(texts), `${lang}: ${live}`);
         // Each value as lumiroka-render draws it, at the end of a text it draws.
