@@ -1,12 +1,15 @@
-// The page in the two other browser engines Debian has, behind one small
+// The page in the three browser engines Debian has, behind one small
 // interface, for the engine tests (engines.test.mjs):
+//   chromium: Debian's chromium through playwright-core (browser.mjs), for
+//            the tests that every engine runs
 //   firefox: Debian's firefox-esr through WebDriver BiDi (puppeteer-core)
 //   webkit:  WebKitGTK's MiniBrowser through WebKitWebDriver (selenium-webdriver),
 //            under a virtual X display (Xvfb) of its own
 // An engine's `open()` gives a browser with
 //   goto(url), run(source): the value of a JS expression or function body
 //   (`return ...`) in the page, press(key): a key-down and key-up of a
-//   KeyboardEvent.key name, viewport(width, height), close().
+//   KeyboardEvent.key name ('Shift+Tab': with Shift held), viewport(width,
+//   height), close().
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -89,7 +92,12 @@ async function openFirefox() {
     sound: sound !== null,
     async goto(url) { await page.goto(url); },
     run: (source) => page.evaluate(new Function(body(source))),
-    async press(key) { await page.keyboard.press(key); },
+    async press(key) {
+      const [modifier, plain] = key.includes('+') && key.length > 1 ? key.split('+') : [null, key];
+      if (modifier) await page.keyboard.down(modifier);
+      await page.keyboard.press(plain);
+      if (modifier) await page.keyboard.up(modifier);
+    },
     async viewport(width, height) { await page.setViewport({ width, height }); },
     async close() {
       try {
@@ -143,13 +151,20 @@ async function openWebKit() {
       }
     }
     const KEYS = { F1: Key.F1, Backspace: Key.BACK_SPACE, ArrowDown: Key.ARROW_DOWN, ArrowLeft: Key.ARROW_LEFT,
-      ArrowUp: Key.ARROW_UP, ArrowRight: Key.ARROW_RIGHT, Enter: Key.ENTER, Tab: Key.TAB, F6: Key.F6 };
+      ArrowUp: Key.ARROW_UP, ArrowRight: Key.ARROW_RIGHT, Enter: Key.ENTER, Tab: Key.TAB, F6: Key.F6, Shift: Key.SHIFT,
+      Escape: Key.ESCAPE };
     const browser = {
       name: 'webkit',
       async goto(url) { await driver.get(url); },
       run: (source) => driver.executeScript(body(source)),
       async press(key) {
-        await driver.actions().keyDown(KEYS[key] || key).keyUp(KEYS[key] || key).perform();
+        const [modifier, plain] = key.includes('+') && key.length > 1 ? key.split('+') : [null, key];
+        const k = KEYS[plain] || plain;
+        let actions = driver.actions();
+        if (modifier) actions = actions.keyDown(KEYS[modifier]);
+        actions = actions.keyDown(k).keyUp(k);
+        if (modifier) actions = actions.keyUp(KEYS[modifier]);
+        await actions.perform();
       },
       // The window is made so large that the page's own area has the size
       // asked (the browser's frame around it is measured first).
@@ -180,6 +195,24 @@ async function openWebKit() {
     throw e;
   }
 }
+
+// --- chromium ----------------------------------------------------------------------
+async function openChromium() {
+  const { launchBrowser } = await import('../browser.mjs');
+  const launched = await launchBrowser();
+  const page = await launched.context.newPage();
+  return {
+    name: 'chromium',
+    sound: true,
+    async goto(url) { await page.goto(url); },
+    run: (source) => page.evaluate(new Function(body(source))),
+    async press(key) { await page.keyboard.press(key); },
+    async viewport(width, height) { await page.setViewportSize({ width, height }); },
+    close: () => launched.close(),
+  };
+}
+
+export const CHROMIUM = { open: openChromium, installed: () => true };
 
 export const ENGINES = {
   firefox: { open: openFirefox, installed: () => existsSync(FIREFOX) },

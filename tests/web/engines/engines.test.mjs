@@ -9,7 +9,7 @@ import { pathToFileURL } from 'node:url';
 
 import { startServer } from '../server.mjs';
 import { SINGLE_FILE, SITE, compareWithCanvas, renderPicture, scriptFor } from '../support.mjs';
-import { ENGINES } from './drivers.mjs';
+import { CHROMIUM, ENGINES } from './drivers.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -128,6 +128,110 @@ for (const [name, engine] of Object.entries(ENGINES)) {
         assert.deepEqual(page, { size: [width, height], over: 0, wide: 0, moved: 0 }, `${name} at ${width} x ${height}`);
       }
       await browser.viewport(1000, 760);
+    });
+  });
+}
+
+// Where the focus is: the control's id (an on-screen key's token), or the
+// picture, the page itself.
+const FOCUS = `const f = document.activeElement;
+  return !f || f === document.body ? 'body' : f.dataset.key ? 'key ' + f.dataset.key : f.id || f.tagName;`;
+
+// The controls that show, in the order the eye reads them: the column left
+// of the picture top to bottom, then the one right of it, then the rows
+// below it, each row left to right.
+const READING_ORDER = `
+  const picture = document.getElementById('bildschirm').getBoundingClientRect();
+  const region = (r) => (r.right <= picture.left + 1 ? 0 : r.left >= picture.right - 1 ? 1 : 2);
+  return [...document.querySelectorAll('button')].filter((b) => b.offsetParent !== null && b.id !== 'neustart' &&
+      !b.closest('#barrierefreiheit'))
+    .map((b) => ({ b, r: b.getBoundingClientRect() }))
+    .sort((p, q) => region(p.r) - region(q.r) || (Math.abs(p.r.top - q.r.top) > p.r.height / 2 ? p.r.top - q.r.top :
+      p.r.left - q.r.left))
+    .map(({ b }) => (b.dataset.key ? 'key ' + b.dataset.key : b.id));`;
+
+// In every engine: F6 leads from the picture to the first control, Tab
+// goes through every control as the eye reads them and Shift+Tab back, the
+// program gets none of these keys; Shift+Tab from the first control is the
+// picture, which takes Tab as the program's key.
+for (const [name, engine] of Object.entries({ chromium: CHROMIUM, ...ENGINES })) {
+  describe(`${name}: the keyboard`, { skip: !engine.installed() && `${name} is not installed` }, () => {
+    let browser;
+    before(async () => { browser = await engine.open(); });
+    after(async () => { await browser?.close(); });
+
+    const arrangements = [
+      { width: 1024, height: 561 },
+      { width: 1280, height: 800 },
+      { width: 1920, height: 1080, screenKeys: true },
+      { width: 390, height: 844 },
+    ];
+    for (const a of arrangements) {
+      test(`Tab and Shift+Tab reach every control at ${a.width} x ${a.height}${a.screenKeys ? ' with the on-screen keys' : ''}`,
+        async () => {
+          await open(browser, server.url);
+          await browser.viewport(a.width, a.height);
+          if (a.screenKeys) await browser.run(`document.getElementById('tasten').click(); return 0;`);
+          await sleep(200);
+          await browser.run(`document.getElementById('bildschirm').focus(); return 0;`);
+          const expected = await browser.run(READING_ORDER);
+          assert.ok(expected.length >= (a.screenKeys ? 35 : 11), `${expected.length} controls show`);
+          await browser.press('F6');
+          // (A window without the system's focus matches no :focus in WebKit:
+          // a resized window under Xvfb, which has no window manager to give it back.)
+          const ring = await browser.run(`({ focused: document.hasFocus(),
+            outline: getComputedStyle(document.activeElement).outlineStyle })`);
+          if (ring.focused) assert.notEqual(ring.outline, 'none', 'the focused control shows it');
+          const forward = [await browser.run(FOCUS)];
+          for (let i = 1; i < expected.length; ++i) {
+            await browser.press('Tab');
+            forward.push(await browser.run(FOCUS));
+          }
+          assert.deepEqual(forward, expected, `${name}: Tab order at ${a.width} x ${a.height}`);
+          const backward = [forward.at(-1)];
+          for (let i = 1; i < expected.length; ++i) {
+            await browser.press('Shift+Tab');
+            backward.push(await browser.run(FOCUS));
+          }
+          assert.deepEqual(backward, [...expected].reverse(), `${name}: Shift+Tab order`);
+          await browser.press('Shift+Tab');
+          assert.equal(await browser.run(FOCUS), 'bildschirm', 'before the first control: the picture');
+          assert.deepEqual(await browser.run('window.lumiroka.keys.map((k) => k.token)'), [],
+            'the program got no key of the walk');
+          await browser.press('Tab');
+          await waitTicks(browser, 1);
+          assert.deepEqual(await browser.run('window.lumiroka.keys.map((k) => k.token)'), ['TAB'],
+            'the picture takes Tab');
+          assert.equal(await browser.run(FOCUS), 'bildschirm');
+        });
+    }
+
+    test('the accessibility statement opens from the keyboard; Escape closes it and gives the focus back', async () => {
+      await open(browser, server.url);
+      await browser.run(`document.getElementById('barrierefreiheit-knopf').focus(); return 0;`);
+      await browser.press('Enter');
+      const open_ = await browser.run(`({ shown: !document.getElementById('barrierefreiheit').hidden,
+        expanded: document.getElementById('barrierefreiheit-knopf').getAttribute('aria-expanded') })`);
+      assert.deepEqual(open_, { shown: true, expanded: 'true' });
+      // Keys in the statement are the page's: Tab stays in the page, 2 is no program key.
+      await browser.press('2');
+      await browser.press('Escape');
+      assert.equal(await browser.run(`document.getElementById('barrierefreiheit').hidden`), true);
+      assert.equal(await browser.run(FOCUS), 'barrierefreiheit-knopf');
+      await waitTicks(browser, 2);
+      assert.deepEqual(await browser.run('window.lumiroka.keys.map((k) => k.token)'), []);
+    });
+
+    // Last: the focus may leave for the browser's own controls here.
+    test('past the last control Tab leaves the page\'s controls, not into the device keyboard\'s field', async () => {
+      await open(browser, server.url);
+      await browser.run(`const b = document.querySelectorAll('#unten button, #rechts button');
+        b[b.length - 1].focus(); return 0;`);
+      assert.equal(await browser.run(FOCUS), 'barrierefreiheit-knopf');
+      await browser.press('Tab');
+      assert.notEqual(await browser.run(FOCUS), 'eingabe', 'the closed device keyboard\'s field is no Tab stop');
+      await waitTicks(browser, 2);
+      assert.deepEqual(await browser.run('window.lumiroka.keys.map((k) => k.token)'), []);
     });
   });
 }
