@@ -92,9 +92,11 @@ const manifest = {
 };
 writeFileSync(join(site, 'lumiroka.webmanifest'), JSON.stringify(manifest, null, 2) + '\n');
 
-// The service worker keeps what starting the page needs; its version is a
-// hash of those files, so that any change is a new version.
-const kept = ['index.html', 'lumiroka.js', 'lumiroka.wasm', 'lumiroka.webmanifest'];
+// The service worker keeps every file of the site, the recorder and the
+// icons too, so that without a network a recording works as well; its
+// version is a hash of those files, so that any change is a new version.
+const kept = ['index.html', 'lumiroka.js', 'lumiroka.wasm', 'lumiroka.webmanifest', 'recorder.js', 'recorder.wasm',
+  ...ICON_SIZES.map((size) => `lumiroka-${size}.png`)];
 const hash = createHash('sha256');
 for (const f of kept) hash.update(readFileSync(join(site, f)));
 const worker = readFileSync(serviceWorker, 'utf8');

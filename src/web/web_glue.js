@@ -282,13 +282,24 @@ var Web = (function () {
       this.context.putImageData(this.image, 0, 0, x, y, width, height);
       if (tick < 0) return;
       const ms = performance.now();
-      if (record.firstFrameMs === null) record.firstFrameMs = ms;
+      if (record.firstFrameMs === null) {
+        record.firstFrameMs = ms;
+        for (const task of firstPictureTasks.splice(0)) setTimeout(task, 0);
+      }
       ++record.presents;
       record.frames.push({ ms, tick, real: clock.ticks(), drawMs: ms - clock.wokeMs });
       if (record.frames.length > FRAME_LOG) record.frames.splice(0, record.frames.length - FRAME_LOG);
       clock.pictureChanged();
     },
   };
+
+  // What the page does once the program has shown its first picture: `task`
+  // runs in a task of its own after it (at once, if it was shown already).
+  const firstPictureTasks = [];
+  function afterFirstPicture(task) {
+    if (record.firstFrameMs === null) firstPictureTasks.push(task);
+    else setTimeout(task, 0);
+  }
 
   // The program's 640 x 480 picture as last shown, RGBA: what Bild speichern
   // saves, never the scaled view. Null before the program runs.
@@ -424,5 +435,8 @@ var Web = (function () {
   // Where the texts the program draws go (page_a11y.js takes them).
   const texts = { drawn() {} };
 
-  return { clock, screen, sound, texts, picture, type, tokenOfKeyDown, useNamedKeys, runStarts, page: null, WIDTH, HEIGHT };
+  return {
+    clock, screen, sound, texts, picture, type, tokenOfKeyDown, useNamedKeys, runStarts, afterFirstPicture, page: null,
+    WIDTH, HEIGHT,
+  };
 })();

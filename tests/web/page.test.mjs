@@ -183,19 +183,22 @@ describe('keys the page keeps from the browser', () => {
 describe('deep links and the single file', () => {
   const scene8 = 'wait 5 8 wait 20 5 0 RET wait 5 1 0 0 RET wait 20';
 
-  test('a deep link reaches scene 8 with Z = 50 and Ra = 100', async () => {
-    const page = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent(scene8)}`);
-    await page.waitForFunction(() => Web.clock.ticks() >= 60);
-    await expectSameAsRender(page, 'scene 8 from a link', scene8);
-    assert.equal(await page.isHidden('#meldung'), true);
-    await page.close();
-  });
+  test('a deep link reaches scene 8 with Z = 50 and Ra = 100, URL-encoded or typed by hand with "+" for blanks',
+    async () => {
+      for (const keys of [encodeURIComponent(scene8), scene8.replace(/ /g, '+')]) {
+        const page = await openPage(browser.context, `${server.url}#keys=${keys}`);
+        await page.waitForFunction(() => Web.clock.ticks() >= 60);
+        await expectSameAsRender(page, `scene 8 from #keys=${keys}`, scene8);
+        assert.equal(await page.isHidden('#meldung'), true);
+        await page.close();
+      }
+    });
 
   test('a bad deep link names its token and the program starts normally', async () => {
     const cases = [
       { script: '8 wait 10 F11', names: ['»F11«', 'Stelle 11'] },
       { script: '8 wait zehn', names: ['»zehn«', 'Taktzahl'] },
-      { script: 'wait', names: ['»wait«', 'Zahl der Ticks'] },
+      { script: 'wait', names: ['»wait«', 'Zahl der Takte'] },
       { script: '2 shot bild.png', names: ['»shot«', 'Stelle 3'] },
     ];
     for (const c of cases) {

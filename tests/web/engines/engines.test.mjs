@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { startServer } from '../server.mjs';
-import { SINGLE_FILE, SITE, compareWithCanvas, renderPicture, scriptFor } from '../support.mjs';
+import { SINGLE_FILE, SITE, compareWithCanvas, renderAnimations, renderPicture, scriptFor } from '../support.mjs';
 import { CHROMIUM, ENGINES } from './drivers.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -232,6 +232,55 @@ for (const [name, engine] of Object.entries({ chromium: CHROMIUM, ...ENGINES }))
       assert.notEqual(await browser.run(FOCUS), 'eingabe', 'the closed device keyboard\'s field is no Tab stop');
       await waitTicks(browser, 2);
       assert.deepEqual(await browser.run('window.lumiroka.keys.map((k) => k.token)'), []);
+    });
+  });
+}
+
+// After one visit, with the server stopped: the page starts from what its
+// service worker kept, and a recording (its recorder fetched from there
+// too) is the very GIF lumiroka-render makes for the same keys.
+const OFFLINE_ENGINES = { chromium: CHROMIUM, firefox: ENGINES.firefox };
+for (const [name, engine] of Object.entries(OFFLINE_ENGINES)) {
+  describe(`${name}: without a network`, { skip: !engine.installed() && `${name} is not installed` }, () => {
+    test('after one visit, with the server stopped, a recording equals lumiroka-render --gif byte for byte', async () => {
+      const own = await startServer(SITE);
+      const browser = await engine.open();
+      try {
+        await open(browser, own.url);
+        await browser.run('navigator.serviceWorker.ready.then(() => true)');
+        await until(browser, `caches.keys().then((names) => Promise.all(names.map((n) => caches.open(n)
+          .then((c) => c.keys())))).then((lists) => lists.flat().some((r) => r.url.endsWith('/recorder.wasm')))`,
+        'the recorder kept');
+        await own.close();
+
+        await open(browser, own.url);
+        // The page hands its downloads over as object URLs: the GIF is read from there.
+        await browser.run(`window.madeBlobs = [];
+          const make = URL.createObjectURL;
+          URL.createObjectURL = (blob) => { window.madeBlobs.push(blob); return make.call(URL, blob); }; return 0;`);
+        await press(browser, '2', 30);
+        await browser.run(`document.getElementById('aufnahme').click(); return 0;`);
+        await press(browser, 's', 40);
+        await browser.run(`document.getElementById('aufnahme').click(); return 0;`);
+        await until(browser, 'window.lumiroka.recordings.length === 1', 'the recording written', 20000);
+        const made = await browser.run(`const r = window.lumiroka.recordings[0];
+          const gif = window.madeBlobs.find((b) => b.type === 'image/gif');
+          return (gif ? gif.arrayBuffer() : Promise.resolve(new ArrayBuffer(0))).then((bytes) => {
+            let binary = '';
+            const data = new Uint8Array(bytes);
+            for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+            return { recording: r, keys: window.lumiroka.keys.slice(), gif: btoa(binary) };
+          });`);
+        assert.equal(made.recording.errors, '', `${name}: the recording's errors`);
+        const script = scriptFor(made.keys.filter((k) => k.tick <= made.recording.endTick), made.recording.endTick);
+        const rendered = renderAnimations(script, made.recording.fromTick);
+        const gif = Buffer.from(made.gif, 'base64');
+        assert.ok(gif.equals(rendered.gif), `${name}: the GIF (${gif.length} bytes) differs from lumiroka-render ` +
+          `--keys '${script}' --from ${made.recording.fromTick} --gif (${rendered.gif.length} bytes)`);
+      } finally {
+        await browser.close();
+        await own.close();
+      }
     });
   });
 }
