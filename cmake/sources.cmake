@@ -57,8 +57,10 @@ set(LUMIROKA_PICTURE_SOURCES
   src/picture/image_output.cpp
   src/picture/webp_writer.cpp)
 
+# The virtual clock alone, and the render runs on top of it.
+set(LUMIROKA_HEADLESS_BACKEND_SOURCES
+  src/headless/headless_backend.cpp)
 set(LUMIROKA_HEADLESS_SOURCES
-  src/headless/headless_backend.cpp
   src/headless/render_run.cpp)
 
 # Without main.cpp, which is the program lumiroka.

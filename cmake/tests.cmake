@@ -16,8 +16,9 @@ endfunction()
 
 lumiroka_test_area(platform_tests
   SOURCES tests/platform/test_canvas.cpp tests/platform/test_fonts.cpp tests/platform/test_keys_time.cpp
-          tests/platform/test_render_tool.cpp tests/platform/test_text.cpp
-  LIBS lumiroka_headless)
+          tests/platform/test_text.cpp
+  LIBS lumiroka_headless_backend)
+lumiroka_test_area(tool_tests SOURCES tests/tools/test_render_tool.cpp LIBS lumiroka_headless)
 lumiroka_test_area(app_tests
   SOURCES tests/app/test_colour_schemes.cpp tests/app/test_help_quit.cpp tests/app/test_menu.cpp
   LIBS lumiroka_headless)
@@ -43,9 +44,11 @@ lumiroka_test_area(picture_tests
   SOURCES tests/picture/test_animation.cpp tests/picture/test_png.cpp
   LIBS lumiroka_headless PNG::PNG GIF::GIF PkgConfig::WEBP)
 lumiroka_test_area(doc_tests SOURCES tests/docs/test_doc_pictures.cpp LIBS PNG::PNG)
-target_compile_definitions(doc_tests PRIVATE LUMIROKA_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+target_compile_definitions(doc_tests PRIVATE LUMIROKA_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+  LUMIROKA_WEB_ICONS_MADE="${CMAKE_CURRENT_BINARY_DIR}/install/web-icons")
+add_dependencies(doc_tests lumiroka-web-icons)
 lumiroka_test_area(script_tests
-  SOURCES tests/script/test_due_keys.cpp tests/script/test_key_script_backend.cpp
+  SOURCES tests/script/test_due_keys.cpp tests/script/test_key_script_backend.cpp tests/script/test_script.cpp
   LIBS lumiroka_headless)
 lumiroka_test_area(soak_tests SOURCES tests/soak/test_soak.cpp LIBS lumiroka_headless)
 lumiroka_test_area(view_tests SOURCES tests/view/test_view.cpp LIBS lumiroka_view)
@@ -102,3 +105,35 @@ if(benchmark_FOUND AND X11_FOUND AND X11_XTest_FOUND)
     benchmark::benchmark_main)
   add_dependencies(lumiroka_program_bench lumiroka lumiroka-render)
 endif()
+
+# --- The rooms hold --------------------------------------------------------------
+# Each room compiles with the include roots of the rooms below it only: what
+# it may include is found, what lies above or beside it is not.
+# room | header | allowed or refused
+set(ROOM_PROBES
+  "lumiroka_platform|platform/canvas.h|allowed"
+  "lumiroka_platform|texts/catalogue.h|refused"
+  "lumiroka_texts|state/app_state.h|refused"
+  "lumiroka_state|texts/catalogue.h|allowed"
+  "lumiroka_state|scenes/scenes.h|refused"
+  "lumiroka_scenes|state/app_state.h|allowed"
+  "lumiroka_scenes|app/menu.h|refused"
+  "lumiroka_app|scenes/scenes.h|allowed"
+  "lumiroka_app|headless/render_run.h|refused"
+  "lumiroka_script|app/program.h|refused"
+  "lumiroka_view|picture/image_output.h|refused"
+  "lumiroka_picture|view/view_layout.h|refused"
+  "lumiroka_headless|desktop/presenter.h|refused"
+  "lumiroka_desktop|headless/headless_backend.h|refused")
+set(probe_work ${CMAKE_CURRENT_BINARY_DIR}/room-probes)
+file(MAKE_DIRECTORY ${probe_work})
+foreach(probe IN LISTS ROOM_PROBES)
+  string(REPLACE "|" ";" fields "${probe}")
+  list(GET fields 0 room)
+  list(GET fields 1 header)
+  list(GET fields 2 expect)
+  add_test(NAME "rooms.${room}.${expect}.${header}"
+    COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} -DROOM=${room} -DHEADER=${header} -DEXPECT=${expect}
+            -DWORK=${probe_work} "-DINCLUDES=$<JOIN:$<TARGET_PROPERTY:${room},INCLUDE_DIRECTORIES>,|>"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/rooms/probe_include.cmake)
+endforeach()

@@ -9,13 +9,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh --web
 out=$PWD/build-web
-# The app icons are made by the native build's tools (lumiroka-render and
-# lumiroka-icons), which the browser build cannot run: build them there.
-native=${LUMIROKA_NATIVE_BUILD:-$PWD/build}
-if [[ ! -f $native/build.ninja ]]; then
-  cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$native" --target lumiroka-web-icons
 # Debian's emscripten runs its JS tools with the system's node modules, and
 # its configuration freezes the library cache: a writable copy of the
 # prebuilt one serves instead.
@@ -28,5 +21,5 @@ fi
 export EM_CACHE=$out/em-cache
 scripts/build-web-codecs.sh "$out/codecs"
 emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DLUMIROKA_WEB_OUTPUT="$out" \
-  -DLUMIROKA_WEB_CODECS="$out/codecs" -DLUMIROKA_WEB_ICONS="$native/install/web-icons" >/dev/null
+  -DLUMIROKA_WEB_CODECS="$out/codecs" >/dev/null
 cmake --build "$out/cmake"

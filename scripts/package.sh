@@ -12,7 +12,7 @@ export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS"
 export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 # Only what the package holds is built: the programs, icons and manual pages.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
-  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >&2
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DBUILD_TESTING=OFF >&2
 cmake --build "$build" --target lumiroka lumiroka-render install-files >&2
 rm -f "$build"/lumiroka_*.deb
 (cd "$build" && cpack -G DEB >&2)

@@ -2,9 +2,16 @@
 # Installs what is missing, builds Lumiroka and runs the whole test suite, then
 # the web page's tests and the Debian package's checks. With --sanitize the
 # build uses AddressSanitizer and UndefinedBehaviorSanitizer, and the web page
-# and the package are left out.
+# and the package are left out. With --quick only the portable tests run (no
+# browsers, no virtual display, no package): the everyday loop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [[ "${1:-}" == "--quick" ]]; then
+  scripts/setup-debian.sh
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev
+  exec ctest --preset dev
+fi
 scripts/setup-debian.sh --tests
 build=build
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

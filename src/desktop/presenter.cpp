@@ -131,7 +131,7 @@ bool Presenter::show(const FrameView& frame) {
         rects.push_back(r);
         // A badge over the picture stays on top.
         if (status_.overPicture && !intersection(status_.rect, {r.x, r.y, r.w, r.h}).empty()) {
-            drawStatus(status_, w.pixels, w.pitch_px, pixelOf(255, 255, 255), pixelOf(0, 0, 0));
+            drawStatus(status_, w.pixels, w.width_px, w.height_px, w.pitch_px, pixelOf(255, 255, 255), pixelOf(0, 0, 0));
             rects.push_back(toSdl(status_.rect));
         }
     }
@@ -176,7 +176,7 @@ void Presenter::setStatus(const std::vector<std::string>& lines, bool badgeAllow
     }
     status_ = placeStatus(w.width_px, w.height_px, picture_, statusLines_, badgeAllowed_);
     if (!status_.rect.empty()) {
-        drawStatus(status_, w.pixels, w.pitch_px, pixelOf(255, 255, 255), black);
+        drawStatus(status_, w.pixels, w.width_px, w.height_px, w.pitch_px, pixelOf(255, 255, 255), black);
         rects.push_back(toSdl(status_.rect));
     }
     endDrawing(rects, false);
@@ -196,7 +196,7 @@ void Presenter::drawAll(const WindowPixels& w) {
     fill(w, {right, p.top_px, w.width_px - right, p.height_px}, black);
     drawCanvas(w, kWholeCanvas);
     status_ = placeStatus(w.width_px, w.height_px, picture_, statusLines_, badgeAllowed_);
-    drawStatus(status_, w.pixels, w.pitch_px, pixelOf(255, 255, 255), black);
+    drawStatus(status_, w.pixels, w.width_px, w.height_px, w.pitch_px, pixelOf(255, 255, 255), black);
     pixels_ = w.pixels;
     width_ = w.width_px;
     height_ = w.height_px;
@@ -276,8 +276,10 @@ protected:
             SDL_UpdateTexture(texture_, nullptr, buffer_.data(), pitch);
         } else {
             bool any = false;
-            for (const SDL_Rect& r : rects) {
-                if (r.w <= 0 || r.h <= 0) continue;
+            const SDL_Rect all{0, 0, width_, height_};
+            for (const SDL_Rect& given : rects) {
+                SDL_Rect r;
+                if (!SDL_IntersectRect(&given, &all, &r)) continue;
                 SDL_UpdateTexture(texture_, &r, buffer_.data() + static_cast<std::size_t>(r.y) * width_ + r.x, pitch);
                 any = true;
             }
@@ -332,9 +334,11 @@ protected:
             SDL_UpdateWindowSurface(window_);
             return;
         }
+        // Only rectangles within the window: X refuses any other.
         std::vector<SDL_Rect> shown;
+        const SDL_Rect all{0, 0, surface_->w, surface_->h};
         for (const SDL_Rect& r : rects)
-            if (r.w > 0 && r.h > 0) shown.push_back(r);
+            if (SDL_Rect in; SDL_IntersectRect(&r, &all, &in)) shown.push_back(in);
         if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
     }
 

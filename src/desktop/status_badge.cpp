@@ -61,9 +61,16 @@ std::vector<std::string> wrapStatus(const std::vector<std::string>& lines, int w
     return out;
 }
 
-StatusPlacement placeStatus(int width, int height, const view::ViewRect& picture,
+StatusPlacement placeStatus(int width, int height, const view::ViewRect& shown,
                             const std::vector<std::string>& lines, bool badgeAllowed) {
-    if (lines.empty()) return {};
+    if (lines.empty() || width <= 0 || height <= 0) return {};
+    // Only the part of the picture inside the window counts: margins and
+    // the badge lie within the window's pixels.
+    view::ViewRect picture;
+    picture.left_px = std::clamp(shown.left_px, 0, width);
+    picture.top_px = std::clamp(shown.top_px, 0, height);
+    picture.width_px = std::clamp(shown.left_px + shown.width_px, picture.left_px, width) - picture.left_px;
+    picture.height_px = std::clamp(shown.top_px + shown.height_px, picture.top_px, height) - picture.top_px;
     // A box of `columns` characters at most inside `room`, at its bottom left.
     auto inside = [&](const view::ViewRect& room, bool overPicture) -> StatusPlacement {
         const int columns = (room.width_px - 2 * kStatusPadding) / kStatusCellWidth;
@@ -90,22 +97,26 @@ StatusPlacement placeStatus(int width, int height, const view::ViewRect& picture
     return {};
 }
 
-void drawStatus(const StatusPlacement& p, std::uint32_t* pixels, int pitch_px, std::uint32_t ink,
-                std::uint32_t paper) {
+void drawStatus(const StatusPlacement& p, std::uint32_t* pixels, int width_px, int height_px, int pitch_px,
+                std::uint32_t ink, std::uint32_t paper) {
     const view::ViewRect& r = p.rect;
-    if (r.empty()) return;
-    for (int y = 0; y < r.height_px; ++y) {
-        std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(r.top_px + y) * pitch_px + r.left_px;
-        std::fill(row, row + r.width_px, paper);
+    // The box as far as it lies within the window's pixels.
+    const int x0 = std::max(r.left_px, 0), x1 = std::min(r.left_px + r.width_px, width_px);
+    const int y0 = std::max(r.top_px, 0), y1 = std::min(r.top_px + r.height_px, height_px);
+    if (r.empty() || x0 >= x1 || y0 >= y1) return;
+    for (int wy = y0; wy < y1; ++wy) {
+        std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(wy) * pitch_px;
+        std::fill(row + x0, row + x1, paper);
+        const int y = wy - r.top_px;
         const int line = (y - kStatusPadding) / kStatusCellHeight;
         if (y < kStatusPadding || line >= static_cast<int>(p.lines.size())) continue;
         const int cellRow = (y - kStatusPadding) % kStatusCellHeight;
         const std::string& text = p.lines[static_cast<std::size_t>(line)];
         for (std::size_t c = 0; c < text.size(); ++c) {
             const std::uint8_t bits = cellGlyph(static_cast<std::uint8_t>(text[c]))[cellRow];
-            std::uint32_t* cell = row + kStatusPadding + static_cast<int>(c) * kStatusCellWidth;
+            const int cellX = r.left_px + kStatusPadding + static_cast<int>(c) * kStatusCellWidth;
             for (int b = 0; b < kStatusCellWidth; ++b)
-                if (bits & (0x80 >> b)) cell[b] = ink;
+                if ((bits & (0x80 >> b)) && cellX + b >= x0 && cellX + b < x1) row[cellX + b] = ink;
         }
     }
 }

@@ -34,14 +34,17 @@ constexpr int kStatusPadding = 4;
 std::vector<std::string> wrapStatus(const std::vector<std::string>& lines, int width);
 
 // Where status `lines` go in a window of `width` x `height` pixels showing
-// the picture at `picture`: the bottom margin, else the left margin (each
+// the picture at `picture` (of which only the part inside the window
+// counts): the bottom margin, else the left margin (each
 // where all the wrapped lines fit), else, with `badgeAllowed`, the picture's
 // bottom-left corner; nowhere without lines or room.
 StatusPlacement placeStatus(int width, int height, const view::ViewRect& picture,
                             const std::vector<std::string>& lines, bool badgeAllowed);
 
-// Draws the placed status: `ink` text on `paper`, every pixel of its box.
-void drawStatus(const StatusPlacement& placement, std::uint32_t* pixels, int pitch_px, std::uint32_t ink,
-                std::uint32_t paper);
+// Draws the placed status into a window of `width_px` x `height_px`
+// pixels: `ink` text on `paper`, every pixel of its box that lies inside the
+// window, none outside it.
+void drawStatus(const StatusPlacement& placement, std::uint32_t* pixels, int width_px, int height_px, int pitch_px,
+                std::uint32_t ink, std::uint32_t paper);
 
 }  // namespace lumiroka::desktop

@@ -33,7 +33,13 @@ ViewRect wholeRect(int width_px, int height_px, int scale) {
 }
 
 ViewRect layoutPicture(int width_px, int height_px, ScaleMode mode, int wholeScale) {
-    return mode == ScaleMode::Fit ? fitRect(width_px, height_px) : wholeRect(width_px, height_px, wholeScale);
+    if (mode == ScaleMode::WholePixels) {
+        // Shown, the picture never reaches past the area: one that whole
+        // pixels cannot hold is scaled down as in fit.
+        const ViewRect r = wholeRect(width_px, height_px, wholeScale);
+        if (r.width_px <= width_px && r.height_px <= height_px) return r;
+    }
+    return fitRect(width_px, height_px);
 }
 
 int wholeScaleOf(const ViewRect& rect) {

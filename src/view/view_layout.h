@@ -32,7 +32,9 @@ ViewRect fitRect(int width_px, int height_px);
 // the area starts at its top-left corner (the rest is cut off).
 ViewRect wholeRect(int width_px, int height_px, int scale = 0);
 
-// fitRect or wholeRect, as `mode` says.
+// Where a backend shows the picture: fitRect or wholeRect, as `mode` says;
+// always within the area, so whole pixels that do not fit (an area smaller
+// than the canvas, or a `wholeScale` too large for it) give fitRect.
 ViewRect layoutPicture(int width_px, int height_px, ScaleMode mode, int wholeScale = 0);
 
 // The whole number of window pixels per canvas pixel of `rect`, or 0 where it

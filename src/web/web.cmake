@@ -4,10 +4,11 @@
 # into lumiroka.js + lumiroka.wasm; then the two forms of the page (see
 # make_pages.mjs) in LUMIROKA_WEB_OUTPUT.
 set(LUMIROKA_WEB_OUTPUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the site/ folder and lumiroka.html go")
-# The app icons come from the native build (lumiroka-icons), which a browser
-# build cannot run: scripts/build-web.sh builds them first.
-set(LUMIROKA_WEB_ICONS ${CMAKE_SOURCE_DIR}/build/install/web-icons CACHE PATH
-    "Folder with the native build's lumiroka-192.png and lumiroka-512.png")
+# The app icons are kept in the tree (the browser build cannot run the native
+# tools that make them); a native test checks them against what lumiroka-icons
+# makes of the same picture today.
+set(LUMIROKA_WEB_ICONS ${CMAKE_SOURCE_DIR}/data/web-icons CACHE PATH
+    "Folder with lumiroka-192.png and lumiroka-512.png")
 find_program(LUMIROKA_NODE NAMES node nodejs REQUIRED)
 
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/web)
@@ -23,6 +24,8 @@ add_custom_target(lumiroka-page-words DEPENDS ${WEB_WORDS})
 add_executable(lumiroka-web ${LUMIROKA_WEB_SOURCES})
 set_target_properties(lumiroka-web PROPERTIES OUTPUT_NAME lumiroka SUFFIX .js)
 target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumiroka_core)
+lumiroka_room_root(web_root web)
+target_include_directories(lumiroka-web PRIVATE ${web_root})
 
 # The program waits inside its operations, so every wait suspends the wasm
 # (Asyncify) and gives the browser its turn. A key trap can wait inside
@@ -31,7 +34,7 @@ target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumirok
 set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_WORDS} ${WEB_DIR}/web_page.js ${WEB_DIR}/recorder/recording.js ${WEB_DIR}/page_a11y.js
   ${WEB_DIR}/page_offline.js)
 set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
-foreach(target lumiroka-web lumiroka_core lumiroka_script)
+foreach(target lumiroka-web lumiroka_platform lumiroka_texts lumiroka_state lumiroka_scenes lumiroka_app lumiroka_script)
   target_compile_options(${target} PRIVATE -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto)
 endforeach()
 # The scaler's loops run over every changed device pixel: for speed, not size.

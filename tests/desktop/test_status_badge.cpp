@@ -55,13 +55,63 @@ TEST(StatusBadge, TheStatusTakesAMarginWithRoomElseABadgeOverThePictureWhereAllo
     EXPECT_EQ(placeStatus(1024, 768, view::fitRect(1024, 768), {}, true), StatusPlacement{});
 }
 
+TEST(StatusBadge, AtEverySizeAndInBothModesTheStatusStaysInsideTheWindow) {
+    const Lines every{"angehalten", "weiter: Pause oder Strg+P", "nächstes Bild: Strg+Rechts",
+                      "ein Takt: Umschalt+Strg+Rechts", "Aufnahme läuft 1:15",
+                      "gespeichert: ~/Bilder/lumiroka-20261225-101500.png"};
+    const std::pair<int, int> sizes[] = {{320, 200}, {500, 350}, {600, 400},   {639, 479},   {640, 480},
+                                         {800, 600}, {1024, 768}, {1366, 768}, {1920, 1080}, {3840, 2160}};
+    for (const auto& [w, h] : sizes)
+        for (const view::ScaleMode mode : {view::ScaleMode::Fit, view::ScaleMode::WholePixels})
+            for (const bool badge : {false, true})
+                for (std::size_t n = 1; n <= every.size(); ++n) {
+                    SCOPED_TRACE(testing::Message() << w << " x " << h << (badge ? " badge" : "") << " lines " << n);
+                    const view::ViewRect picture = view::layoutPicture(w, h, mode);
+                    const StatusPlacement p = placeStatus(w, h, picture, Lines(every.begin(), every.begin() + n), badge);
+                    if (p.rect.empty()) continue;
+                    const view::ViewRect& r = p.rect;
+                    EXPECT_TRUE(r.left_px >= 0 && r.top_px >= 0 && r.left_px + r.width_px <= w && r.top_px + r.height_px <= h);
+                    EXPECT_EQ(r.height_px, static_cast<int>(p.lines.size()) * kStatusCellHeight + 2 * kStatusPadding);
+                    if (p.overPicture) {
+                        EXPECT_TRUE(r.left_px >= picture.left_px && r.top_px >= picture.top_px &&
+                                    r.left_px + r.width_px <= picture.left_px + picture.width_px &&
+                                    r.top_px + r.height_px <= picture.top_px + picture.height_px);
+                    }
+                }
+    // A picture that reaches past the window gives only its visible part
+    // for a badge.
+    const StatusPlacement cut = placeStatus(500, 350, view::ViewRect{0, 0, 640, 480}, {"angehalten"}, true);
+    EXPECT_EQ(cut.rect, (view::ViewRect{0, 350 - 24, 10 * 8 + 8, 24}));
+}
+
+TEST(StatusBadge, DrawingWritesOnlyInsideTheWindowWhereverTheBoxIs) {
+    // A window of 40 x 30 pixels inside a larger buffer: pitch 50, and rows
+    // beyond its bottom, so that a write outside it shows.
+    const int w = 40, h = 30, pitch = 50, rows = 40;
+    const view::ViewRect boxes[] = {{30, 20, 24, 24}, {-8, -5, 24, 24}, {0, 25, 48, 40}, {50, 0, 24, 24}, {0, 0, 40, 30}};
+    for (const view::ViewRect& box : boxes) {
+        SCOPED_TRACE(testing::Message() << box.left_px << ", " << box.top_px);
+        std::vector<std::uint32_t> pixels(pitch * rows, 7);
+        drawStatus({box, {"IIIIII", "II"}, true}, pixels.data(), w, h, pitch, 1, 0);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < pitch; ++x) {
+                const bool inWindow = x < w && y < h;
+                const bool inBox = x >= box.left_px && x < box.left_px + box.width_px && y >= box.top_px &&
+                                   y < box.top_px + box.height_px;
+                const std::uint32_t v = pixels[y * pitch + x];
+                if (inWindow && inBox) EXPECT_NE(v, 7u) << x << ", " << y;
+                else EXPECT_EQ(v, 7u) << x << ", " << y;
+            }
+    }
+}
+
 TEST(StatusBadge, DrawingWritesTheWholeBoxAndNothingElse) {
     const int w = 64, h = 40;
     std::vector<std::uint32_t> pixels(w * h, 7);
     StatusPlacement p;
     p.rect = {2, 3, 8 + 2 * 4, 16 + 2 * 4};
     p.lines = {"I"};
-    drawStatus(p, pixels.data(), w, 1, 0);
+    drawStatus(p, pixels.data(), w, h, w, 1, 0);
     int ink = 0, paper = 0, untouched = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

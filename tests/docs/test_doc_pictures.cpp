@@ -76,4 +76,18 @@ TEST(DocPictures, AreWhatTheirKeyScriptsMakeToday) {
     fs::remove_all(made);
 }
 
+// The page's icons are kept in the tree, as the browser build cannot make
+// them: they must be what the native build makes of the same picture today.
+TEST(WebIcons, AreWhatTheNativeBuildMakesToday) {
+    for (const char* name : {"lumiroka-192.png", "lumiroka-512.png"}) {
+        SCOPED_TRACE(name);
+        const auto checkedIn = ReadPng(kSource / "data/web-icons" / name);
+        const auto today = ReadPng(fs::path(LUMIROKA_WEB_ICONS_MADE) / name);
+        ASSERT_TRUE(checkedIn && today);
+        EXPECT_EQ(checkedIn->width, today->width);
+        EXPECT_EQ(checkedIn->height, today->height);
+        EXPECT_TRUE(checkedIn->rgb == today->rgb) << "copy " << LUMIROKA_WEB_ICONS_MADE << " to data/web-icons";
+    }
+}
+
 }  // namespace

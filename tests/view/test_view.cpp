@@ -44,6 +44,27 @@ TEST(ViewLayout, WholePixelsTakeTheLargestWholeScaleOrTheOneAskedFor) {
     EXPECT_EQ(wholeScaleOf(fitRect(1366, 768)), 0);
 }
 
+TEST(ViewLayout, ShownWholePixelsThatTheAreaCannotHoldAreScaledDownAsInFit) {
+    const struct {
+        int w, h, scale;
+        ViewRect expected;
+    } cases[] = {
+        {640, 480, 0, {0, 0, 640, 480}},
+        {500, 350, 0, {16, 0, 467, 350}},  // a small window
+        {600, 400, 0, {33, 0, 533, 400}},  // a small screen
+        {639, 480, 0, {0, 0, 639, 479}},   // one column short
+        {320, 200, 0, {26, 0, 267, 200}},
+        {1920, 1080, 3, {240, 0, 1440, 1080}},  // a scale too large for the area
+        {1920, 1080, 1, {640, 300, 640, 480}},
+        {0, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const ViewRect r = layoutPicture(c.w, c.h, ScaleMode::WholePixels, c.scale);
+        EXPECT_EQ(r, c.expected) << c.w << " x " << c.h << " at " << c.scale;
+        EXPECT_TRUE(r.left_px >= 0 && r.top_px >= 0 && r.left_px + r.width_px <= c.w && r.top_px + r.height_px <= c.h);
+    }
+}
+
 // A canvas with every kind of edge: a checkerboard of single pixels at the
 // top left, stripes, and a few solid blocks.
 std::vector<std::uint8_t> testCanvas() {

@@ -159,5 +159,81 @@ TEST_F(FitE2E, TheStatusShowsInTheMarginOrOverThePictureAndNeverInTheSavedPictur
     }
 }
 
+// Every status at once (paused, recording, a saved picture) in windows and
+// on screens from 320 x 200 up to 3840 x 2160, in both ways of scaling:
+// the program draws within the window's pixels and goes on. Without a
+// window manager, full screen is only asked for (the window keeps whatever
+// size it is given, and the status may go over the picture); with one, the
+// window fills screens of those sizes.
+TEST_F(FitE2E, EveryStatusStaysInsideWindowsAndScreensOfEverySizeInBothWaysOfScaling) {
+    const std::pair<int, int> sizes[] = {{320, 200},  {500, 350},  {600, 400},   {639, 479},
+                                         {1024, 768}, {1366, 768}, {1920, 1080}, {3840, 2160}};
+    const auto everyStatus = [&] {
+        Type({"Pause", "shift+F12", "F12"});
+        ExpectTitleWith("gespeichert: ");
+    };
+    const auto closeAndCheck = [&] {
+        x_->SendClose(window_);
+        EXPECT_EQ(WaitExit(pid_, 10s), 0);
+        EXPECT_EQ(Stderr(), "");
+        pid_ = -1;
+    };
+    for (const bool wholePixels : {false, true}) {
+        SCOPED_TRACE(wholePixels ? "whole pixels" : "fit");
+        std::vector<std::string> args{"--scene", "2"};
+        if (wholePixels) args.push_back("--pixel-perfect");
+        {
+            SCOPED_TRACE("no window manager");
+            ownServer_ = XServer::Start({"3840x2160x24"});
+            ASSERT_TRUE(ownServer_) << "Xvfb did not start";
+            Start(ownServer_->display(), args, {"XDG_PICTURES_DIR=" + dir_ + "/pictures"});
+            // At the top left, so that the screen holds the largest window.
+            ASSERT_EQ(X({FindProgram("xdotool"), "windowmove", "--sync", std::to_string(window_), "0", "0"}), 0);
+            everyStatus();
+            for (const char* toggle : {"", "F11"}) {
+                if (*toggle) Type({toggle});
+                for (const auto& [w, h] : sizes) {
+                    SCOPED_TRACE(testing::Message() << w << " x " << h << " " << toggle);
+                    ASSERT_EQ(X({FindProgram("xdotool"), "windowsize", std::to_string(window_), std::to_string(w),
+                                 std::to_string(h)}),
+                              0);
+                    ASSERT_TRUE(x_->WaitForSize(window_, w, h, kShowTimeout));
+                    // A picture and a status drawn at this size.
+                    Type({"shift+F11", "shift+F11"});
+                    ASSERT_FALSE(Shot().rgb.empty());
+                    ASSERT_TRUE(StillRunning(pid_)) << Stderr();
+                }
+            }
+            closeAndCheck();
+            x_.reset();
+            ownServer_.reset();
+        }
+        for (const auto& [w, h] : sizes) {
+            SCOPED_TRACE(testing::Message() << "full screen of " << w << " x " << h);
+            fs::remove_all(dir_ + "/pictures");
+            fs::create_directories(dir_ + "/pictures");
+            ownServer_ = XServer::Start({std::to_string(w) + "x" + std::to_string(h) + "x24"});
+            ASSERT_TRUE(ownServer_) << "Xvfb did not start";
+            StartWindowManager(ownServer_->display());
+            std::vector<std::string> full = args;
+            full.push_back("--fullscreen");
+            Start(ownServer_->display(), full, {"XDG_PICTURES_DIR=" + dir_ + "/pictures"});
+            // A screen smaller than the window's least size keeps it at 640 x 480.
+            const bool fills = x_->WaitForSize(window_, std::max(w, 640), std::max(h, 480), kShowTimeout);
+            ASSERT_TRUE(fills) << "the window neither filled the screen nor kept its least size";
+            everyStatus();
+            Type({"shift+F11", "shift+F11"});
+            if (w >= 640 && h >= 480) {
+                ASSERT_FALSE(Shot().rgb.empty());
+            }
+            ASSERT_TRUE(StillRunning(pid_)) << Stderr();
+            closeAndCheck();
+            windowManager_ = (WaitExit(windowManager_, 0ms), -1);
+            x_.reset();
+            ownServer_.reset();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumiroka::e2e
