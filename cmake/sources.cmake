@@ -47,6 +47,7 @@ set(LUMIROKA_APP_SOURCES
 set(LUMIROKA_SCRIPT_SOURCES
   src/script/key_script_backend.cpp
   src/script/named_keys.cpp
+  src/script/program_time.cpp
   src/script/script.cpp)
 
 set(LUMIROKA_PICTURE_SOURCES
@@ -87,7 +88,6 @@ set(LUMIROKA_WEB_SOURCES
   src/web/link_script.cpp
   src/web/main.cpp
   src/web/page_view.cpp
-  src/web/program_time.cpp
   src/web/recording.cpp
   src/web/web_backend.cpp)
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lumiroka {
 
-void HeadlessBackend::addKey(double tick, KeyEvent key) { keys_.add(tick, key); }
+void HeadlessBackend::addKey(double tick, KeyEvent key) { time_.addKey(tick, key); }
 
 void HeadlessBackend::addSnapshot(double tick, std::function<void(const FrameView&)> take) {
     const auto at = std::upper_bound(snapshots_.begin(), snapshots_.end(), tick,
@@ -16,28 +17,31 @@ void HeadlessBackend::addSnapshot(double tick, std::function<void(const FrameVie
 void HeadlessBackend::setEventFeed(EventFeed feed) {
     feed_ = std::move(feed);
     havePeek_ = false;
-    pullFeed(now_);
+    pullFeed(time_.now());
 }
 
-void HeadlessBackend::pullFeed(double tick, bool toFirstKey) {
+bool HeadlessBackend::pullFeed(double tick, bool toFirstKey) {
+    bool movedKey = false;
     while (feed_) {
         if (!havePeek_) {
             if (!feed_(peeked_)) {
                 feed_ = nullptr;
-                return;
+                break;
             }
             havePeek_ = true;
         }
-        if (peeked_.tick > tick) return;
+        if (peeked_.tick > tick) break;
         havePeek_ = false;
         if (peeked_.take) {
             addSnapshot(peeked_.tick, std::move(peeked_.take));
             peeked_.take = nullptr;
         } else {
             addKey(peeked_.tick, peeked_.key);
-            if (toFirstKey) return;
+            movedKey = true;
+            if (toFirstKey) break;
         }
     }
+    return movedKey;
 }
 
 void HeadlessBackend::takeShotsBefore(double tick, bool inclusive) {
@@ -64,76 +68,60 @@ void HeadlessBackend::flushSnapshots() {
     }
 }
 
-void HeadlessBackend::advanceTo(double target) {
-    if (target <= now_) return;
-    if (target > endTick_) {
+double HeadlessBackend::ticks() { return std::numeric_limits<double>::infinity(); }
+
+void HeadlessBackend::wait(double untilTick) {
+    // A key of the feed before `untilTick` ends the wait at its tick.
+    pullFeed(untilTick, true);
+}
+
+// A bare poll loop cannot notice anything until a key arrives, a snapshot is
+// due, the run ends or a tick boundary passes: it stops before the next tick
+// boundary, and at its last step not after a snapshot or the end.
+double HeadlessBackend::barePollLimit(double from) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double boundary = std::floor(from) + 1;
+    pullFeed(boundary);
+    const double shotTick = snapshots_.empty() ? kInfinity : snapshots_.front().tick;
+    return std::min({boundary, std::nextafter(endTick_, kInfinity), std::nextafter(shotTick, kInfinity)});
+}
+
+void HeadlessBackend::moving(double tick) {
+    if (tick > endTick_) {
         pullFeed(endTick_);
         // Everything the program drew up to the end tick is on the canvas.
         takeShotsBefore(endTick_, true);
-        now_ = std::max(now_, endTick_);
+        time_.endAt(endTick_);
         throw RunFinished{};
     }
-    pullFeed(target);
+    pullFeed(tick);
     // A snapshot due before the new time sees the canvas as it is now:
     // nothing is drawn while the program waits.
-    takeShotsBefore(target, false);
-    now_ = target;
-    keys_.deliver(now_);
+    takeShotsBefore(tick, false);
 }
 
-void HeadlessBackend::waitUntil(double untilTick) {
-    observed_ = true;
-    keys_.deliver(now_);
-    if (keys_.anyArrived()) return;
-    pullFeed(untilTick, true);
-    advanceTo(std::min(untilTick, keys_.nextTick()));
-}
+void HeadlessBackend::waitUntil(double untilTick) { time_.waitUntil(untilTick); }
 
-void HeadlessBackend::idlePoll() {
-    if (!observed_) skipBarePolls();
-    observed_ = false;
-    advanceTo(now_ + kIdlePollTicks);
-}
-
-// Two empty polls with nothing in between but looks for keys that found
-// none are a bare poll loop: it cannot notice anything until a key arrives, a snapshot is
-// due, the run ends or a tick boundary passes. The clock moves on poll step
-// by poll step, exactly as the loop would move it, to the last step before
-// any of those; the loop then takes that step itself.
-void HeadlessBackend::skipBarePolls() {
-    const double boundary = std::floor(now_) + 1;
-    pullFeed(boundary);
-    const double keyTick = keys_.nextTick();
-    const double shotTick = snapshots_.empty() ? boundary : snapshots_.front().tick;
-    for (;;) {
-        const double next = now_ + kIdlePollTicks;
-        if (next >= boundary || next > endTick_ || keyTick <= next || shotTick < next) return;
-        now_ = next;
-    }
-}
+void HeadlessBackend::idlePoll() { time_.idlePoll(); }
 
 int HeadlessBackend::pumpEvents() {
-    keys_.deliver(now_);
+    time_.deliver();
     // Keys fall due only as the clock moves, in the program's waits, and the
     // program asks after every wait.
     return kPumpIntervalOwnCalls;
 }
 
-std::optional<KeyEvent> HeadlessBackend::nextKey() {
-    const auto key = keys_.take();
-    if (key) observed_ = true;
-    return key;
-}
+std::optional<KeyEvent> HeadlessBackend::nextKey() { return time_.nextKey(); }
 
 void HeadlessBackend::present(const FrameView& frame) {
-    observed_ = true;
+    time_.observe();
     frame_ = frame;
     ++presents_;
-    if (watch_) watch_(frame, now_);
+    if (watch_) watch_(frame, time_.now());
 }
 
 void HeadlessBackend::queueTone(int hz, double startTick, double ticks) {
-    observed_ = true;
+    time_.observe();
     const ToneRecord tone{startTick, hz, ticks};
     if (toneSink_)
         toneSink_(tone);

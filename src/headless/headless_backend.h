@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "script/due_keys.h"
+#include "script/program_time.h"
 
 namespace lumiroka {
 
@@ -36,7 +36,7 @@ struct FeedEvent {
 // Hands out the next scripted event in tick order; false when there is none.
 using EventFeed = std::function<bool(FeedEvent&)>;
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public Backend, private TimeSource {
 public:
     // A key pressed at `tick` (keys of one tick arrive in the order added).
     void addKey(double tick, KeyEvent key);
@@ -63,10 +63,7 @@ public:
     const FrameView& lastFrame() const { return frame_; }
     int presentCount() const { return presents_; }
 
-    double nowTicks() override {
-        observed_ = true;
-        return now_;
-    }
+    double nowTicks() override { return time_.now(); }
     void waitUntil(double untilTick) override;
     void idlePoll() override;
     int pumpEvents() override;
@@ -79,16 +76,20 @@ private:
         double tick;
         std::function<void(const FrameView&)> take;
     };
-    void advanceTo(double target);
+    // The virtual clock under the time line: it never holds the program
+    // back; waiting reads the feed, moving on takes the snapshots due.
+    double ticks() override;
+    void wait(double untilTick) override;
+    void moving(double tick) override;
+    double barePollLimit(double from) override;
+
     void takeShotsBefore(double tick, bool inclusive);
     // Moves the feed's events up to `tick` into the queues; with
-    // `toFirstKey` it stops after the first key.
-    void pullFeed(double tick, bool toFirstKey = false);
-    void skipBarePolls();
+    // `toFirstKey` it stops after the first key. True when it moved a key.
+    bool pullFeed(double tick, bool toFirstKey = false);
 
-    double now_ = 0;
     double endTick_ = 1e6;  // a run that never ends by itself stops here
-    DueKeys keys_;
+    ProgramTime time_{*this};
     std::deque<Snapshot> snapshots_;  // by tick
     std::vector<ToneRecord> tones_;
     std::function<void(const ToneRecord&)> toneSink_;
@@ -98,9 +99,6 @@ private:
     FrameView frame_{};
     int presents_ = 0;
     std::function<void(const FrameView&, double)> watch_;
-    // Whether the program looked at the clock, took a key, presented, queued
-    // a tone or waited since the last empty poll.
-    bool observed_ = true;
 };
 
 }  // namespace lumiroka

@@ -1,5 +1,5 @@
 // The browser backend: the page's keys on the program's own time line (see
-// program_time.h) over the tick clock on performance.now, the canvas
+// script/program_time.h) over the tick clock on performance.now, the canvas
 // element (page_view.h) and Web Audio tones. The JS half (web_glue.js) owns
 // the timers and the browser objects; this half keeps the time line with its
 // keys.
@@ -13,7 +13,7 @@
 #include "platform/backend.h"
 #include "platform/changed_box.h"
 #include "script/script.h"
-#include "web/program_time.h"
+#include "script/program_time.h"
 #include "web/recording.h"
 
 namespace lumiroka::web {
@@ -74,7 +74,7 @@ public:
 
 private:
     // The page's clock in web_glue.js.
-    struct PageClock : RealClock {
+    struct PageClock : TimeSource {
         bool restartRequested = false;
         double ticks() override;
         void wait(double untilTick) override;

@@ -42,7 +42,7 @@ var Web = (function () {
   // --- clock -----------------------------------------------------------------
   // The page's clock. Tick 0 is the start of a run; a tick is
   // 1 / ticksPerSecond s on performance.now. The program keeps its own time
-  // line over it (program_time.h): this clock only says when a wait may end.
+  // line over it (script/program_time.h): this clock only says when a wait may end.
   // Waits end on the tick asked (absolute boundaries), by a timer, never by
   // spinning for long.
   // The page's Pause stops the clock (ticks() stands still), Schritt moves a

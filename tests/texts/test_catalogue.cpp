@@ -86,10 +86,10 @@ TEST(Catalogue, EnglishSpotChecks) {
     const Catalogue& en = EnglishCatalogue();
     const std::map<TextId, std::string> expected = {
         {TextId::MenuChoice, "Choice"},
-        {TextId::ControlRepeat, "Run again :"},
+        {TextId::ControlRepeat, "Run again:"},
         {TextId::MismatchMaxima, "Voltage maxima"},
         {TextId::PairLabelUf, "Uf"},
-        {TextId::StandingVoltageNodes, "Voltage nodes"},
+        {TextId::StandingVoltageNodes, "Nodes"},
         {TextId::StatusPaused, "paused"},
         {TextId::PageEnded, "Program ended"},
     };

@@ -57,9 +57,9 @@ TEST(EnglishScreens, ShowTheirEnglishTexts) {
     } screens[] = {
         {"wait 5", {"* Travelling waves", "  Colour selection"}},
         {"wait 5 f wait 20", {"* Full colour display"}},
-        {"wait 5 F1 wait 10", {"-> Any key to go on !"}},
+        {"wait 5 F1 wait 10", {"-> Press any key to go on"}},
         {"wait 5 2 wait 30", {"Voltage antinodes form at the line end and every   /2 before it.", "\x18 Line start"}},
-        {"wait 5 2 wait 30 RET wait 20", {"Voltage antinodes", "<┘ = to the menu"}},
+        {"wait 5 2 wait 30 RET wait 20", {"Antinodes", "<┘ = to the menu"}},
         {"wait 5 6 wait 30", {"Uf", "Ir"}},
         {"wait 5 8 wait 20", {"Enter the characteristic impedance Z of the line,  -> e.g. 50Ω/75Ω/100Ω/600Ω or other"}},
     };

@@ -19,7 +19,7 @@
 #include "picture/animation.h"
 #include "platform/platform.h"
 #include "script/script.h"
-#include "web/program_time.h"
+#include "script/program_time.h"
 #include "web/recording.h"
 
 namespace lumiroka::web {
@@ -62,7 +62,7 @@ std::uint64_t PictureHash(const FrameView& f) {
 // A page whose clock moves by the program's drawing and by late wake-ups
 // (from a fixed pseudo-random sequence), and whose keys are typed at their
 // real ticks while the program waits, as a browser delivers them.
-class SimulatedPage : public RealClock, public Backend {
+class SimulatedPage : public TimeSource, public Backend {
 public:
     // The token of a press on the page's Aufnahme among the typed keys.
     static constexpr const char* kRecordPress = "Aufnahme";
@@ -72,7 +72,7 @@ public:
         recorded_.real = &real_;
     }
 
-    // RealClock
+    // TimeSource
     double ticks() override { return real_; }
     void wait(double untilTick) override {
         ++waits_;
