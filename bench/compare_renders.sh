@@ -30,6 +30,8 @@ run_case() {  # name, script
     script=$(printf '%s' "$2" | sed "s|@|$dir|g")
     "$tool" --keys "$script" --indices "$dir/last.pgm" --texts "$dir/texts.txt" --tones "$dir/tones.txt" \
       --tail 20 >/dev/null
+    # The texts as drawn; their entries' names are no output of the program.
+    cut -f1-8 "$dir/texts.txt" > "$dir/texts.drawn" && rm "$dir/texts.txt"
   done
   if diff -r "$work/$case_n-old" "$work/$case_n-new" >/dev/null; then
     echo "same      $1 ($(ls "$work/$case_n-new" | wc -l) files)"

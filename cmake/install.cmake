@@ -41,6 +41,27 @@ add_custom_command(OUTPUT ${web_icon_files}
   COMMENT "Making the web page's icons" VERBATIM)
 add_custom_target(lumiroka-web-icons ALL DEPENDS ${web_icon_files})
 
+# --- The menu entry and the AppStream metainfo, in every language ----------------
+# Their words are entries of the text catalogue: English from po/en.po in the
+# template, German and every other PO file's language added by gettext's own
+# msgfmt, from PO files keyed by the English text.
+set(metadata_files)
+foreach(template lumiroka.desktop org.lumiroka.Lumiroka.metainfo.xml)
+  set(dir ${made}/metadata/${template})
+  if(template MATCHES "desktop$")
+    set(format --desktop)
+  else()
+    set(format --xml)
+  endif()
+  add_custom_command(OUTPUT ${made}/${template}
+    COMMAND ${LUMIROKA_PYTHON} ${PO_TOOL} metadata ${CATALOGUE_DE} ${CMAKE_CURRENT_SOURCE_DIR}/data/${template}.in
+            ${dir} ${LUMIROKA_PO_FILES}
+    COMMAND ${LUMIROKA_MSGFMT} ${format} --template ${dir}/${template} -d ${dir} -o ${made}/${template}
+    DEPENDS ${PO_TOOL} ${CATALOGUE_DE} data/${template}.in ${LUMIROKA_PO_FILES}
+    COMMENT "The ${template} in every language" VERBATIM)
+  list(APPEND metadata_files ${made}/${template})
+endforeach()
+
 # --- Manual pages, changelog and copyright, compressed as Debian wants them ---
 set(gzipped)
 function(lumiroka_gzip source output)
@@ -49,6 +70,12 @@ function(lumiroka_gzip source output)
     DEPENDS ${source} VERBATIM)
   set(gzipped ${gzipped} ${output} PARENT_SCOPE)
 endfunction()
+# --lang's codes: German and one per PO file.
+set(LUMIROKA_LANGUAGES de)
+foreach(po IN LISTS LUMIROKA_PO_FILES)
+  get_filename_component(code ${po} NAME_WE)
+  string(APPEND LUMIROKA_LANGUAGES "|${code}")
+endforeach()
 foreach(page lumiroka.1 lumiroka-render.1 lumiroka.de.1)
   configure_file(docs/man/${page}.in ${made}/man/${page} @ONLY)
   lumiroka_gzip(${made}/man/${page} ${made}/man/${page}.gz)
@@ -64,12 +91,12 @@ string(REPLACE "\n" "\n " LICENSE_TEXT " ${LICENSE_TEXT}")
 string(REPLACE "\n \n" "\n .\n" LICENSE_TEXT "${LICENSE_TEXT}")
 configure_file(packaging/debian/copyright.in ${made}/doc/copyright @ONLY)
 
-add_custom_target(install-files ALL DEPENDS ${icon_files} ${gzipped})
+add_custom_target(install-files ALL DEPENDS ${icon_files} ${gzipped} ${metadata_files})
 
 # --- Install rules ----------------------------------------------------------------
 install(TARGETS lumiroka lumiroka-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES data/lumiroka.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES data/org.lumiroka.Lumiroka.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${made}/lumiroka.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${made}/org.lumiroka.Lumiroka.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size IN LISTS ICON_SIZES)
   install(FILES ${made}/icons/lumiroka-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME lumiroka.png)

@@ -28,13 +28,21 @@ lumiroka_test_area(text_tests
   LIBS lumiroka_headless)
 # po/lumiroka.pot is what the German catalogue makes today.
 add_test(NAME catalogue_template_is_current
-  COMMAND ${CMAKE_COMMAND} -DPYTHON=${Python3_EXECUTABLE} -DTOOL=${PO_TOOL} -DCATALOGUE=${CATALOGUE_DE}
+  COMMAND ${CMAKE_COMMAND} -DPYTHON=${LUMIROKA_PYTHON} -DTOOL=${PO_TOOL} -DCATALOGUE=${CATALOGUE_DE}
           -DPOT=${CMAKE_CURRENT_SOURCE_DIR}/po/lumiroka.pot -DOUT=${CMAKE_CURRENT_BINARY_DIR}/lumiroka.pot
           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_pot.cmake)
 # The catalogue's build step fails, with file and line, on each kind of bad
 # PO file, and writes no table then.
 add_test(NAME catalogue_po_files_checked
-  COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/texts/test_po_catalogue.py ${PO_TOOL})
+  COMMAND ${LUMIROKA_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/texts/test_po_catalogue.py ${PO_TOOL})
+# The release check: every entry of every PO file translated, current, drawn
+# by its face and within its room; lists every fault of every file.
+add_test(NAME catalogue_release_check
+  COMMAND ${LUMIROKA_PYTHON} ${PO_TOOL} check ${CATALOGUE_DE} --glyphs ${LUMIROKA_GLYPHS} ${LUMIROKA_PO_FILES})
+# A new language is one PO file: a copy of the source with one more builds
+# and speaks it.
+add_test(NAME catalogue_new_language_is_one_po_file
+  COMMAND ${LUMIROKA_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/texts/test_new_language.py ${CMAKE_CURRENT_SOURCE_DIR})
 lumiroka_test_area(scene_tests
   SOURCES tests/scenes/test_framework_diagram.cpp tests/scenes/test_framework_loop.cpp
           tests/scenes/test_mismatch_scene.cpp tests/scenes/test_mismatch_values.cpp tests/scenes/test_standing.cpp

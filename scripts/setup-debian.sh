@@ -3,8 +3,11 @@
 # need. Runs apt-get only when something is missing; uses sudo when not root.
 set -euo pipefail
 
+# The text catalogue's build step reads the PO files with polib and checks
+# them, merges them and makes the menu entry's and the metainfo's
+# translations with gettext's tools.
 packages=(
-  g++ cmake ninja-build pkg-config python3
+  g++ cmake ninja-build pkg-config python3 python3-polib gettext
   libsdl2-dev libpng-dev libgif-dev libwebp-dev libx11-dev libxtst-dev
   libgtest-dev libbenchmark-dev
 )
@@ -23,7 +26,7 @@ for option in "$@"; do
       packages+=(xvfb xdotool openbox x11-xkb-utils libgl1-mesa-dri emscripten chromium "${package[@]}"
                  firefox-esr webkit2gtk-driver pulseaudio
                  clang-14 libclang-rt-14-dev
-                 lintian desktop-file-utils appstream man-db groff-base gettext)
+                 lintian desktop-file-utils appstream man-db groff-base)
       ;;
     # The page's recorder builds giflib and libwebp from their Debian source
     # packages (apt-get source unpacks them with dpkg-dev).

@@ -28,7 +28,7 @@ using namespace lumiroka;
 constexpr const char* kUsage =
     "usage: lumiroka-render (--keys SCRIPT | --script FILE) [--png FILE] [--indices FILE] "
     "[--tones FILE] [--texts FILE] [--gif FILE] [--webp FILE] [--scale N] [--from TICK] [--tail TICKS] "
-    "[--lang de|en|pseudo] "
+    "[--lang LANG] "
     "| -h | --help | --version";
 
 constexpr const char* kHelp =
@@ -46,8 +46,8 @@ constexpr const char* kHelp =
     "  --scale N         enlarge PNGs, shots and animations N times (1 to 8)\n"
     "  --from TICK       start the animations at TICK (their time 0)\n"
     "  --tail TICKS      run on for TICKS after the script (default 0)\n"
-    "  --lang LANG       the program's language: de (the default, whatever the\n"
-    "                    locale), en, or pseudo (English a third longer, with\n"
+    "  --lang LANG       the program's language (de, the default whatever the\n"
+    "                    locale): {codes}, or pseudo (English a third longer, with\n"
     "                    accents: to find texts that do not grow with the language)\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
@@ -125,7 +125,8 @@ constexpr OptionEntry kOptions[] = {
     {"--tail",    [](Options& o, const std::string& v) { return readTicks("--tail", v, o.tail); }},
     {"--lang",    [](Options& o, const std::string& v) {
          o.catalogue = v == "pseudo" ? &PseudoCatalogue() : CatalogueForCode(v);
-         return o.catalogue ? std::string() : "--lang needs de, en or pseudo, not '" + quoteInput(v) + "'";
+         return o.catalogue ? std::string()
+                            : "--lang needs one of " + LanguageCodes(" ") + " pseudo, not '" + quoteInput(v) + "'";
      }},
 };
 // clang-format on
@@ -148,7 +149,7 @@ Parsed parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         const std::string arg = argv[i];
         exitCode = 0;
         if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n%s", kUsage, kHelp);
+            std::printf("%s\n%s", kUsage, FillText(kHelp, {{"codes", LanguageCodes(", ")}}).c_str());
             return Parsed::Exit;
         }
         if (arg == "--version") {

@@ -3,31 +3,44 @@
 
   po_catalogue.py pot CATALOGUE_DE.INC OUT.pot
       the translators' template, made from the German catalogue
-  po_catalogue.py table CATALOGUE_DE.INC LANG.po OUT.inc
-      the catalogue table of one language, made from its PO file
-  po_catalogue.py pseudo CATALOGUE_DE.INC LANG.po OUT.inc
-      the pseudo-language: LANG's texts a third longer, with accented letters
-  po_catalogue.py page CATALOGUE_DE.INC OUT.js LANG.po...
-      the web page's word table: the Page entries in German and in each LANG
+  po_catalogue.py tables CATALOGUE_DE.INC OUT.inc [--glyphs FILE] LL.po...
+      the catalogue tables of every language, one per PO file (LL is the
+      language's code), and the list of the languages
+  po_catalogue.py pseudo CATALOGUE_DE.INC LL.po OUT.inc
+      the pseudo-language: LL's texts a third longer, with accented letters
+  po_catalogue.py page CATALOGUE_DE.INC OUT.js LL.po...
+      the web page's word table: the Page entries in German and in each LL
+  po_catalogue.py metadata CATALOGUE_DE.INC TEMPLATE OUTDIR LL.po...
+      the menu entry's or the AppStream metainfo's template with its English
+      texts filled in (@Screen.Name@), and for German and every other LL a PO
+      file keyed by the English text, with LINGUAS, for msgfmt --desktop or
+      msgfmt --xml
+  po_catalogue.py check CATALOGUE_DE.INC --glyphs FILE LL.po...
+      the release check: every entry of every PO file translated, current,
+      drawable and within its room; lists every fault, exit 1 if any
 
-Fails (exit 1) with file and line on a missing, untranslated or fuzzy entry,
-one whose msgid is no longer the German text, a changed placeholder, a wrong
-number of '|' marks, a character the display's code page (437) cannot show,
-or a malformed PO file; no table is written then.
+A PO file that msgfmt --check rejects, or one that breaks a placeholder or
+the '|' marks, fails the step (exit 1), one line per fault: file:line and
+what is wrong; no table is written then. An entry that is missing, not
+translated, fuzzy or whose msgid is an older German text shows German (a
+warning per file says how many; `check` names them), so that a change to the
+German catalogue never breaks the build.
 """
 import json
 import os
 import re
+import subprocess
 import sys
+
+try:
+    import polib
+except ImportError:
+    sys.stderr.write("po_catalogue: Python's polib is missing: install python3-polib (scripts/setup-debian.sh)\n")
+    sys.exit(1)
 
 # Code page 437's glyphs for codes 1 to 31, as PO files write them; the
 # catalogue's C strings hold the codes themselves.
 LOW_GLYPHS = "\0☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
-# The characters the display can show: ASCII, the glyphs above, the upper
-# half of the code page and the spellings the program maps onto it.
-UPPER_HALF = bytes(range(128, 256)).decode("cp437")
-ALIASES = "\u03b2\u03bc\u2126"  # β, μ, Ω (ohm sign)
-SHOWN = set(chr(c) for c in range(32, 127)) | set(LOW_GLYPHS[1:]) | set(UPPER_HALF) | set(ALIASES)
 
 # The average advance of a glyph per face (pixels, spacing included), to
 # tell translators the room in characters as well as in pixels.
@@ -35,6 +48,10 @@ AVERAGE_ADVANCE = {"F31": 8, "F32": 6, "F35": 6}
 
 PLACEHOLDER = re.compile(r"\{[a-z]+\}")
 ENTRY = re.compile(r"^TEXT\((\w+),\s*(\w+),\s*(\w+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(.*)\)\s*$")
+# fr.po, pt_BR.po, sr@latin.po: a PO file is named after its language.
+LANGUAGE_CODE = re.compile(r"^[a-z]{2,3}(_[A-Z]{2})?(@[a-z]+)?$")
+# The screens whose entries are the menu entry's and the metainfo's words.
+METADATA_SCREENS = ("Desktop.", "Metainfo.")
 
 
 class Failure(Exception):
@@ -156,7 +173,9 @@ def write_pot(entries, out):
             lines.append(f"#. {e['anchors']} '|' mark{'s' if e['anchors'] > 1 else ''} in the translation: {e['note']}")
         elif e["note"]:
             lines.append(f"#. {e['note']}")
-        lines.append(f"#: src/texts/catalogue_de.inc:{e['line']}")
+        # The file without the line: an entry added above would move every
+        # line after it, in every PO file.
+        lines.append("#: src/texts/catalogue_de.inc")
         lines.append(f"msgctxt {po_quote(e['context'])}")
         lines.append(f"msgid {po_quote(e['text'])}")
         lines.append('msgstr ""')
@@ -165,112 +184,162 @@ def write_pot(entries, out):
         f.write("\n".join(lines))
 
 
-def po_unquote(token, where):
-    if not (token.startswith('"') and token.endswith('"')) or len(token) < 2:
-        raise Failure(f"{where}: expected a quoted string")
-    body, out, i = token[1:-1], [], 0
-    while i < len(body):
-        ch = body[i]
-        if ch == "\\":
-            if i + 1 >= len(body):
-                raise Failure(f"{where}: a backslash at the end of a string")
-            esc = body[i + 1]
-            if esc not in 'n"\\t':
-                raise Failure(f"{where}: unknown escape \\{esc}")
-            out.append({"n": "\n", "t": "\t", '"': '"', "\\": "\\"}[esc])
-            i += 2
-            continue
-        if ch == '"':
-            raise Failure(f"{where}: a quote inside a string must be written \\\"")
-        out.append(ch)
-        i += 1
-    return "".join(out)
+def msgfmt_check(path):
+    """The first fault msgfmt --check finds in the file, as file:line: what
+    (its other faults it lists itself), or None."""
+    env = dict(os.environ, LC_ALL="C", LANGUAGE="")
+    try:
+        run = subprocess.run(["msgfmt", "--check", "-o", os.devnull, path], capture_output=True, text=True,
+                             errors="replace", env=env, timeout=60)
+    except FileNotFoundError:
+        raise Failure("msgfmt is missing: install gettext (scripts/setup-debian.sh)")
+    if run.returncode == 0:
+        return None
+    faults = [line for line in run.stderr.splitlines() if line.startswith(path + ":")]
+    if not faults:
+        return f"{path}: msgfmt --check rejects it: {run.stderr.strip().splitlines()[0]}"
+    # "FILE:12:9: syntax error": the column is of no use in an editor's list.
+    where, _, what = faults[0][len(path) + 1:].partition(": ")
+    line = where.split(":")[0]
+    more = f" (and {len(faults) - 1} more: msgfmt --check {path})" if len(faults) > 1 else ""
+    return f"{path}:{line}: {what}{more}"
 
 
 def read_po(path):
-    """msgctxt -> (msgstr, line of its msgctxt, fuzzy, msgid)."""
-    result = {}
-    current, field, fuzzy, start = {}, None, False, 0
-
-    def finish():
-        nonlocal current, fuzzy
-        if "msgid" in current and "msgctxt" in current:
-            ctx = current["msgctxt"]
-            if ctx in result:
-                raise Failure(f"{path}:{start}: {ctx} is given twice")
-            result[ctx] = (current.get("msgstr", ""), start, fuzzy, current["msgid"])
-        current, fuzzy = {}, False
-
-    with open(path, encoding="utf-8") as f:
-        for number, raw in enumerate(f, 1):
-            line = raw.strip()
-            where = f"{path}:{number}"
-            if not line:
-                continue
-            if line.startswith("#"):
-                if field:
-                    finish()
-                    field = None
-                if line.startswith("#,") and "fuzzy" in line:
-                    fuzzy = True
-                continue
-            m = re.match(r"^(msgctxt|msgid|msgstr)\s+(.*)$", line)
-            if m:
-                keyword, rest = m.groups()
-                if keyword in ("msgctxt",) or (keyword == "msgid" and "msgid" in current):
-                    if "msgid" in current:
-                        finish()
-                if keyword == "msgctxt":
-                    start = number
-                current[keyword] = po_unquote(rest, where)
-                field = keyword
-                continue
-            if line.startswith('"') and field:
-                current[field] += po_unquote(line, where)
-                continue
-            raise Failure(f"{where}: cannot read this line")
-    finish()
+    """msgctxt -> (msgstr, line of its msgctxt, fuzzy, msgid). A file that
+    cannot be read or that msgfmt --check rejects fails with one line."""
+    if not os.path.isfile(path):
+        raise Failure(f"{path}: no such file" if not os.path.exists(path) else f"{path}: not a file")
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+    except UnicodeDecodeError as e:
+        with open(path, "rb") as f:
+            line = f.read()[: e.start].count(b"\n") + 1
+        raise Failure(f"{path}:{line}: not UTF-8 (byte 0x{e.object[e.start]:02x}): save the file as UTF-8")
+    except OSError as e:
+        raise Failure(f"{path}: cannot be read: {e.strerror}")
+    fault = msgfmt_check(path)
+    if fault:
+        raise Failure(fault)
+    try:
+        po = polib.pofile(path, encoding="utf-8")
+    except Exception as e:  # polib's own reading, after msgfmt took the file
+        raise Failure(f"{path}: cannot be read: {e}")
+    result, faults = {}, []
+    for entry in po:
+        # polib counts an entry from its first comment; the msgctxt's line
+        # is the one an editor shows the entry at.
+        start = entry.linenum
+        while start <= len(lines) and not lines[start - 1].startswith(("msgctxt", "msgid")):
+            start += 1
+        if entry.msgctxt is None:
+            faults.append(f"{path}:{start}: an entry without msgctxt: every entry names its screen and entry "
+                          "(start from po/lumiroka.pot)")
+            continue
+        if entry.msgctxt in result:
+            faults.append(f"{path}:{start}: {entry.msgctxt} is given twice")
+            continue
+        result[entry.msgctxt] = (entry.msgstr, start, entry.fuzzy, entry.msgid)
+    if faults:
+        raise Failure("\n".join(faults))
     return result
 
 
 def check_translation(e, text, where):
+    """The faults that would make the program wrong: placeholders and marks."""
     want = sorted(PLACEHOLDER.findall(e["text"]))
     have = sorted(PLACEHOLDER.findall(text))
     if want != have:
-        raise Failure(f"{where}: {e['context']}: placeholders {' '.join(have) or 'none'}, "
-                      f"the German text has {' '.join(want) or 'none'}")
+        return (f"{where}: {e['context']}: placeholders {' '.join(have) or 'none'}, "
+                f"the German text has {' '.join(want) or 'none'}")
     marks = text.count("|")
     if marks != e["anchors"]:
-        raise Failure(f"{where}: {e['context']}: {marks} '|' marks, it needs {e['anchors']}")
-    if e["face"] != "Free":
-        for ch in text:
-            if ch not in SHOWN:
-                raise Failure(f"{where}: {e['context']}: the display cannot show {ch!r} (U+{ord(ch):04X})")
+        return f"{where}: {e['context']}: {marks} '|' marks, it needs {e['anchors']}"
+    return None
 
 
-def translations(entries, catalogue_path, po_path):
+class Glyphs:
+    """What each face of the display draws (the file lumiroka-glyphs
+    writes: a face, a tab, then code point and advance pairs)."""
+
+    def __init__(self, path):
+        self.faces = {}
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                face, _, pairs = line.rstrip("\n").partition("\t")
+                numbers = [int(n) for n in pairs.split()]
+                self.faces[face] = {chr(numbers[i]): numbers[i + 1] for i in range(0, len(numbers), 2)}
+                # PO files write the special glyphs as the characters they show.
+                for code in range(1, 32):
+                    if chr(code) in self.faces[face]:
+                        self.faces[face][LOW_GLYPHS[code]] = self.faces[face][chr(code)]
+
+    def lacking(self, face, text):
+        drawn = self.faces[face]
+        return sorted({ch for ch in text if ch not in drawn and ch != "|"})
+
+    def has(self, face):
+        """The characters of a face beyond ASCII, for a translator's message."""
+        return "".join(ch for ch in sorted(self.faces[face]) if ord(ch) > 127 and ch not in LOW_GLYPHS[1:])
+
+    def taken(self, e, text):
+        """What a text takes on the screen: up to its last glyph that is not a
+        blank, in pixels (characters for the text cells)."""
+        shown = text.replace("|", "").rstrip(" ")
+        if e["face"] == "Cells":
+            return len(shown)
+        return sum(self.faces[e["face"]].get(ch, 0) + e["spacing"] for ch in shown)
+
+
+def lacking_message(glyphs, e, lacking):
+    names = " ".join(f"{ch!r} (U+{ord(ch):04X})" for ch in lacking)
+    face = "the text cells" if e["face"] == "Cells" else f"font {e['face'][1:]}"
+    return f"{face} cannot draw {names}; beyond ASCII it has {glyphs.has(e['face'])}"
+
+
+def translations(entries, catalogue_path, po_path, glyphs=None):
+    """Each entry's text and its state, and the faults and the warnings
+    found. The state says why an entry shows German instead ("" for a
+    translation); a fault is one the build stops at."""
     po = read_po(po_path)
     known = {e["context"] for e in entries}
+    faults, notes = [], []
     for ctx, (_, line, _, _) in po.items():
         if ctx not in known:
-            raise Failure(f"{po_path}:{line}: {ctx} is no entry of the catalogue")
+            notes.append(f"{po_path}:{line}: {ctx} is no entry of the catalogue: run the update-po target")
     out = []
     for e in entries:
         german = f"{catalogue_path}:{e['line']}"
         if e["context"] not in po:
-            raise Failure(f"{po_path}: no entry {e['context']} (its German text: {german})")
+            out.append((e["text"], 0, "missing"))
+            notes.append(f"{po_path}: no entry {e['context']} (its German text: {german}): run the update-po target")
+            continue
         text, line, fuzzy, msgid = po[e["context"]]
         where = f"{po_path}:{line}"
         if fuzzy:
-            raise Failure(f"{where}: {e['context']} is marked fuzzy: check the translation, then remove the mark")
+            notes.append(f"{where}: {e['context']} is marked fuzzy: check the translation against the German text, "
+                         "then remove the mark")
+            out.append((e["text"], line, "fuzzy"))
+            continue
         if not text:
-            raise Failure(f"{where}: {e['context']} is not translated")
+            notes.append(f"{where}: {e['context']} is not translated")
+            out.append((e["text"], line, "untranslated"))
+            continue
         if msgid != e["text"]:
-            raise Failure(f"{where}: {e['context']}: the msgid is no longer the German text ({german}): "
-                          "check the translation against the new one and copy it into the msgid")
-        check_translation(e, text, where)
-        out.append(text)
-    return out
+            notes.append(f"{where}: {e['context']}: the msgid is no longer the German text ({german}): "
+                         "run the update-po target, then check the fuzzy entry")
+            out.append((e["text"], line, "changed"))
+            continue
+        fault = check_translation(e, text, where)
+        if fault:
+            faults.append(fault)
+        elif glyphs and e["face"] != "Free":
+            lacking = glyphs.lacking(e["face"], text)
+            if lacking:
+                notes.append(f"{where}: {e['context']}: {lacking_message(glyphs, e, lacking)}")
+        out.append((text, line, ""))
+    return out, faults, notes
 
 
 def c_literal(data):
@@ -283,9 +352,9 @@ def c_literal(data):
     return '"' + "".join(out) + '"'
 
 
-def table_row(e, text):
-    """The C++ entry: the display bytes without the marks, and the marks'
-    byte offsets."""
+def table_row(e, text, line=0, state=""):
+    """The C++ entry: the display bytes without the marks, the marks' byte
+    offsets, the PO file's line and whether German stands in."""
     data, anchors = bytearray(), []
     for ch in text:
         if ch == "|":
@@ -294,14 +363,66 @@ def table_row(e, text):
         index = LOW_GLYPHS.find(ch)
         data.extend(bytes([index]) if index > 0 else ch.encode("utf-8"))
     marks = ", ".join(str(a) for a in anchors + [-1] * (2 - len(anchors)))
-    return f"    {{{c_literal(data)}, {{{marks}}}}},  // {e['context']}"
+    german = "true" if state else "false"
+    return f"    {{{c_literal(data)}, {{{marks}}}, {line}, {german}}},  // {e['context']}"
 
 
-def write_table(entries, texts, out, source):
-    rows = [f"// Made by tools/po_catalogue.py from {source}; do not edit."]
-    rows += [table_row(e, t) for e, t in zip(entries, texts)]
+def language_code(path):
+    code = os.path.splitext(os.path.basename(path))[0]
+    if not path.endswith(".po") or not LANGUAGE_CODE.match(code):
+        raise Failure(f"{path}: a PO file is named after its language's code (fr.po, pt_BR.po)")
+    return code
+
+
+def identifier(code):
+    return re.sub(r"\W", "_", code)
+
+
+def summary(po_path, rows, notes):
+    """One warning line for a file whose entries show German."""
+    states = {}
+    for _, _, state in rows:
+        if state:
+            states[state] = states.get(state, 0) + 1
+    if not states and not notes:
+        return None
+    parts = ", ".join(f"{n} {s}" for s, n in sorted(states.items()))
+    german = f"{sum(states.values())} entries show German ({parts}); " if states else ""
+    return (f"po_catalogue: warning: {po_path}: {german}{len(notes)} notes: "
+            "`ctest -R catalogue_release_check` lists them")
+
+
+def write_tables(entries, catalogue_path, po_paths, out, glyphs):
+    languages, faults, warnings = [], [], []
+    for path in po_paths:
+        try:
+            code = language_code(path)
+            rows, file_faults, notes = translations(entries, catalogue_path, path, glyphs)
+        except Failure as failure:
+            faults.append(str(failure))
+            continue
+        faults += file_faults
+        languages.append((code, path, rows))
+        line = summary(path, rows, notes)
+        if line:
+            warnings.append(line)
+    if faults:
+        raise Failure("\n".join(faults))
+    lines = [f"// Made by tools/po_catalogue.py from {', '.join(p for _, p, _ in languages)}; do not edit."]
+    for code, path, rows in languages:
+        lines.append(f"constexpr CatalogueEntry kTexts_{identifier(code)}[] = {{")
+        lines += [table_row(e, *row) for e, row in zip(entries, rows)]
+        lines.append("};")
+    lines.append("constexpr Catalogue kTranslations[] = {")
+    for code, path, _ in languages:
+        source = "po/" + os.path.basename(path)
+        lines.append(f'    {{.language = Language::Translation, .code = "{code}", .source = "{source}", '
+                     f".entries = kTexts_{identifier(code)}}},")
+    lines.append("};")
     with open(out, "w", encoding="utf-8") as f:
-        f.write("\n".join(rows) + "\n")
+        f.write("\n".join(lines) + "\n")
+    for line in warnings:
+        print(line, file=sys.stderr)
 
 
 # The accented letters every font of the display has (the German ones).
@@ -326,43 +447,157 @@ def pseudo(text):
     return "".join(out)
 
 
+def write_pseudo(entries, catalogue_path, po_path, out):
+    rows, faults, _ = translations(entries, catalogue_path, po_path)
+    if faults:
+        raise Failure("\n".join(faults))
+    lines = [f"// Made by tools/po_catalogue.py from {po_path}; do not edit."]
+    for e, (text, line, state) in zip(entries, rows):
+        # Texts that stand in German stay as they are: the pseudo-language
+        # shows what its source language shows.
+        shown = text if e["face"] == "Free" or state else pseudo(text)
+        lines.append(table_row(e, shown, line, state))
+    with open(out, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def write_page_words(entries, po_paths, catalogue_path, out):
-    """Web.words: for each language code ("de", and LANG of each LANG.po),
+    """Web.words: for each language code ("de", and LL of each LL.po),
     the page's entries by name ("Title" for Page.Title)."""
     page = [(i, e) for i, e in enumerate(entries) if e["context"].startswith("Page.")]
     sources = [("de", catalogue_path, [e["text"] for e in entries])]
+    faults = []
     for path in po_paths:
-        sources.append((os.path.splitext(os.path.basename(path))[0], path, translations(entries, catalogue_path, path)))
+        try:
+            rows, file_faults, _ = translations(entries, catalogue_path, path)
+            code = language_code(path)
+        except Failure as failure:
+            faults.append(str(failure))
+            continue
+        faults += file_faults
+        sources.append((code, path, [text for text, _, _ in rows]))
     languages = {}
     for code, path, texts in sources:
         for i, e in page:
             # The table is inlined into the single-file page's script.
             if "</" in texts[i]:
-                raise Failure(f"{path}: {e['context']} holds '</', which ends the page's script")
+                faults.append(f"{path}: {e['context']} holds '</', which ends the page's script")
         languages[code] = {e["context"][5:]: texts[i] for i, e in page}
+    if faults:
+        raise Failure("\n".join(faults))
     table = json.dumps(languages, ensure_ascii=False, indent=0)
     with open(out, "w", encoding="utf-8") as f:
         f.write("// Made by tools/po_catalogue.py from the catalogue's Page entries; do not edit.\n")
         f.write(f"Web.words = {table};\n")
 
 
+def write_metadata(entries, catalogue_path, template, outdir, po_paths):
+    """The template with its @Screen.Name@ marks replaced by the English
+    texts, and for German and every other language a PO file that gives
+    each English text its translation, as msgfmt --desktop and --xml read
+    them (keyed by the text, without msgctxt)."""
+    by_context = {e["context"]: i for i, e in enumerate(entries)}
+    languages, faults = {"de": [e["text"] for e in entries]}, []
+    for path in po_paths:
+        try:
+            rows, file_faults, _ = translations(entries, catalogue_path, path)
+            # A text that stands in German leaves the English one in place.
+            languages[language_code(path)] = [None if state else text for text, _, state in rows]
+        except Failure as failure:
+            faults.append(str(failure))
+            continue
+        faults += file_faults
+    if "en" not in languages:
+        faults.append(f"{template}: its texts are English: en.po is not among the PO files")
+    with open(template, encoding="utf-8") as f:
+        source = f.read()
+    used = []
+
+    def fill(m):
+        if m.group(1) not in by_context:
+            faults.append(f"{template}:{source[: m.start()].count(chr(10)) + 1}: @{m.group(1)}@ is no entry "
+                          "of the catalogue")
+            return m.group(0)
+        used.append(by_context[m.group(1)])
+        i = by_context[m.group(1)]
+        return languages.get("en", languages["de"])[i] or languages["de"][i]
+
+    filled = re.sub(r"@([A-Za-z]+\.[A-Za-z0-9]+)@", fill, source)
+    if faults:
+        raise Failure("\n".join(faults))
+    os.makedirs(outdir, exist_ok=True)
+    with open(os.path.join(outdir, os.path.basename(template).removesuffix(".in")), "w", encoding="utf-8") as f:
+        f.write(filled)
+    codes = sorted(code for code in languages if code != "en")
+    for code in codes:
+        po = polib.POFile(encoding="utf-8")
+        po.metadata = {"Content-Type": "text/plain; charset=UTF-8", "Language": code}
+        seen = set()
+        for i in used:
+            english, text = languages["en"][i], languages[code][i]
+            if english is None or text is None or english in seen:
+                continue
+            seen.add(english)
+            po.append(polib.POEntry(msgid=english, msgstr=text))
+        po.save(os.path.join(outdir, f"{code}.po"))
+    with open(os.path.join(outdir, "LINGUAS"), "w", encoding="utf-8") as f:
+        f.write("\n".join(codes) + "\n")
+
+
+def release_check(entries, catalogue_path, po_paths, glyphs):
+    """Every fault of every file, one line each, with what to do."""
+    faults = []
+    for path in po_paths:
+        try:
+            rows, file_faults, notes = translations(entries, catalogue_path, path, glyphs)
+        except Failure as failure:
+            faults.append(str(failure))
+            continue
+        faults += file_faults + notes
+        for e, (text, line, state) in zip(entries, rows):
+            if state or e["face"] == "Free":
+                continue
+            over = glyphs.taken(e, text) - e["room"]
+            if over > 0:
+                unit = "characters" if e["face"] == "Cells" else "px"
+                faults.append(f"{path}:{line}: {e['context']} is {over} {unit} wider than its room of "
+                              f"{e['room']} {unit}: shorten it")
+    return faults
+
+
 def main(argv):
+    args = argv[1:]
+    glyphs = None
+    if "--glyphs" in args:
+        at = args.index("--glyphs")
+        if at + 1 >= len(args):
+            print(__doc__, file=sys.stderr)
+            return 2
+        glyphs = Glyphs(args[at + 1])
+        del args[at:at + 2]
     try:
-        if len(argv) == 4 and argv[1] == "pot":
-            write_pot(read_catalogue(argv[2]), argv[3])
-        elif len(argv) == 5 and argv[1] in ("table", "pseudo"):
-            entries = read_catalogue(argv[2])
-            texts = translations(entries, argv[2], argv[3])
-            if argv[1] == "pseudo":
-                texts = [t if e["face"] == "Free" else pseudo(t) for e, t in zip(entries, texts)]
-            write_table(entries, texts, argv[4], argv[3])
-        elif len(argv) >= 4 and argv[1] == "page":
-            write_page_words(read_catalogue(argv[2]), argv[4:], argv[2], argv[3])
+        if len(args) == 3 and args[0] == "pot":
+            write_pot(read_catalogue(args[1]), args[2])
+        elif len(args) >= 3 and args[0] == "tables":
+            write_tables(read_catalogue(args[1]), args[1], args[3:], args[2], glyphs)
+        elif len(args) == 4 and args[0] == "pseudo":
+            write_pseudo(read_catalogue(args[1]), args[1], args[2], args[3])
+        elif len(args) >= 3 and args[0] == "page":
+            write_page_words(read_catalogue(args[1]), args[3:], args[1], args[2])
+        elif len(args) >= 4 and args[0] == "metadata":
+            write_metadata(read_catalogue(args[1]), args[1], args[2], args[3], args[4:])
+        elif len(args) >= 2 and args[0] == "check" and glyphs:
+            faults = release_check(read_catalogue(args[1]), args[1], args[2:], glyphs)
+            for fault in faults:
+                print(fault)
+            print(f"{len(faults)} faults in {len(args) - 2} PO files", file=sys.stderr)
+            return 1 if faults else 0
         else:
             print(__doc__, file=sys.stderr)
             return 2
     except Failure as failure:
-        print(f"po_catalogue: {failure}", file=sys.stderr)
+        for line in str(failure).splitlines():
+            print(f"po_catalogue: {line}", file=sys.stderr)
         return 1
     return 0
 

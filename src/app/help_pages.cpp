@@ -1,3 +1,4 @@
+#include <cctype>
 #include <optional>
 #include <span>
 #include <string>
@@ -121,8 +122,11 @@ void QuitQuestion(App& app) {
     const int markX = AnchorX(app, question, 1, kQuitQuestion.x, kMarkDelta, kGermanMarkX);
     std::string answer = ReadKeyWithBlinkingMark(app, 440, markX, &ColourRoles::cIsum, &ColourRoles::cIsum);
     if (answer == "\r") answer = "j";
-    // The English question says y/n, and takes the German j as well.
-    if (app.texts->language != Language::German && (answer == "y" || answer == "Y")) answer = "j";
+    // Each language's question names its own letter for yes (y, o, s) and
+    // takes the German j as well.
+    const char yes = app.texts->yesKey();
+    if (answer.size() == 1 && (answer[0] == yes || answer[0] == std::toupper(static_cast<unsigned char>(yes))))
+        answer = "j";
     if (answer == "n" || answer == "N") return;
     // The opening tune backwards, the long tone last; endProgram lets it
     // finish. Any other key ends the program without it.

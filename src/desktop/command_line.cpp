@@ -75,11 +75,11 @@ constexpr Option kOptions[] = {
          c.keys = std::move(*script);
          return std::string();
      }},
-    {.name = "--lang", .value = "de|en",
+    {.name = "--lang", .value = "LANG",
      .help = TextId::UsageLang,
      .apply = [](CommandLine& c, std::string_view v) {
          c.catalogue = CatalogueForCode(v);
-         return c.catalogue ? std::string() : "--lang needs de or en, not " + quoted(v);
+         return c.catalogue ? std::string() : "--lang needs one of " + LanguageCodes(" ") + ", not " + quoted(v);
      }},
     {.name = "--help", .help = TextId::UsageHelp,
      .apply = [](CommandLine& c, std::string_view) { c.action = CommandLine::Action::ShowHelp; return std::string(); }},
@@ -218,7 +218,9 @@ std::string helpText(const Catalogue& texts) {
     for (const Option& o : kOptions) {
         std::string head = "  " + std::string(o.name);
         if (!o.value.empty()) head += " " + std::string(o.value);
-        const auto lines = linesOf(texts.text(o.help));
+        // The languages are the program's catalogues, one per PO file.
+        const std::string help = FillText(texts.text(o.help), {{"codes", LanguageCodes(", ")}});
+        const auto lines = linesOf(help);
         for (std::size_t i = 0; i < lines.size(); ++i)
             text += padded(i == 0 ? head : std::string(), kOptionColumn) + std::string(lines[i]) + "\n";
     }

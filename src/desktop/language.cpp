@@ -4,17 +4,20 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lumiroka::desktop {
 
 const Catalogue& preferredCatalogue() {
-    std::string fallback;
+    std::vector<std::string> preferred;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        if (locales[0].language) fallback = locales[0].language;
+        for (const SDL_Locale* l = locales; l->language; ++l)
+            preferred.push_back(std::string(l->language) + (l->country ? "_" + std::string(l->country) : ""));
         SDL_free(locales);
     }
-    const Language language = PreferredLanguage([](const char* name) -> const char* { return std::getenv(name); }, fallback);
-    return language == Language::English ? EnglishCatalogue() : GermanCatalogue();
+    const std::vector<std::string_view> fallback(preferred.begin(), preferred.end());
+    return PreferredCatalogue([](const char* name) -> const char* { return std::getenv(name); }, fallback);
 }
 
 }  // namespace lumiroka::desktop

@@ -6,7 +6,7 @@
 namespace lumiroka::desktop {
 
 // The catalogue of the user's language preference: the locale variables,
-// then SDL's preferred locales (PreferredLanguage in texts/catalogue.h).
+// then SDL's preferred locales (PreferredCatalogue in texts/catalogue.h).
 const Catalogue& preferredCatalogue();
 
 }  // namespace lumiroka::desktop

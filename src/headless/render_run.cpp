@@ -37,7 +37,8 @@ std::string formatTextRecord(const TextRecord& r) {
     }
     return formatTicks(r.tick) + '\t' + (r.printText ? "printText" : "drawText") + '\t' + std::to_string(r.y) + '\t' +
            std::to_string(r.x) + '\t' + std::to_string(r.colour) + '\t' +
-           (r.font == 0 ? std::string("cell") : std::to_string(r.font)) + '\t' + std::to_string(r.spacing) + '\t' + text;
+           (r.font == 0 ? std::string("cell") : std::to_string(r.font)) + '\t' + std::to_string(r.spacing) + '\t' + text +
+           '\t' + r.name;
 }
 
 namespace {

@@ -81,7 +81,8 @@ void Platform::drawMacro(std::string_view commands) {
 
 void Platform::logText(bool print, int y, int x, int colour, int font, int spacing, std::string_view text) {
     if (!textLog_) return;
-    textLog_(TextRecord{backend_.nowTicks(), print, y, x, colour, font, spacing, std::string(text)});
+    textLog_(TextRecord{backend_.nowTicks(), print, y, x, colour, font, spacing, std::string(text),
+                        textNamer_ ? textNamer_(text) : std::string()});
 }
 
 void Platform::locateCursor(int row, int column) {

@@ -54,6 +54,7 @@ struct TextRecord {
     int font = 0;  // FontId, or 0 for the text cells
     int spacing = 0;
     std::string text;  // UTF-8
+    std::string name;  // the text's catalogue entry ("Menu.Title"), empty for a text of none
 };
 
 class Platform {
@@ -142,6 +143,9 @@ public:
     TextConsole& console() { return console_; }
     double now() { return backend_.nowTicks(); }
     void setTextLog(std::function<void(const TextRecord&)> log) { textLog_ = std::move(log); }
+    // Names each text of the log (by the catalogue of the program's language,
+    // which the platform does not know); asked only while a log is set.
+    void setTextNamer(std::function<std::string(std::string_view text)> namer) { textNamer_ = std::move(namer); }
     // Presents the canvas if it changed.
     void present();
 
@@ -176,6 +180,7 @@ private:
     std::deque<double> toneEnds_;  // end ticks of the tones not yet finished
     double lastToneEnd_ = 0;
     std::function<void(const TextRecord&)> textLog_;
+    std::function<std::string(std::string_view)> textNamer_;
 };
 
 }  // namespace lumiroka

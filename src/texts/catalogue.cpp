@@ -1,5 +1,8 @@
 #include "texts/catalogue.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace lumiroka {
 namespace {
 
@@ -17,25 +20,63 @@ constexpr CatalogueEntry kGerman[] = {
 #undef TEXT
 };
 
-// Written by the build from po/en.po, in the order of catalogue_de.inc.
-constexpr CatalogueEntry kEnglish[] = {
-#include "texts/catalogue_en.inc"
-};
 // clang-format on
+
+// Written by the build from po/*.po, each in the order of catalogue_de.inc:
+// kTranslations, one catalogue per PO file.
+#include "texts/catalogue_translations.inc"
 
 static_assert(std::size(kRooms) == kTextCount);
 static_assert(std::size(kGerman) == kTextCount);
-static_assert(std::size(kEnglish) == kTextCount, "po/en.po and catalogue_de.inc disagree");
 
-constexpr Catalogue kGermanCatalogue{.language = Language::German, .code = "de", .entries = kGerman};
-constexpr Catalogue kEnglishCatalogue{.language = Language::English, .code = "en", .entries = kEnglish};
-constexpr const Catalogue* kProgramCatalogues[] = {&kGermanCatalogue, &kEnglishCatalogue};
+constexpr Catalogue kGermanCatalogue{
+    .language = Language::German, .code = "de", .source = "src/texts/catalogue_de.inc", .entries = kGerman};
+
+constexpr auto kProgramCatalogues = [] {
+    std::array<const Catalogue*, 1 + std::size(kTranslations)> all{&kGermanCatalogue};
+    for (std::size_t i = 0; i < std::size(kTranslations); ++i) all[i + 1] = &kTranslations[i];
+    return all;
+}();
+
+constexpr bool EveryTableIsComplete() {
+    for (const Catalogue& c : kTranslations)
+        if (c.entries.size() != kTextCount) return false;
+    return true;
+}
+static_assert(EveryTableIsComplete(), "a PO file's table and catalogue_de.inc disagree");
+
+// A locale's language ("pt" of "pt_BR.UTF-8") and its language with
+// territory ("pt_BR"), lower case and upper case as PO files are named.
+std::pair<std::string, std::string> LanguageAndTerritory(std::string_view locale) {
+    const std::size_t end = locale.find_first_of("_-.@");
+    std::string language(locale.substr(0, end));
+    for (char& c : language) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string territory;
+    if (end != std::string_view::npos && locale[end] != '.' && locale[end] != '@') {
+        const std::size_t stop = locale.find_first_of(".@", end + 1);
+        territory = language + "_" + std::string(locale.substr(end + 1, stop - end - 1));
+        for (std::size_t i = language.size() + 1; i < territory.size(); ++i)
+            territory[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(territory[i])));
+    }
+    return {language, territory};
+}
 
 }  // namespace
 
 const Catalogue& GermanCatalogue() { return kGermanCatalogue; }
-const Catalogue& EnglishCatalogue() { return kEnglishCatalogue; }
+const Catalogue& EnglishCatalogue() { return *CatalogueForCode("en"); }
 std::span<const Catalogue* const> ProgramCatalogues() { return kProgramCatalogues; }
+
+char Catalogue::yesKey() const { return text(TextId::QuitYesKey).empty() ? 'j' : text(TextId::QuitYesKey)[0]; }
+
+std::string LanguageCodes(std::string_view separator) {
+    std::string codes;
+    for (const Catalogue* c : kProgramCatalogues) {
+        if (!codes.empty()) codes += separator;
+        codes += c->code;
+    }
+    return codes;
+}
 
 const Catalogue* CatalogueForCode(std::string_view code) {
     for (const Catalogue* c : kProgramCatalogues)
@@ -48,6 +89,13 @@ const TextRoom& RoomOf(TextId id) { return kRooms[static_cast<std::size_t>(id)];
 std::string EntryName(TextId id) {
     const TextRoom& r = RoomOf(id);
     return std::string(r.screen) + "." + std::string(r.name);
+}
+
+std::optional<TextId> EntryOfText(const Catalogue& catalogue, std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < kTextCount; ++i)
+        if (catalogue.entries[i].text == text) return static_cast<TextId>(i);
+    return std::nullopt;
 }
 
 std::string FillText(std::string_view pattern,
@@ -72,15 +120,15 @@ std::string FillText(std::string_view pattern,
     return out;
 }
 
-Language LanguageOfLocale(std::string_view locale) {
-    // "en", "en_GB.UTF-8", "en-US", "en@euro"; not "eo" nor "enx".
-    if (locale.size() >= 2 && (locale[0] == 'e' || locale[0] == 'E') && (locale[1] == 'n' || locale[1] == 'N') &&
-        (locale.size() == 2 || locale[2] == '_' || locale[2] == '-' || locale[2] == '.' || locale[2] == '@'))
-        return Language::English;
-    return Language::German;
+const Catalogue* CatalogueOfLocale(std::string_view locale) {
+    const auto [language, territory] = LanguageAndTerritory(locale);
+    if (language.empty()) return nullptr;
+    if (!territory.empty())
+        if (const Catalogue* c = CatalogueForCode(territory)) return c;
+    return CatalogueForCode(language);
 }
 
-Language PreferredLanguage(const char* (*getenv)(const char*), std::string_view fallback) {
+const Catalogue& PreferredCatalogue(const char* (*getenv)(const char*), std::span<const std::string_view> fallback) {
     auto set = [getenv](const char* variable) -> std::string_view {
         const char* value = getenv(variable);
         return value ? std::string_view(value) : std::string_view();
@@ -90,15 +138,27 @@ Language PreferredLanguage(const char* (*getenv)(const char*), std::string_view 
         locale = set(variable);
         if (!locale.empty()) break;
     }
-    // LANGUAGE is a list ("en_GB:de") whose first entry wins; the C library
-    // ignores it where the locale is C or POSIX, and so does the program.
-    const bool plainC = locale == "C" || locale == "POSIX" || locale.starts_with("C.");
+    // The C library ignores LANGUAGE where the locale is C or POSIX, and so
+    // does the program: those give the untranslated texts, German.
+    if (locale == "C" || locale == "POSIX" || locale.starts_with("C.")) return kGermanCatalogue;
+    // LANGUAGE is a list of languages to try in turn ("fr_CA:fr:en"); where
+    // none of them is the program's, gettext shows the untranslated texts.
     const std::string_view list = set("LANGUAGE");
-    if (!list.empty() && !plainC) {
-        const std::string_view first = list.substr(0, list.find(':'));
-        if (!first.empty()) return LanguageOfLocale(first);
+    if (!locale.empty() && !list.empty()) {
+        for (std::size_t pos = 0; pos <= list.size();) {
+            const std::size_t end = std::min(list.find(':', pos), list.size());
+            if (const Catalogue* c = CatalogueOfLocale(list.substr(pos, end - pos))) return *c;
+            pos = end + 1;
+        }
+        return kGermanCatalogue;
     }
-    return LanguageOfLocale(locale.empty() ? fallback : locale);
+    if (!locale.empty()) {
+        const Catalogue* c = CatalogueOfLocale(locale);
+        return c ? *c : kGermanCatalogue;
+    }
+    for (std::string_view preferred : fallback)
+        if (const Catalogue* c = CatalogueOfLocale(preferred)) return *c;
+    return kGermanCatalogue;
 }
 
 }  // namespace lumiroka

@@ -51,13 +51,17 @@ constexpr int kMaxAnchors = 2;
 struct CatalogueEntry {
     std::string_view text;
     std::array<std::int16_t, kMaxAnchors> anchors{-1, -1};
+    int line = 0;         // of the entry in its PO file (0 for German and for none)
+    bool german = false;  // not translated yet, fuzzy, or of an older German text: German stands in
 };
 
-enum class Language : std::uint8_t { German, English, Pseudo };
+// German, the source; a language of a PO file; the pseudo-language.
+enum class Language : std::uint8_t { German, Translation, Pseudo };
 
 struct Catalogue {
     Language language = Language::German;
-    std::string_view code;  // "de", "en", "pseudo"
+    std::string_view code;    // "de", "en", "pseudo": the PO file's name
+    std::string_view source;  // "po/en.po"; empty for German
     std::span<const CatalogueEntry> entries;
 
     std::string_view text(TextId id) const { return entries[static_cast<std::size_t>(id)].text; }
@@ -67,33 +71,50 @@ struct Catalogue {
         const int a = entries[static_cast<std::size_t>(id)].anchors[static_cast<std::size_t>(k)];
         return a < 0 ? std::nullopt : std::optional<int>(a);
     }
+    // The letter that answers the quit question with yes ('j', 'y').
+    char yesKey() const;
 };
 
 const Catalogue& GermanCatalogue();
+// The catalogue of po/en.po, which the pseudo-language and the menu entry's
+// own words are made from.
 const Catalogue& EnglishCatalogue();
-// The catalogues of the program (German and English), in that order.
+// The catalogues of the program: German, then one per PO file (po/*.po) in
+// the order of their codes.
 std::span<const Catalogue* const> ProgramCatalogues();
 // The program's catalogue for a language code ("de", "en"); nothing for any
 // other code.
 const Catalogue* CatalogueForCode(std::string_view code);
+// The program's language codes, German first, joined by `separator`
+// ("de|en|fr").
+std::string LanguageCodes(std::string_view separator);
 
 const TextRoom& RoomOf(TextId id);
 // "Menu.Title": the entry's name in PO files and test messages.
 std::string EntryName(TextId id);
+// The entry of `catalogue` whose text `text` is (the first, where two entries
+// have the same text), or nothing: a number, a glyph, a text put together.
+std::optional<TextId> EntryOfText(const Catalogue& catalogue, std::string_view text);
 
 // `pattern` with each {name} replaced by its value; unknown names stay.
 std::string FillText(std::string_view pattern,
                      std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
-// The language a locale name asks for ("en_GB.UTF-8", "de_AT", "C"):
-// English for en, German for everything else.
-Language LanguageOfLocale(std::string_view locale);
+// The program's catalogue a locale name asks for ("en_GB.UTF-8", "fr-CA",
+// "pt_BR", "de_AT"): the one of its language and territory, else of its
+// language; nothing for a language the program does not have (nor for C and
+// POSIX).
+const Catalogue* CatalogueOfLocale(std::string_view locale);
 
-// The program's language from the user's preference: the locale of messages
-// (LC_ALL, LC_MESSAGES, LANG, the first set and not empty) and LANGUAGE's
-// first entry before it, unless the locale is C or POSIX; `fallback` (SDL's
-// preferred locales, say) when none is set. `getenv` is passed in so that
-// tests can give their own environment.
-Language PreferredLanguage(const char* (*getenv)(const char*), std::string_view fallback = {});
+// The program's language from the user's preference, as gettext chooses:
+// the locale of messages (LC_ALL, LC_MESSAGES, LANG, the first set and not
+// empty); unless that is C or POSIX, the first language of LANGUAGE's list
+// ("fr:en:de") that the program has, and German where LANGUAGE lists none
+// of them; without any of these, the first of `fallback` (SDL's preferred
+// locales, say) that the program has. German for C, POSIX and every
+// language it does not have. `getenv` is passed in so that tests can give
+// their own environment.
+const Catalogue& PreferredCatalogue(const char* (*getenv)(const char*),
+                                    std::span<const std::string_view> fallback = {});
 
 }  // namespace lumiroka

@@ -41,9 +41,11 @@ EM_JS(char*, jsLanguage, (), {
 EM_JS(void, jsUseNamedKeys, (const char* table), { Web.useNamedKeys(UTF8ToString(table)); });
 // A new run: the clock starts at tick 0, the records of the last run go.
 EM_JS(void, jsRunStarts, (double ticksPerSecond), { Web.runStarts(ticksPerSecond); });
-// Each text the program draws, as the render tool's text log has it: the
-// page tells screen readers what the picture shows from these.
-EM_JS(void, jsText, (double tick, int y, int x, const char* text), { Web.texts.drawn(tick, y, x, UTF8ToString(text)); });
+// Each text the program draws, as the render tool's text log has it, with
+// its catalogue entry's name ("Menu.Title", "" for a text of none): the page
+// tells screen readers what the picture shows from these.
+EM_JS(void, jsText, (double tick, int y, int x, const char* text, const char* name),
+      { Web.texts.drawn(tick, y, x, UTF8ToString(text), UTF8ToString(name)); });
 // Shows that the program has ended and resolves when the user starts it again.
 EM_ASYNC_JS(void, jsAwaitRestart, (), { await Web.page.programEnded(); });
 
@@ -133,7 +135,7 @@ int main() {
         {
             web::WebBackend backend(link);
             Platform platform(backend);
-            platform.setTextLog([](const TextRecord& r) { jsText(r.tick, r.y, r.x, r.text.c_str()); });
+            platform.setTextLog([](const TextRecord& r) { jsText(r.tick, r.y, r.x, r.text.c_str(), r.name.c_str()); });
             try {
                 runProgram(platform, texts);
             } catch (const ProgramEnd&) {

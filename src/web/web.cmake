@@ -13,11 +13,12 @@ find_program(LUMIROKA_NODE NAMES node nodejs REQUIRED)
 
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/web)
 # The page's words, in every language, from the catalogue's Page entries:
-# German from catalogue_de.inc, the others from their PO files.
-set(WEB_PO_FILES ${CMAKE_CURRENT_SOURCE_DIR}/po/en.po)
+# German from catalogue_de.inc, the others from their PO files (every one of
+# po/, as the program's).
+set(WEB_PO_FILES ${LUMIROKA_PO_FILES})
 set(WEB_WORDS ${CATALOGUE_OUT}/page_words.js)
 add_custom_command(OUTPUT ${WEB_WORDS}
-  COMMAND Python3::Interpreter ${PO_TOOL} page ${CATALOGUE_DE} ${WEB_WORDS} ${WEB_PO_FILES}
+  COMMAND ${LUMIROKA_PYTHON} ${PO_TOOL} page ${CATALOGUE_DE} ${WEB_WORDS} ${WEB_PO_FILES}
   DEPENDS ${PO_TOOL} ${CATALOGUE_DE} ${WEB_PO_FILES}
   COMMENT "The web page's words from the catalogue")
 add_custom_target(lumiroka-page-words DEPENDS ${WEB_WORDS})

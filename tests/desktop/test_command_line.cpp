@@ -220,7 +220,7 @@ TEST(CommandLine, TheVersionIsOneLine) {
 namespace lumiroka::desktop {
 namespace {
 
-TEST(CommandLine, LangNamesTheLanguageAndOnlyDeOrEn) {
+TEST(CommandLine, LangNamesOneOfTheProgramsLanguages) {
     const struct {
         std::vector<const char*> args;
         const Catalogue* catalogue;
@@ -232,7 +232,7 @@ TEST(CommandLine, LangNamesTheLanguageAndOnlyDeOrEn) {
         {{"--help", "--lang", "en"}, &EnglishCatalogue()},
         {{"-h", "--scale", "0", "--lang=en"}, &EnglishCatalogue()},
         {{"--lang", "de", "--help", "--lang", "en"}, &GermanCatalogue()},
-        {{"--help", "--lang", "fr"}, nullptr},
+        {{"--help", "--lang", "eo"}, nullptr},
         {{"--help", "--lang"}, nullptr},
     };
     for (const auto& c : cases) {
@@ -241,10 +241,20 @@ TEST(CommandLine, LangNamesTheLanguageAndOnlyDeOrEn) {
         ASSERT_TRUE(line) << error;
         EXPECT_EQ(line->catalogue, c.catalogue);
     }
-    for (const char* bad : {"fr", "EN", "pseudo"}) {
+    // Every language of a PO file, and the message names them all.
+    std::string codes;
+    for (const Catalogue* catalogue : ProgramCatalogues()) {
+        const std::string code(catalogue->code);
+        std::string error;
+        const auto line = parseCommandLine(std::vector<const char*>{"--lang", code.c_str()}, error);
+        ASSERT_TRUE(line) << error;
+        EXPECT_EQ(line->catalogue, catalogue);
+        codes += code + " ";
+    }
+    for (const char* bad : {"eo", "EN", "pseudo"}) {
         std::string error;
         EXPECT_FALSE(parseCommandLine(std::vector<const char*>{"--lang", bad}, error));
-        EXPECT_EQ(error, "--lang needs de or en, not '" + std::string(bad) + "'");
+        EXPECT_EQ(error, "--lang needs one of " + codes.substr(0, codes.size() - 1) + ", not '" + bad + "'");
     }
 }
 

@@ -4,10 +4,13 @@
 // desktop program does.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/text.h"
@@ -63,7 +66,9 @@ TEST(Catalogue, TranslationsKeepPlaceholdersMarksAndTheCodePage) {
             EXPECT_FALSE(text.empty()) << catalogue->code << " " << EntryName(id);
             EXPECT_EQ(Placeholders(text), Placeholders(GermanCatalogue().text(id)))
                 << catalogue->code << " " << EntryName(id);
-            if (catalogue->language == Language::German) continue;
+            // German stands in for an entry not translated yet: its glyphs go
+            // where German's measured coordinates put them.
+            if (catalogue->language == Language::German || catalogue->entries[i].german) continue;
             for (int k = 0; k < kMaxAnchors; ++k) {
                 const auto anchor = catalogue->anchor(id, k);
                 EXPECT_EQ(anchor.has_value(), k < RoomOf(id).anchors) << catalogue->code << " " << EntryName(id);
@@ -97,7 +102,7 @@ TEST(Catalogue, EnglishSpotChecks) {
     EXPECT_NE(en.text(TextId::QuitQuestion).find("y or"), std::string_view::npos);
     EXPECT_EQ(CatalogueForCode("en"), &en);
     EXPECT_EQ(CatalogueForCode("de"), &GermanCatalogue());
-    EXPECT_EQ(CatalogueForCode("fr"), nullptr);
+    EXPECT_EQ(CatalogueForCode("eo"), nullptr);
 }
 
 TEST(Catalogue, FillTextReplacesNamedPlaceholders) {
@@ -114,31 +119,59 @@ const char* FakeGetenv(const char* name) {
     return it == gEnvironment.end() ? nullptr : it->second.c_str();
 }
 
-TEST(Catalogue, LanguageFollowsTheLocale) {
+// Written as the locale variables are: "en" stands for English, "eo" for a
+// language the program does not have.
+TEST(Catalogue, LanguageFollowsTheLocaleAndWalksLanguageAsGettextDoes) {
     struct Case {
         std::map<std::string, std::string> env;
-        std::string fallback;
-        Language expected;
+        std::vector<std::string_view> fallback;
+        std::string_view expected;
     };
     const Case cases[] = {
-        {{{"LANG", "en_GB.UTF-8"}}, "", Language::English},
-        {{{"LANG", "de_AT"}}, "", Language::German},
-        {{{"LANG", "C.UTF-8"}}, "", Language::German},
-        {{{"LANG", "POSIX"}}, "en", Language::German},
-        {{{"LANG", "fr_FR.UTF-8"}}, "", Language::German},
-        {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}}, "", Language::English},
-        {{{"LC_ALL", "de_CH"}, {"LC_MESSAGES", "en_US.UTF-8"}}, "", Language::German},
-        {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "en_GB:de"}}, "", Language::English},
-        {{{"LANG", "C"}, {"LANGUAGE", "en"}}, "", Language::German},
-        {{{"LANG", ""}}, "en_US", Language::English},
-        {{}, "", Language::German},
-        {{{"LANG", "eo"}}, "", Language::German},
+        {{{"LANG", "en_GB.UTF-8"}}, {}, "en"},
+        {{{"LANG", "de_AT"}}, {}, "de"},
+        {{{"LANG", "C.UTF-8"}}, {}, "de"},
+        {{{"LANG", "POSIX"}}, {"en"}, "de"},
+        {{{"LANG", "eo_XX.UTF-8"}}, {"en"}, "de"},
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}}, {}, "en"},
+        {{{"LC_ALL", "de_CH"}, {"LC_MESSAGES", "en_US.UTF-8"}}, {}, "de"},
+        {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "en_GB:de"}}, {}, "en"},
+        // LANGUAGE's list is walked to the first language the program has;
+        // where it has none of them, the untranslated texts: German.
+        {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "eo:en"}}, {}, "en"},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "eo::xx_YY:en_CA"}}, {}, "en"},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "eo:de:en"}}, {}, "de"},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "eo"}}, {}, "de"},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", ""}}, {}, "en"},
+        // C and POSIX leave LANGUAGE aside.
+        {{{"LANG", "C"}, {"LANGUAGE", "en"}}, {}, "de"},
+        {{{"LC_ALL", "POSIX"}, {"LANG", "en_US.UTF-8"}, {"LANGUAGE", "en"}}, {}, "de"},
+        // Without a locale, the desktop's list of preferred languages.
+        {{{"LANG", ""}}, {"en_US"}, "en"},
+        {{}, {"eo", "EN-us", "de"}, "en"},
+        {{}, {"eo"}, "de"},
+        {{}, {}, "de"},
+        {{{"LANG", "eo"}}, {}, "de"},
     };
     for (const Case& c : cases) {
         gEnvironment = c.env;
-        EXPECT_EQ(PreferredLanguage(FakeGetenv, c.fallback), c.expected)
-            << (c.env.count("LANG") ? c.env.at("LANG") : "(no LANG)") << " fallback " << c.fallback;
+        std::string env;
+        for (const auto& [name, value] : c.env) env += name + "=" + value + " ";
+        EXPECT_EQ(PreferredCatalogue(FakeGetenv, c.fallback).code, c.expected) << env;
     }
+}
+
+// Every language of the program is found by its locales' usual spellings.
+TEST(Catalogue, EveryLanguageIsFoundByItsLocales) {
+    for (const Catalogue* catalogue : ProgramCatalogues()) {
+        const std::string code(catalogue->code);
+        std::string upper = code;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& locale : {code, code + "_XX.UTF-8", upper + "-xx", code + "@euro", code + ".UTF-8"})
+            EXPECT_EQ(CatalogueOfLocale(locale), catalogue) << locale;
+    }
+    for (std::string_view locale : {"C", "POSIX", "", "eo", "enx", "e", "_en"})
+        EXPECT_EQ(CatalogueOfLocale(locale), nullptr) << locale;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// The program in English: the quit question takes y as well as j, the
+// The program in its languages: each quit question takes its own yes, the
 // screens show the English texts, and the render tool runs in both languages.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,26 +28,35 @@ bool Shows(const RenderResult& r, std::string_view text) {
     return false;
 }
 
-TEST(EnglishQuitQuestion, TakesYAndJAndN) {
+// Every language's question takes its own letter for yes (its catalogue's
+// Quit.YesKey) in either case, and the German j and RETURN.
+TEST(QuitQuestion, TakesEachLanguagesYesAndJAndN) {
     struct Case {
-        const char* answer;
+        std::string answer;
         std::size_t tones;  // 3: the opening tune only, 6: with the closing tune
         bool ends;
     };
-    const Case cases[] = {
-        {"y", 6, true}, {"Y", 6, true}, {"j", 6, true}, {"J", 6, true}, {"RET", 6, true},
-        {"n", 3, false}, {"N", 3, false}, {"x", 3, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
-        const auto r = RunIn(EnglishCatalogue(), std::string("RET wait 20 ") + c.answer + " wait 40");
-        EXPECT_EQ(r.tones.size(), c.tones);
-        EXPECT_EQ(r.programEnded, c.ends);
+    for (const Catalogue* catalogue : ProgramCatalogues()) {
+        const char yes = catalogue->yesKey();
+        ASSERT_TRUE(yes >= 'a' && yes <= 'z' && yes != 'n') << catalogue->code << ": " << yes;
+        const std::string upper(1, static_cast<char>(yes - 'a' + 'A'));
+        const Case cases[] = {
+            {std::string(1, yes), 6, true}, {upper, 6, true}, {"j", 6, true}, {"J", 6, true}, {"RET", 6, true},
+            {"n", 3, false}, {"N", 3, false}, {"x", 3, true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(catalogue->code) + " " + c.answer);
+            const auto r = RunIn(*catalogue, "RET wait 20 " + c.answer + " wait 40");
+            EXPECT_EQ(r.tones.size(), c.tones);
+            EXPECT_EQ(r.programEnded, c.ends);
+        }
     }
     // German takes no y: it is any other key, which quits without the tune.
     const auto german = RunIn(GermanCatalogue(), "RET wait 20 y wait 40");
     EXPECT_EQ(german.tones.size(), 3u);
     EXPECT_TRUE(german.programEnded);
+    const auto english = RunIn(EnglishCatalogue(), "RET wait 20 y wait 40");
+    EXPECT_EQ(english.tones.size(), 6u);
 }
 
 // A few texts of each screen, drawn where their screen draws them.
@@ -71,6 +81,43 @@ TEST(EnglishScreens, ShowTheirEnglishTexts) {
         for (const TextRecord& t : r.texts) {
             for (const char* german : {"Leitung", "Welle", "Taste", "Menü", "Farb"})
                 EXPECT_EQ(t.text.find(german), std::string::npos) << t.text;
+        }
+    }
+}
+
+// Every language's screens, their texts picked by entry name: each screen
+// draws its entries, and no text of the German catalogue shows where the
+// language has its own (a text that bypasses the language's catalogue).
+TEST(EveryLanguagesScreens, DrawTheirEntriesByNameAndNoGermanBesideThem) {
+    const struct {
+        const char* keys;
+        std::vector<TextId> entries;
+    } screens[] = {
+        {"wait 5", {TextId::MenuTitle, TextId::MenuTravelling, TextId::MenuColours, TextId::MenuMakerLine}},
+        {"wait 5 f wait 20", {TextId::ColoursFull}},
+        {"wait 5 F1 wait 10", {TextId::HelpAnyKey}},
+        {"wait 5 RET wait 20", {TextId::QuitQuestion}},
+        {"wait 5 2 wait 30", {TextId::StandingPage2EndA, TextId::DiagramLineStart, TextId::ControlRun}},
+        {"wait 5 2 wait 30 s wait 60", {TextId::ControlRepeat}},
+        {"wait 5 2 wait 30 RET wait 20", {TextId::StandingVoltageAntinodes, TextId::ControlToMenu}},
+        {"wait 5 6 wait 30", {TextId::PairLabelUf, TextId::PairLabelIr, TextId::PairShown}},
+        {"wait 5 8 wait 20", {TextId::MismatchTitle, TextId::MismatchGiven}},
+    };
+    for (const Catalogue* catalogue : ProgramCatalogues()) {
+        for (const auto& s : screens) {
+            SCOPED_TRACE(std::string(catalogue->code) + ": " + s.keys);
+            const auto r = RunIn(*catalogue, s.keys);
+            for (TextId id : s.entries) {
+                const auto drawn = std::find_if(r.texts.begin(), r.texts.end(),
+                                                [&](const TextRecord& t) { return t.name == EntryName(id); });
+                EXPECT_NE(drawn, r.texts.end()) << EntryName(id) << " not drawn";
+            }
+            if (catalogue == &GermanCatalogue()) continue;
+            for (const TextRecord& t : r.texts) {
+                const auto german = EntryOfText(GermanCatalogue(), t.text);
+                if (!german || catalogue->entries[static_cast<std::size_t>(*german)].german) continue;
+                EXPECT_EQ(catalogue->text(*german), t.text) << "German " << EntryName(*german) << ": " << t.text;
+            }
         }
     }
 }
@@ -128,7 +175,7 @@ TEST(RenderToolLanguage, GermanByDefaultWhateverTheLocaleEnglishAndPseudoOnReque
     EXPECT_NE(RunTool("--keys 'wait 5' --lang en").find("* General:"), std::string::npos);
     const std::string pseudo = RunTool("--keys 'wait 5' --lang pseudo");
     EXPECT_NE(pseudo.find("Träävelllinng"), std::string::npos) << pseudo.substr(0, 400);
-    EXPECT_EQ(RunTool("--keys 'wait 5' --lang fr"), "exit 2");
+    EXPECT_EQ(RunTool("--keys 'wait 5' --lang eo"), "exit 2");
 }
 
 }  // namespace

@@ -23,9 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(TextLog, EscapesControlCodesAndBackslashes) {
-    TextRecord r{12.5, false, 145, 21, 8, 31, 1, "\x18 Leitungs\\anfang"};
-    EXPECT_EQ(formatTextRecord(r), "12.5\tdrawText\t145\t21\t8\t31\t1\t\\x18 Leitungs\\\\anfang");
+TEST(TextLog, EscapesControlCodesAndBackslashesAndEndsWithTheEntrysName) {
+    TextRecord r{12.5, false, 145, 21, 8, 31, 1, "\x18 Leitungs\\anfang\t", "Diagram.LineStart"};
+    EXPECT_EQ(formatTextRecord(r), "12.5\tdrawText\t145\t21\t8\t31\t1\t\\x18 Leitungs\\\\anfang\\x09\tDiagram.LineStart");
+    r.name.clear();
+    EXPECT_TRUE(formatTextRecord(r).ends_with("anfang\\x09\t"));
     r.printText = true;
     r.font = 0;
     r.tick = 0;

@@ -26,7 +26,7 @@ after(async () => {
   await server?.close();
 });
 
-// The texts lumiroka-render draws for `script`: {y, x, text}.
+// The texts lumiroka-render draws for `script`: {y, x, text, name}.
 function renderTexts(script) {
   const dir = mkdtempSync(join(tmpdir(), 'lumiroka-texts-'));
   let out;
@@ -38,7 +38,7 @@ function renderTexts(script) {
   }
   return out.split('\n').filter(Boolean).map((line) => {
     const f = line.split('\t');
-    return { y: Number(f[2]), x: Number(f[3]), text: f.slice(7).join('\t') };
+    return { y: Number(f[2]), x: Number(f[3]), text: f[7], name: f[8] };
   });
 }
 

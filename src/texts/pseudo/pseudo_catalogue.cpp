@@ -10,7 +10,8 @@ constexpr CatalogueEntry kPseudo[] = {
 // clang-format on
 static_assert(std::size(kPseudo) == kTextCount);
 
-constexpr Catalogue kPseudoCatalogue{.language = Language::Pseudo, .code = "pseudo", .entries = kPseudo};
+constexpr Catalogue kPseudoCatalogue{
+    .language = Language::Pseudo, .code = "pseudo", .source = "po/en.po", .entries = kPseudo};
 
 }  // namespace
 

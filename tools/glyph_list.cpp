@@ -1,0 +1,69 @@
+// lumiroka-glyphs OUT: what each face of the display draws, for the
+// catalogue's build step (tools/po_catalogue.py --glyphs), which checks every
+// character of every translation against the face that draws it and measures
+// the texts with the fonts' own advances.
+//
+// One line per face (F31, F32, F35, Cells), a tab, then pairs of a Unicode
+// code point and its advance in pixels (1 for a text cell); the codes below
+// 32 stand for the special glyphs of the fonts.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/fonts.h"
+
+namespace {
+
+using namespace lumiroka;
+
+constexpr char32_t kLastCodePoint = 0xFFFF;
+
+// The code of the display that `cp` is drawn with, or -1.
+int displayCode(char32_t cp) { return cp < 32 ? static_cast<int>(cp) : unicodeToCp437(cp); }
+
+bool cellDraws(std::uint8_t code) {
+    if (code == ' ') return true;
+    for (std::uint8_t row : cellGlyph(code))
+        if (row) return true;
+    return false;
+}
+
+std::string faceLine(const char* name, int (*advance)(std::uint8_t)) {
+    std::string line = name;
+    line += '\t';
+    for (char32_t cp = 1; cp <= kLastCodePoint; ++cp) {
+        const int code = displayCode(cp);
+        if (code <= 0) continue;
+        const int width = advance(static_cast<std::uint8_t>(code));
+        if (width > 0) line += std::to_string(cp) + " " + std::to_string(width) + " ";
+    }
+    line.back() = '\n';
+    return line;
+}
+
+template <FontId font>
+int fontAdvance(std::uint8_t code) {
+    return fontGlyph(font, code).width;
+}
+
+int cellAdvance(std::uint8_t code) { return cellDraws(code) ? 1 : 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: lumiroka-glyphs OUT\n";
+        return 2;
+    }
+    std::ofstream out(argv[1], std::ios::binary);
+    out << faceLine("F31", fontAdvance<FontId::F31>) << faceLine("F32", fontAdvance<FontId::F32>)
+        << faceLine("F35", fontAdvance<FontId::F35>) << faceLine("Cells", cellAdvance);
+    out.close();
+    if (!out) {
+        std::cerr << "lumiroka-glyphs: cannot write " << argv[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
