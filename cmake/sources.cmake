@@ -47,8 +47,10 @@ set(LUMIROKA_APP_SOURCES
 set(LUMIROKA_SCRIPT_SOURCES
   src/script/key_script_backend.cpp
   src/script/named_keys.cpp
+  src/script/pause_control.cpp
   src/script/program_time.cpp
-  src/script/script.cpp)
+  src/script/script.cpp
+  src/script/script_messages.cpp)
 
 set(LUMIROKA_PICTURE_SOURCES
   src/picture/animation.cpp
@@ -56,7 +58,8 @@ set(LUMIROKA_PICTURE_SOURCES
   src/picture/background_sink.cpp
   src/picture/gif_writer.cpp
   src/picture/image_output.cpp
-  src/picture/webp_writer.cpp)
+  src/picture/webp_writer.cpp
+  src/picture/write_reason.cpp)
 
 # The virtual clock alone, and the render runs on top of it.
 set(LUMIROKA_HEADLESS_BACKEND_SOURCES
@@ -74,7 +77,6 @@ set(LUMIROKA_DESKTOP_SOURCES
   src/desktop/key_map.cpp
   src/desktop/language.cpp
   src/desktop/presenter.cpp
-  src/desktop/program_clock.cpp
   src/desktop/program_window.cpp
   src/desktop/sdl_backend.cpp
   src/desktop/sound_device.cpp

@@ -49,14 +49,14 @@ lumiroka_test_area(scene_tests
           tests/scenes/test_standing_pair.cpp tests/scenes/test_travelling.cpp tests/scenes/test_wave_sine.cpp
   LIBS lumiroka_headless)
 lumiroka_test_area(picture_tests
-  SOURCES tests/picture/test_animation.cpp tests/picture/test_png.cpp
+  SOURCES tests/picture/test_animation.cpp tests/picture/test_png.cpp tests/picture/test_write_reason.cpp
   LIBS lumiroka_headless PNG::PNG GIF::GIF PkgConfig::WEBP)
 lumiroka_test_area(doc_tests SOURCES tests/docs/test_doc_pictures.cpp LIBS PNG::PNG)
 target_compile_definitions(doc_tests PRIVATE LUMIROKA_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
   LUMIROKA_WEB_ICONS_MADE="${CMAKE_CURRENT_BINARY_DIR}/install/web-icons")
 add_dependencies(doc_tests lumiroka-web-icons)
 lumiroka_test_area(script_tests
-  SOURCES tests/script/test_due_keys.cpp tests/script/test_key_script_backend.cpp tests/script/test_script.cpp
+  SOURCES tests/script/test_due_keys.cpp tests/script/test_key_script_backend.cpp tests/script/test_script.cpp tests/script/test_pause_control.cpp
   LIBS lumiroka_headless)
 lumiroka_test_area(soak_tests SOURCES tests/soak/test_soak.cpp LIBS lumiroka_headless)
 lumiroka_test_area(view_tests SOURCES tests/view/test_view.cpp LIBS lumiroka_view)

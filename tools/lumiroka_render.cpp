@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "picture/image_output.h"
 #include "picture/scale.h"
 #include "picture/webp_writer.h"
+#include "picture/write_reason.h"
+#include "script/script_messages.h"
 #include "texts/pseudo/pseudo_catalogue.h"
 
 namespace {
@@ -63,6 +66,19 @@ constexpr const char* kHelp =
     "Exit status: 0 on success, 2 for bad usage or a bad script, 1 when an output\n"
     "cannot be written.\n";
 
+// The language of the tool's messages: that of a well-formed --lang among
+// the arguments (wherever it stands, so that a mistake before it is said in
+// it too), else German.
+const Catalogue* gTexts = &GermanCatalogue();
+
+const Catalogue* catalogueOf(std::string_view code) {
+    return code == "pseudo" ? &PseudoCatalogue() : CatalogueForCode(code);
+}
+
+std::string say(TextId id, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    return FillText(gTexts->text(id), values);
+}
+
 // Writes `message` to stderr as one line after the tool's name. (stdio, not
 // iostreams: the tool starts once per picture, and iostreams build their
 // locale at every start.)
@@ -71,10 +87,12 @@ void report(const std::string& message) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-int usageError(const std::string& message) {
-    report(message);
-    std::fprintf(stderr, "%s\n", kUsage);
-    return 2;
+std::string cannotWrite(const std::string& path, std::string_view reason) {
+    return say(TextId::MessageCannotWrite, {{"file", quoteFileName(path)}, {"reason", reasonIn(*gTexts, reason)}});
+}
+
+std::string badValue(std::string_view option, const std::string& what, const std::string& value) {
+    return say(TextId::MessageBadValue, {{"option", option}, {"what", what}, {"value", quoteInput(value)}});
 }
 
 struct Options {
@@ -85,114 +103,154 @@ struct Options {
     const Catalogue* catalogue = &GermanCatalogue();
 };
 
-// A number of ticks from 0 to the longest script, or what is wrong with it.
-std::string readTicks(const char* option, const std::string& v, double& out) {
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(v.c_str(), &end);
-    if (v.empty() || *end != '\0' || errno != 0 || !(out >= 0) || out > kMaxScriptTicks)
-        return std::string(option) + " needs a number of ticks from 0 to " +
-               std::to_string(static_cast<long>(kMaxScriptTicks)) + ", not '" + quoteInput(v) + "'";
+// A number of ticks as a script's wait takes it, from 0 to the longest
+// script, or what is wrong with it.
+std::string readTicks(std::string_view option, const std::string& v, double& out) {
+    const auto ticks = parseTickCount(v);
+    if (!ticks || *ticks > kMaxScriptTicks)
+        return badValue(option,
+                        say(TextId::MessageTickCount, {{"max", std::to_string(static_cast<long>(kMaxScriptTicks))}}),
+                        v);
+    out = *ticks;
     return {};
 }
 
 std::string readScale(const std::string& v, int& out) {
     if (v.size() != 1 || v[0] < '0' + kMinPictureScale || v[0] > '0' + kMaxPictureScale)
-        return "--scale needs a whole number from " + std::to_string(kMinPictureScale) + " to " +
-               std::to_string(kMaxPictureScale) + ", not '" + quoteInput(v) + "'";
+        return badValue("--scale",
+                        say(TextId::MessageWholeNumberRange,
+                            {{"min", std::to_string(kMinPictureScale)}, {"max", std::to_string(kMaxPictureScale)}}),
+                        v);
     out = v[0] - '0';
     return {};
+}
+
+std::string readLanguage(const std::string& v, const Catalogue*& out) {
+    out = catalogueOf(v);
+    if (out) return {};
+    return badValue("--lang", say(TextId::MessageOneOf, {{"choices", LanguageCodes(" ") + " pseudo"}}), v);
 }
 
 // Every option takes one value; `apply` stores it, or says what is wrong with it.
 struct OptionEntry {
     std::string_view name;
+    std::string_view value;  // the value's name in the synopsis
     std::string (*apply)(Options&, const std::string& value);
 };
 
 // clang-format off
 constexpr OptionEntry kOptions[] = {
-    {"--keys",    [](Options& o, const std::string& v) { o.keys = v; o.haveKeys = true; return std::string(); }},
-    {"--script",  [](Options& o, const std::string& v) { o.scriptFile = v; o.haveScript = true; return std::string(); }},
-    {"--png",     [](Options& o, const std::string& v) { o.png = v; return std::string(); }},
-    {"--indices", [](Options& o, const std::string& v) { o.indices = v; return std::string(); }},
-    {"--tones",   [](Options& o, const std::string& v) { o.tones = v; return std::string(); }},
-    {"--texts",   [](Options& o, const std::string& v) { o.texts = v; return std::string(); }},
-    {"--gif",     [](Options& o, const std::string& v) { o.gif = v; return std::string(); }},
-    {"--webp",    [](Options& o, const std::string& v) { o.webp = v; return std::string(); }},
-    {"--scale",   [](Options& o, const std::string& v) { return readScale(v, o.scale); }},
-    {"--from",    [](Options& o, const std::string& v) { o.haveFrom = true; return readTicks("--from", v, o.from); }},
-    {"--tail",    [](Options& o, const std::string& v) { return readTicks("--tail", v, o.tail); }},
-    {"--lang",    [](Options& o, const std::string& v) {
-         o.catalogue = v == "pseudo" ? &PseudoCatalogue() : CatalogueForCode(v);
-         return o.catalogue ? std::string()
-                            : "--lang needs one of " + LanguageCodes(" ") + " pseudo, not '" + quoteInput(v) + "'";
-     }},
+    {"--keys",    "SCRIPT", [](Options& o, const std::string& v) { o.keys = v; o.haveKeys = true; return std::string(); }},
+    {"--script",  "FILE",   [](Options& o, const std::string& v) { o.scriptFile = v; o.haveScript = true; return std::string(); }},
+    {"--png",     "FILE",   [](Options& o, const std::string& v) { o.png = v; return std::string(); }},
+    {"--indices", "FILE",   [](Options& o, const std::string& v) { o.indices = v; return std::string(); }},
+    {"--tones",   "FILE",   [](Options& o, const std::string& v) { o.tones = v; return std::string(); }},
+    {"--texts",   "FILE",   [](Options& o, const std::string& v) { o.texts = v; return std::string(); }},
+    {"--gif",     "FILE",   [](Options& o, const std::string& v) { o.gif = v; return std::string(); }},
+    {"--webp",    "FILE",   [](Options& o, const std::string& v) { o.webp = v; return std::string(); }},
+    {"--scale",   "N",      [](Options& o, const std::string& v) { return readScale(v, o.scale); }},
+    {"--from",    "TICK",   [](Options& o, const std::string& v) { o.haveFrom = true; return readTicks("--from", v, o.from); }},
+    {"--tail",    "TICKS",  [](Options& o, const std::string& v) { return readTicks("--tail", v, o.tail); }},
+    {"--lang",    "LANG",   [](Options& o, const std::string& v) { return readLanguage(v, o.catalogue); }},
 };
 // clang-format on
 
 enum class Parsed { Run, Exit };
 
-// The outputs of the run by option, for the check that no two of them name
-// the same file.
-std::vector<std::pair<std::string_view, const std::string*>> outputsOf(const Options& o) {
-    return {{"--png", &o.png},   {"--indices", &o.indices}, {"--tones", &o.tones},
-            {"--texts", &o.texts}, {"--gif", &o.gif},       {"--webp", &o.webp}};
-}
-
 // Reads the command line into `o`. Returns Exit with `exitCode` set for
-// --help, --version and every mistake (which it has reported).
+// --help, --version and every mistake (which it has reported). Every
+// argument is read: a mistake after --help is a mistake too.
 Parsed parseOptions(int argc, char** argv, Options& o, int& exitCode) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string_view(argv[i]) == "--lang")
+            if (const Catalogue* c = catalogueOf(argv[i + 1])) gTexts = c;
     // Which options were given: each may be given once.
     bool given[std::size(kOptions)] = {};
-    for (int i = 1; i < argc; ++i) {
+    bool help = false, version = false;
+    std::string err;
+    for (int i = 1; i < argc && err.empty(); ++i) {
         const std::string arg = argv[i];
-        exitCode = 0;
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n%s", kUsage, FillText(kHelp, {{"codes", LanguageCodes(", ")}}).c_str());
-            return Parsed::Exit;
-        }
-        if (arg == "--version") {
-            std::printf("lumiroka-render %.*s\n", static_cast<int>(kLumirokaVersion.size()), kLumirokaVersion.data());
-            return Parsed::Exit;
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            bool& flag = arg == "--version" ? version : help;
+            if (flag) err = say(TextId::MessageGivenTwice, {{"option", quoteInput(arg)}});
+            flag = true;
+            continue;
         }
         const OptionEntry* entry = nullptr;
         for (const OptionEntry& s : kOptions)
             if (s.name == arg) entry = &s;
-        std::string err;
         if (!entry)
-            err = "unknown argument '" + quoteInput(arg) + "'";
+            err = arg.starts_with("-")
+                      ? say(TextId::MessageUnknownOption, {{"option", quoteInput(arg)}, {"program", "lumiroka-render"}})
+                      : say(TextId::MessageUnexpectedArgument,
+                            {{"argument", quoteInput(arg)}, {"program", "lumiroka-render"}});
         else if (given[entry - kOptions])
-            err = arg + " given twice";
+            err = say(TextId::MessageGivenTwice, {{"option", arg}});
         else if (i + 1 >= argc)
-            err = arg + " needs a value";
+            err = say(TextId::MessageNeedsValue, {{"option", arg}, {"name", entry->value}});
         else if (argv[i + 1][0] == '\0')
-            err = arg + " needs a value, not an empty one";
+            err = say(TextId::MessageEmptyValue, {{"option", arg}, {"name", entry->value}});
         else
             err = entry->apply(o, argv[++i]);
-        if (!err.empty()) {
-            exitCode = usageError(err);
-            return Parsed::Exit;
-        }
-        given[entry - kOptions] = true;
+        if (entry) given[entry - kOptions] = true;
     }
-    std::string err;
-    if (o.haveKeys == o.haveScript)
-        err = "give exactly one of --keys and --script";
-    else if (o.haveFrom && o.gif.empty() && o.webp.empty())
-        err = "--from applies to --gif and --webp only";
-    const auto outputs = outputsOf(o);
-    for (std::size_t a = 0; a < outputs.size() && err.empty(); ++a)
-        for (std::size_t b = a + 1; b < outputs.size() && err.empty(); ++b)
-            if (!outputs[a].second->empty() && !outputs[b].second->empty() &&
-                sameOutputFile(*outputs[a].second, *outputs[b].second))
-                err = std::string(outputs[a].first) + " and " + std::string(outputs[b].first) +
-                      " name the same file '" + quoteInput(*outputs[b].second) + "'";
+    exitCode = 0;
+    if (err.empty() && help) {
+        std::printf("%s\n%s", kUsage, FillText(kHelp, {{"codes", LanguageCodes(", ")}}).c_str());
+        return Parsed::Exit;
+    }
+    if (err.empty() && version) {
+        std::printf("lumiroka-render %.*s\n", static_cast<int>(kLumirokaVersion.size()), kLumirokaVersion.data());
+        return Parsed::Exit;
+    }
+    if (err.empty() && o.haveKeys == o.haveScript)
+        err = say(TextId::MessageKeysOrScript, {});
+    else if (err.empty() && o.haveFrom && o.gif.empty() && o.webp.empty())
+        err = say(TextId::MessageFromOnlyAnimations, {});
     if (!err.empty()) {
-        exitCode = usageError(err);
+        report(err);
+        exitCode = 2;
         return Parsed::Exit;
     }
     return Parsed::Run;
+}
+
+// A file the run reads or writes, with what names it in a message: an
+// option, or a shot of the script at its place.
+struct NamedFile {
+    std::string what;
+    std::string path;
+};
+
+// What is wrong with the files of a run before anything is written: an
+// output that names the script it reads, or two outputs (options or shots)
+// that are one file and would replace each other. Empty when nothing is.
+std::string checkFiles(const Options& o, const std::vector<NamedFile>& shots) {
+    std::vector<NamedFile> outputs;
+    const std::pair<const char*, const std::string*> options[] = {
+        {"--png", &o.png},   {"--indices", &o.indices}, {"--tones", &o.tones},
+        {"--texts", &o.texts}, {"--gif", &o.gif},       {"--webp", &o.webp}};
+    for (const auto& [name, path] : options)
+        if (!path->empty()) outputs.push_back({name, *path});
+    outputs.insert(outputs.end(), shots.begin(), shots.end());
+    const std::string script = o.haveScript ? fileIdentity(o.scriptFile) : std::string();
+    std::unordered_map<std::string, const NamedFile*> seen;
+    for (const NamedFile& out : outputs) {
+        const std::string id = fileIdentity(out.path);
+        if (id.empty()) continue;
+        if (id == script)
+            return say(TextId::MessageOverwritesInput, {{"output", out.what},
+                                                         {"outputFile", quoteFileName(out.path)},
+                                                         {"input", "--script"},
+                                                         {"inputFile", quoteFileName(o.scriptFile)}});
+        const auto [at, fresh] = seen.emplace(id, &out);
+        if (!fresh)
+            return say(TextId::MessageSameFile, {{"first", at->second->what},
+                                                  {"firstFile", quoteFileName(at->second->path)},
+                                                  {"second", out.what},
+                                                  {"secondFile", quoteFileName(out.path)}});
+    }
+    return {};
 }
 
 // One animation file of the run: created before it, so that an unwritable
@@ -218,7 +276,7 @@ bool openAnimations(const Options& o, std::vector<Animation>& out) {
         std::string err;
         Animation a{*path, create(*path, o.scale, err), nullptr};
         if (!a.sink) {
-            report("cannot write " + quoteInput(*path) + ": " + err);
+            report(cannotWrite(*path, err));
             return false;
         }
         a.recorder = std::make_unique<AnimationRecorder>(*a.sink, o.from);
@@ -252,7 +310,7 @@ public:
         if (error_.empty()) error_ = out_->commit();
         else out_->discard();
         if (error_.empty()) return true;
-        report("cannot write " + quoteInput(path_) + ": " + error_);
+        report(cannotWrite(path_, error_));
         return false;
     }
 
@@ -271,17 +329,31 @@ int main(int argc, char** argv) {
     if (parseOptions(argc, argv, o, exitCode) == Parsed::Exit) return exitCode;
     std::string error;
     if (o.haveScript && !readScriptFile(o.scriptFile, o.keys, error)) {
-        report(error);
+        report(say(TextId::MessageCannotReadScript,
+                   {{"file", quoteFileName(o.scriptFile)}, {"reason", reasonIn(*gTexts, error)}}));
         return 2;
     }
-    const auto endTick = checkScript(o.keys, error);
-    if (!endTick) {
-        report(error);
+    // The script is read once before the run: for its mistakes, its end and
+    // the files its shots write.
+    std::vector<NamedFile> shots;
+    ScriptReader reader(o.keys);
+    while (const auto e = reader.next())
+        if (e->kind == ScriptEvent::Kind::Shot)
+            shots.push_back({say(TextId::MessageShotAt, {{"place", scriptPlace(*gTexts, e->line, e->column)}}), e->path});
+    if (!reader.error().empty()) {
+        report(scriptProblem(*gTexts, reader.why()));
         return 2;
     }
-    if (o.haveFrom && o.from > *endTick + o.tail)
-        return usageError("--from " + formatTicks(o.from) + " is after the end of the run (tick " +
-                          formatTicks(*endTick + o.tail) + ")");
+    const double endTick = reader.tick();
+    if (o.haveFrom && o.from > endTick + o.tail) {
+        report(say(TextId::MessageFromAfterEnd, {{"from", formatTicks(o.from)}, {"end", formatTicks(endTick + o.tail)}}));
+        return 2;
+    }
+    if (const std::string clash = checkFiles(o, shots); !clash.empty()) {
+        report(clash);
+        return 2;
+    }
+    shots = {};
 
     std::vector<Animation> animations;
     if (!o.webp.empty()) keepLargeBlocksInHeap();
@@ -304,21 +376,21 @@ int main(int argc, char** argv) {
     std::vector<std::string> imageErrors;
     sinks.last = [&o, &imageErrors](const FrameView& f) {
         auto image = [&](const std::string& path, const std::string& err) {
-            if (!err.empty()) imageErrors.push_back("cannot write " + quoteInput(path) + ": " + err);
+            if (!err.empty()) imageErrors.push_back(cannotWrite(path, err));
         };
         if (!o.png.empty()) image(o.png, writePng(o.png, f, o.scale));
         if (!o.indices.empty()) image(o.indices, writeIndexPgm(o.indices, f));
     };
-    const RenderResult result = renderScriptText(o.keys, *endTick, o.tail, sinks);
+    const RenderResult result = renderScriptText(o.keys, endTick, o.tail, sinks);
 
     bool ok = imageErrors.empty();
     for (const auto& e : result.shotErrors) {
-        report("cannot write " + e);
+        report(cannotWrite(e.path, e.reason));
         ok = false;
     }
     for (auto& a : animations) {
         if (const std::string err = a.recorder->finish(result.endTick); !err.empty()) {
-            report("cannot write " + quoteInput(a.path) + ": " + err);
+            report(cannotWrite(a.path, err));
             ok = false;
         }
     }

@@ -10,6 +10,7 @@
 
 #include "picture/gif_writer.h"
 #include "picture/image_output.h"
+#include "picture/write_reason.h"
 #include "platform/platform.h"
 
 namespace lumiroka::desktop {
@@ -88,7 +89,7 @@ std::string describe(const CaptureOutcome& outcome, const Catalogue& texts) {
     switch (outcome.reason) {
     case Reason::None: break;
     case Reason::NoPictureYet: reason = texts.text(TextId::StatusNoPictureYet); break;
-    case Reason::WriteError: reason = FillText(texts.text(TextId::StatusWriteError), {{"error", detail}}); break;
+    case Reason::WriteError: reason = FillText(texts.text(TextId::StatusWriteError), {{"error", reasonIn(texts, detail)}}); break;
     case Reason::FolderMissing: reason = folder(TextId::StatusFolderMissing); break;
     case Reason::FolderBlocked: reason = folder(TextId::StatusFolderBlocked); break;
     case Reason::FolderNoRights: reason = folder(TextId::StatusFolderNoRights); break;

@@ -6,15 +6,22 @@
 #include <vector>
 
 #include "lumiroka_version.h"
+#include "script/script_messages.h"
 
 namespace lumiroka::desktop {
 
 namespace {
 
-constexpr std::string_view kSeeHelp = " (lumiroka --help lists the options)";
+// The language of the messages while the command line is read.
+const Catalogue* gTexts = &GermanCatalogue();
 
-// A piece of the user's input inside a message.
-std::string quoted(std::string_view text) { return "'" + quoteInput(text) + "'"; }
+std::string say(TextId id, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    return FillText(gTexts->text(id), values);
+}
+
+std::string badValue(std::string_view option, const std::string& what, std::string_view value) {
+    return say(TextId::MessageBadValue, {{"option", option}, {"what", what}, {"value", quoteInput(value)}});
+}
 
 // A whole number from 1 up; numbers too large for an int stay too large.
 std::optional<int> parseScale(std::string_view text) {
@@ -49,7 +56,7 @@ constexpr Option kOptions[] = {
      .help = TextId::UsageScale,
      .apply = [](CommandLine& c, std::string_view v) {
          const auto scale = parseScale(v);
-         if (!scale) return "--scale needs a whole number from 1 up, not " + quoted(v);
+         if (!scale) return badValue("--scale", say(TextId::MessageWholeNumberUp, {{"min", "1"}}), v);
          c.window.scale = *scale;
          c.window.scaleAsGiven = quoteInput(v);
          return std::string();
@@ -60,7 +67,7 @@ constexpr Option kOptions[] = {
     {.name = "--scene", .value = "S",
      .help = TextId::UsageScene,
      .apply = [](CommandLine& c, std::string_view v) {
-         if (!sceneKeys(v)) return "--scene needs one of 1o 1m 2 3 4 5 6 7 8, not " + quoted(v);
+         if (!sceneKeys(v)) return badValue("--scene", say(TextId::MessageOneOf, {{"choices", "1o 1m 2 3 4 5 6 7 8"}}), v);
          c.scene = std::string(v);
          return std::string();
      }},
@@ -70,8 +77,9 @@ constexpr Option kOptions[] = {
      .help = TextId::UsageKeys,
      .apply = [](CommandLine& c, std::string_view v) {
          std::string error;
-         auto script = parseScript(v, error, ShotTokens::Refused);
-         if (!script) return "--keys: " + error;
+         ScriptError why;
+         auto script = parseScript(v, error, ShotTokens::Refused, &why);
+         if (!script) return "--keys: " + scriptProblem(*gTexts, why);
          c.keys = std::move(*script);
          return std::string();
      }},
@@ -79,7 +87,8 @@ constexpr Option kOptions[] = {
      .help = TextId::UsageLang,
      .apply = [](CommandLine& c, std::string_view v) {
          c.catalogue = CatalogueForCode(v);
-         return c.catalogue ? std::string() : "--lang needs one of " + LanguageCodes(" ") + ", not " + quoted(v);
+         if (c.catalogue) return std::string();
+         return badValue("--lang", say(TextId::MessageOneOf, {{"choices", LanguageCodes(" ")}}), v);
      }},
     {.name = "--help", .help = TextId::UsageHelp,
      .apply = [](CommandLine& c, std::string_view) { c.action = CommandLine::Action::ShowHelp; return std::string(); }},
@@ -151,10 +160,17 @@ const Catalogue* languageAfter(std::span<const char* const> args) {
 
 }  // namespace
 
-std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, std::string& error) {
+std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, std::string& error,
+                                            const Catalogue& messages) {
+    // "lumiroka --bogus --lang en": the mistake in the language asked for.
+    const Catalogue* asked = languageAfter(args);
+    gTexts = asked ? asked : &messages;
     CommandLine line;
     // Every option may be given once, whatever it sets.
     bool given[std::size(kOptions)] = {};
+    // Every argument is read, also after --help or --version: a mistake
+    // anywhere is a mistake. The first of the two wins.
+    CommandLine::Action action = CommandLine::Action::Run;
     for (std::size_t i = 0; i < args.size(); ++i) {
         // -h is --help.
         const std::string_view arg = std::string_view(args[i]) == "-h" ? "--help" : args[i];
@@ -163,44 +179,39 @@ std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, s
         const std::string_view name = arg.substr(0, eq);
         const Option* option = arg.starts_with("--") ? findOption(name) : nullptr;
         if (!option) {
-            error = (arg.starts_with("-") ? "unknown option " : "unexpected argument ") + quoted(name) +
-                    std::string(kSeeHelp);
+            error = arg.starts_with("-")
+                        ? say(TextId::MessageUnknownOption, {{"option", quoteInput(name)}, {"program", "lumiroka"}})
+                        : say(TextId::MessageUnexpectedArgument, {{"argument", quoteInput(name)}, {"program", "lumiroka"}});
             return std::nullopt;
         }
         if (given[option - kOptions]) {
-            error = std::string(option->name) + " given twice";
+            error = say(TextId::MessageGivenTwice, {{"option", option->name}});
             return std::nullopt;
         }
         given[option - kOptions] = true;
         std::string_view value;
         if (eq != std::string_view::npos) {
             if (option->value.empty()) {
-                error = std::string(option->name) + " takes no value";
+                error = say(TextId::MessageTakesNoValue, {{"option", option->name}, {"value", quoteInput(arg.substr(eq + 1))}});
                 return std::nullopt;
             }
             value = arg.substr(eq + 1);
         } else if (!option->value.empty()) {
             if (i + 1 >= args.size()) {
-                error = std::string(option->name) + " needs a value: " + std::string(option->name) + " " +
-                        std::string(option->value);
+                error = say(TextId::MessageNeedsValue, {{"option", option->name}, {"name", option->value}});
                 return std::nullopt;
             }
             value = args[++i];
         }
         if (!option->value.empty() && value.empty()) {
-            error = std::string(option->name) + " needs a value, not an empty one: " + std::string(option->name) +
-                    " " + std::string(option->value);
+            error = say(TextId::MessageEmptyValue, {{"option", option->name}, {"name", option->value}});
             return std::nullopt;
         }
         error = option->apply(line, value);
         if (!error.empty()) return std::nullopt;
-        if (line.action != CommandLine::Action::Run) {
-            // "lumiroka --help --lang en": the help in the language asked for.
-            if (line.action == CommandLine::Action::ShowHelp && !line.catalogue)
-                line.catalogue = languageAfter(args.subspan(i + 1));
-            break;
-        }
+        if (action == CommandLine::Action::Run) action = line.action;
     }
+    line.action = action;
     // The scene's menu keys come first, typed at the start.
     if (const auto keys = sceneKeys(line.scene)) {
         std::vector<ScriptEvent> typed;

@@ -25,11 +25,14 @@ struct CommandLine {
     std::string scene;
 };
 
-// Reads the arguments after the program name, in order: --help and --version
-// end the reading where they stand. An option given twice, or with an empty
-// value, is a mistake. On a mistake returns nothing and sets `error` to one
-// line without the program's name.
-std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, std::string& error);
+// Reads the arguments after the program name, every one of them: a mistake
+// after --help or --version is a mistake too, and the first of those two
+// given is the action. An option given twice, or with an empty value, is a
+// mistake. On a mistake returns nothing and sets `error` to one line
+// without the program's name, in the language of a well-formed --lang among
+// the arguments, else of `messages`.
+std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, std::string& error,
+                                            const Catalogue& messages = GermanCatalogue());
 
 // What --help (in the language of `texts`) and --version print, ending in a
 // newline.

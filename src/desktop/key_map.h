@@ -24,7 +24,7 @@ struct KeyDownAction {
         SavePicture,       // F12: the picture as a PNG in the pictures folder
         ToggleRecording,   // Shift+F12: start or stop an animated GIF of the window's pictures
         TogglePause,       // Pause or Ctrl+P: stop or restart the program's clock
-        StepToNextPicture, // Ctrl+Right: while paused, on until the picture changes
+        StepToNextPicture, // Ctrl+Right: on until the picture changes (a running program pauses there)
         Step,              // Shift+Ctrl+Right: while paused, one tick on
     };
     Kind kind = Kind::Ignore;

@@ -17,7 +17,8 @@
 int main(int argc, char** argv) {
     using namespace lumiroka;
     std::string error, warning;
-    const auto line = desktop::parseCommandLine({argv + std::min(argc, 1), argv + argc}, error);
+    const auto line =
+        desktop::parseCommandLine({argv + std::min(argc, 1), argv + argc}, error, desktop::preferredCatalogue());
     if (!line) {
         std::fprintf(stderr, "lumiroka: %s\n", error.c_str());
         return 2;

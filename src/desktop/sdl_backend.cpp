@@ -114,6 +114,12 @@ void SdlBackend::togglePause() {
     updateStatus();
 }
 
+// A running program pauses at its next picture; a paused one goes on to it.
+void SdlBackend::stepToNextPicture() {
+    if (!time_.paused()) togglePause();
+    time_.stepToNextPicture(Clock::now());
+}
+
 void SdlBackend::toggleFullScreen() {
     window_->toggleFullScreen();
     // A badge over the picture only where no title bar shows the status.
@@ -178,7 +184,7 @@ void SdlBackend::handle(const SDL_Event& event) {
         case KeyDownAction::Kind::ToggleRecording: if (!repeat) capture_.askToggleRecording(); break;
         case KeyDownAction::Kind::TogglePause: if (!repeat) togglePause(); break;
         // Holding the keys steps on picture by picture, or tick by tick.
-        case KeyDownAction::Kind::StepToNextPicture: time_.stepToNextPicture(); break;
+        case KeyDownAction::Kind::StepToNextPicture: stepToNextPicture(); break;
         case KeyDownAction::Kind::Step: time_.step(); break;
         case KeyDownAction::Kind::Ignore: break;
         }

@@ -75,6 +75,7 @@ private:
         if (closed_) throw ProgramEnd{};
     }
     void togglePause();
+    void stepToNextPicture();
     void toggleFullScreen();
     // Serves what the window keys asked for since the last wait point, and
     // lets an old message go.

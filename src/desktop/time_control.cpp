@@ -6,41 +6,28 @@
 
 namespace lumiroka::desktop {
 
-bool TimeControl::togglePause(Clock::time_point now) {
-    seeking_ = false;
-    if (clock_.paused())
-        clock_.resume(now);
-    else
-        clock_.pause(now);
-    return clock_.paused();
+namespace {
+
+// A day is far beyond any wait of the program and keeps the conversions in range.
+constexpr double kLongestWaitSeconds = 86400.0;
+
+}  // namespace
+
+void TimeControl::start(Clock::time_point now) {
+    origin_ = now;
+    control_.start(0);
 }
 
-void TimeControl::step() {
-    if (!clock_.paused()) return;
-    clock_.step(1);
-    ++steps_;
+double TimeControl::realTicks(Clock::time_point now) const {
+    return std::chrono::duration<double>(now - origin_).count() * kTicksPerSecond;
 }
 
-void TimeControl::stepToNextPicture() {
-    if (!clock_.paused()) return;
-    seekLimit_ = clock_.ticksAt(Clock::now()) + kTicksPerSecond;
-    seeking_ = true;
-    ++steps_;
-}
-
-bool TimeControl::seekTo(double tick) {
-    if (!seeking_ || !clock_.paused()) return false;
-    const double now = clock_.ticksAt(Clock::now());
-    const double to = std::min(tick, seekLimit_);
-    if (to > now) clock_.step(to - now);
-    if (to >= seekLimit_) seeking_ = false;
-    return to >= tick;
-}
-
-bool TimeControl::takeStep() {
-    if (stepsSeen_ == steps_) return false;
-    stepsSeen_ = steps_;
-    return true;
+TimeControl::Clock::time_point TimeControl::timeOfTick(double tick) const {
+    if (control_.paused()) return Clock::time_point::max();
+    const auto now = Clock::now();
+    const double seconds = (control_.realOfTick(tick) - realTicks(now)) / kTicksPerSecond;
+    return now + std::chrono::duration_cast<Clock::duration>(
+                     std::chrono::duration<double>(std::clamp(seconds, -kLongestWaitSeconds, kLongestWaitSeconds)));
 }
 
 }  // namespace lumiroka::desktop

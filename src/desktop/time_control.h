@@ -1,13 +1,13 @@
-// The user's hold on the program's time: Pause / Ctrl+P stop and restart the
-// program's clock; while it is stopped, Ctrl+Right lets it on until the
-// picture next changes (at most a second of program time, for screens that
-// wait without changing), Shift+Ctrl+Right by one tick. The program, waiting
-// inside its operations, cannot tell a pause from a slow machine.
+// The user's hold on the program's time on the desktop: Pause / Ctrl+P stop
+// and restart the program's clock; Ctrl+Right lets it on until the picture
+// next changes (pausing a running program at its next picture),
+// Shift+Ctrl+Right by one tick while stopped. The rules are the portable
+// PauseControl's; this only reads them on the steady clock.
 #pragma once
 
 #include <chrono>
 
-#include "desktop/program_clock.h"
+#include "script/pause_control.h"
 
 namespace lumiroka::desktop {
 
@@ -15,34 +15,26 @@ class TimeControl {
 public:
     using Clock = std::chrono::steady_clock;
 
-    void start(Clock::time_point now) { clock_.start(now); }
-    double ticksAt(Clock::time_point now) const { return clock_.ticksAt(now); }
-    Clock::time_point timeOfTick(double tick) const { return clock_.timeOfTick(tick); }
-    bool paused() const { return clock_.paused(); }
+    // Program tick 0 is `now`.
+    void start(Clock::time_point now);
+    double ticksAt(Clock::time_point now) const { return control_.ticksAt(realTicks(now)); }
+    // When, running on, the clock reaches `tick`; while paused the far future.
+    Clock::time_point timeOfTick(double tick) const;
+    bool paused() const { return control_.paused(); }
 
-    // Stops or restarts the clock; returns whether it is stopped now.
-    bool togglePause(Clock::time_point now);
-    // While stopped: one tick on.
-    void step();
-    // While stopped: on until pictureChanged() (or a second of program time).
-    void stepToNextPicture();
-    bool seeking() const { return seeking_; }
-    // A program waiting for `tick` while stopped and seeking: the clock moves
-    // there at once, or as far as the seeking may go. True when it is there.
-    bool seekTo(double tick);
-    // The shown picture changed: the seeking ends where the clock is now.
-    void pictureChanged() { seeking_ = false; }
-    // Whether a step came since the last call: a program's key-poll loop
-    // looks at its clock once more after each.
-    bool takeStep();
+    bool togglePause(Clock::time_point now) { return control_.togglePause(realTicks(now)); }
+    void step() { control_.step(); }
+    void stepToNextPicture(Clock::time_point now) { control_.stepToNextPicture(realTicks(now)); }
+    bool seeking() const { return control_.seeking(); }
+    bool seekTo(double tick) { return control_.seekTo(tick); }
+    void pictureChanged() { control_.pictureChanged(); }
+    bool takeStep() { return control_.takeStep(); }
 
 private:
-    ProgramClock clock_;
-    // Single steps taken while paused, and how many a key-poll loop has seen.
-    unsigned steps_ = 0;
-    unsigned stepsSeen_ = 0;
-    bool seeking_ = false;
-    double seekLimit_ = 0;
+    double realTicks(Clock::time_point now) const;
+
+    Clock::time_point origin_{};
+    PauseControl control_;
 };
 
 }  // namespace lumiroka::desktop

@@ -47,7 +47,7 @@ namespace {
 std::function<void(const FrameView&)> ShotTaker(RenderResult& result, Platform& p, std::string path, int scale = 1) {
     return [&result, &p, path = std::move(path), scale](const FrameView&) {
         const std::string err = writeSnapshot(path, p.canvas().frame(), scale);
-        if (!err.empty()) result.shotErrors.push_back(quoteInput(path) + ": " + err);
+        if (!err.empty()) result.shotErrors.push_back({path, err});
     };
 }
 

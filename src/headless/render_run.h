@@ -22,7 +22,11 @@ struct RenderResult {
     int background = 0;
     std::vector<ToneRecord> tones;
     std::vector<TextRecord> texts;
-    std::vector<std::string> shotErrors;  // "path: reason" for shots that failed
+    struct ShotError {
+        std::string path;
+        std::string reason;  // as the writer gave it
+    };
+    std::vector<ShotError> shotErrors;  // the shots that failed
 
     int pixel(int x, int y) const { return indices[static_cast<std::size_t>(y) * kScreenWidth + x]; }
     FrameView frame() const { return {indices.data(), background}; }

@@ -178,18 +178,29 @@ void AtomicFile::discard() {
     errno = saved;
 }
 
+std::string fileIdentity(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return {};
+        return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    }
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path p = fs::absolute(path, error);
+    // A link to a file that is not there yet names the file it will make.
+    for (int hops = 0; hops < 40; ++hops) {
+        if (!fs::is_symlink(fs::symlink_status(p, error))) break;
+        const fs::path to = fs::read_symlink(p, error);
+        if (error) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    const fs::path canonical = fs::weakly_canonical(p, error);
+    return "path " + (error ? p.lexically_normal() : canonical).string();
+}
+
 bool sameOutputFile(const std::string& a, const std::string& b) {
-    struct stat sa{}, sb{};
-    const bool haveA = ::stat(a.c_str(), &sa) == 0, haveB = ::stat(b.c_str(), &sb) == 0;
-    if ((haveA && !S_ISREG(sa.st_mode)) || (haveB && !S_ISREG(sb.st_mode))) return false;
-    if (haveA && haveB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    const auto normal = [](const std::string& path) {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        fs::path p = fs::weakly_canonical(fs::absolute(path, error), error);
-        return error ? fs::absolute(path, error).lexically_normal() : p;
-    };
-    return normal(a) == normal(b);
+    const std::string ia = fileIdentity(a);
+    return !ia.empty() && ia == fileIdentity(b);
 }
 
 }  // namespace lumiroka

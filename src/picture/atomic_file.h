@@ -61,11 +61,16 @@ private:
     bool done_ = false;
 };
 
+// Which file a path names, for telling whether two paths are one file: an
+// existing file by device and inode (so another link to it is the same), a
+// file not there yet by its path made absolute and normalised with its
+// links followed (also a link to a file not made yet). Empty for devices,
+// pipes and folders (/dev/null, /dev/stdout), which take several outputs
+// side by side and are never the same as anything.
+std::string fileIdentity(const std::string& path);
+
 // Whether two output paths name the same file, so that one output would
-// replace the other: the same path once made absolute, normalised and its
-// links followed, or the same existing file (device and inode: another
-// link to it). Devices and pipes (/dev/null, /dev/stdout) take several
-// outputs side by side and are never the same here.
+// replace the other (fileIdentity).
 bool sameOutputFile(const std::string& a, const std::string& b);
 
 }  // namespace lumiroka

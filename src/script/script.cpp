@@ -18,9 +18,11 @@ std::string formatLimit() { return std::to_string(static_cast<long>(kMaxScriptTi
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// A tick count: a non-negative decimal number. One too large for any script
-// is still a count (it goes past the limit; a huge one is infinite).
-std::optional<double> parseTicks(std::string_view s) {
+}  // namespace
+
+// One too large for any script is still a count (it goes past the limit; a
+// huge one is infinite).
+std::optional<double> parseTickCount(std::string_view s) {
     if (s.empty()) return std::nullopt;
     bool point = false, digit = false;
     for (char c : s) {
@@ -31,6 +33,8 @@ std::optional<double> parseTicks(std::string_view s) {
     if (!digit) return std::nullopt;
     return std::strtod(std::string(s).c_str(), nullptr);
 }
+
+namespace {
 
 // A control character: C0, DEL, or C1 (U+0080 to U+009F, in UTF-8 C2 80 to
 // C2 9F).
@@ -50,11 +54,13 @@ void appendEscaped(std::string& out, std::string_view bytes) {
 
 }  // namespace
 
-std::string quoteInput(std::string_view input) {
+namespace {
+
+std::string quoted(std::string_view input, std::size_t maxChars) {
     std::string out;
     std::size_t pos = 0;
     for (std::size_t chars = 0; pos < input.size(); ++chars) {
-        if (chars == kMaxQuotedChars) return out + "...";
+        if (chars == maxChars) return out + "...";
         const std::size_t len = utf8SequenceLength(input.substr(pos));
         // A byte that starts no well-formed sequence counts as one character.
         const std::string_view sequence = input.substr(pos, len == 0 ? 1 : len);
@@ -67,9 +73,15 @@ std::string quoteInput(std::string_view input) {
     return out;
 }
 
+}  // namespace
+
+std::string quoteInput(std::string_view input) { return quoted(input, kMaxQuotedChars); }
+
+std::string quoteFileName(std::string_view name) { return quoted(name, std::string_view::npos); }
+
 bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
     const auto fail = [&](const std::string& reason) {
-        error = "cannot read script " + quoteInput(path) + ": " + reason;
+        error = reason;
         return false;
     };
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -145,8 +157,9 @@ std::optional<ScriptEvent> ScriptReader::next() {
             return fail("'" + quoteInput(tok.text) + "' at " + where(tok) + " needs " +
                         (tok.text == "wait" ? "a number of ticks" : "a file name"),
                         ScriptError::Kind::MissingArgument, tok);
-        if (tok.text == "shot") return ScriptEvent{ScriptEvent::Kind::Shot, tick_, {}, std::string(arg.text)};
-        const auto n = parseTicks(arg.text);
+        if (tok.text == "shot")
+            return ScriptEvent{ScriptEvent::Kind::Shot, tick_, {}, std::string(arg.text), tok.line, tok.column};
+        const auto n = parseTickCount(arg.text);
         if (!n)
             return fail("bad tick count '" + quoteInput(arg.text) + "' after 'wait' at " + where(arg) +
                         " (expected a number such as 4 or 2.5)",
@@ -172,12 +185,13 @@ std::optional<Script> parseScript(std::string_view text, std::string& error, Sho
     return script;
 }
 
-std::optional<double> checkScript(std::string_view text, std::string& error) {
+std::optional<double> checkScript(std::string_view text, std::string& error, ScriptError* why) {
     ScriptReader reader(text);
     while (reader.next()) {
     }
     if (!reader.error().empty()) {
         error = reader.error();
+        if (why) *why = reader.why();
         return std::nullopt;
     }
     return reader.tick();

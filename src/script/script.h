@@ -20,6 +20,9 @@ struct ScriptEvent {
     double tick = 0;
     KeyEvent key{};
     std::string path;  // for Shot
+    // Where a shot's token stands in the script.
+    int line = 0;
+    std::size_t column = 0;
 };
 
 // The longest time line a script may span (about 15 hours of program time;
@@ -42,6 +45,9 @@ std::optional<KeyEvent> keyOfToken(std::string_view token);
 // cursor, retitle its window or fill it with a 10 MB line.
 constexpr std::size_t kMaxQuotedChars = 40;
 std::string quoteInput(std::string_view input);
+// A file name as a message quotes it: escaped as quoteInput does, but
+// whole, so that two long names in one folder can be told apart.
+std::string quoteFileName(std::string_view name);
 
 // The largest script file the tools read: some forty million keys. A file
 // past it (or an endless one such as /dev/zero) is refused rather than read
@@ -49,8 +55,8 @@ std::string quoteInput(std::string_view input);
 constexpr std::size_t kMaxScriptFileBytes = std::size_t{256} << 20;
 
 // Reads the script file `path` into `text`. On failure returns false and sets
-// `error` to "cannot read script FILE: reason"; a file that opens but cannot
-// be read (a directory, /proc/self/mem) fails too.
+// `error` to the reason (the system's words, or "larger than N MiB"); a file
+// that opens but cannot be read (a directory, /proc/self/mem) fails too.
 bool readScriptFile(const std::string& path, std::string& text, std::string& error);
 
 // What is wrong with a bad script, and where, for messages of their own
@@ -107,8 +113,14 @@ private:
 };
 
 // Checks a whole script without keeping its events; returns its end tick.
-// On a bad token returns nothing and sets `error` as parseScript does.
-std::optional<double> checkScript(std::string_view text, std::string& error);
+// On a bad token returns nothing and sets `error` (and `why`, if given) as
+// parseScript does.
+std::optional<double> checkScript(std::string_view text, std::string& error, ScriptError* why = nullptr);
+
+// A tick count as "wait" takes it: a decimal number, digits with at most one
+// point ("4", "2.5", ".5"); no sign, exponent, hex or blank. Nothing for
+// anything else. The command lines read their tick options with it too.
+std::optional<double> parseTickCount(std::string_view text);
 
 // Parses a script. On a bad token returns nothing and sets `error` to a
 // one-line message that names the token and its place, and `why` (if given)

@@ -14,8 +14,9 @@ namespace {
 
 using Action = CommandLine::Action;
 
+// Mistakes in English, unless --lang says otherwise.
 std::optional<CommandLine> Parse(const std::vector<const char*>& args, std::string& error) {
-    return parseCommandLine(args, error);
+    return parseCommandLine(args, error, EnglishCatalogue());
 }
 
 TEST(CommandLine, OptionsSetWhatTheyName) {
@@ -38,11 +39,10 @@ TEST(CommandLine, OptionsSetWhatTheyName) {
         {{"--mute", "--fullscreen", "--scale", "1", "--keys", "f s"}, Action::Run, 1, true, true, 2},
         {{"--help"}, Action::ShowHelp, 0, false, false, 0},
         {{"-h"}, Action::ShowHelp, 0, false, false, 0},
-        {{"--mute", "-h", "--bogus"}, Action::ShowHelp, 0, false, true, 0},
         {{"--version"}, Action::ShowVersion, 0, false, false, 0},
-        // --help and --version end the reading where they stand.
-        {{"--mute", "--help", "--scale", "0"}, Action::ShowHelp, 0, false, true, 0},
-        {{"--version", "--bogus"}, Action::ShowVersion, 0, false, false, 0},
+        // Every argument is read; the first of --help and --version acts.
+        {{"--mute", "--help", "--scale", "2"}, Action::ShowHelp, 2, false, true, 0},
+        {{"--version", "--lang", "en", "-h"}, Action::ShowVersion, 0, false, false, 0},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -146,15 +146,25 @@ TEST(CommandLine, MistakesGiveOneLineThatNamesThem) {
         {{"--keys", "a", "--fullscreen", "--keys", "b"}, "--keys given twice"},
         {{"--scale", "+3"}, "not '+3'"},
         {{"--scale= 3"}, "not ' 3'"},
-        {{"--keys", "8 wait 40 5 O RETURN"}, "--keys: unknown token 'RETURN' at line 1, column 15"},
-        {{"--keys", "2 wait"}, "--keys: 'wait' at line 1, column 3 needs a number of ticks"},
-        {{"--keys", "2\nshot a.png"}, "--keys: 'shot' at line 2, column 1 cannot be used here"},
+        {{"--keys", "8 wait 40 5 O RETURN"}, "--keys: Unknown key “RETURN” at column 15."},
+        {{"--keys", "2 wait"}, "--keys: After “wait” at column 3 the number of ticks is missing."},
+        {{"--keys", "2\nshot a.png"}, "--keys: “shot” at line 2, column 1: only lumiroka-render saves pictures."},
         // What the user typed is quoted without control characters and cut.
         {{"--scale", "\x1b]0;title\x07"}, "not '\\x1b]0;title\\x07'"},
-        {{"--keys", "\xff"}, "unknown token '\\xff'"},
+        {{"--keys", "\xff"}, "Unknown key “\\xff”"},
         {{"--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}, "'--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...'"},
-        // A mistake before --help is still a mistake.
+        // A mistake before --help or after it is still a mistake.
         {{"--scale", "0", "--help"}, "not '0'"},
+        {{"--help", "--bogus"}, "unknown option '--bogus'"},
+        {{"--mute", "-h", "--bogus"}, "unknown option '--bogus'"},
+        {{"--version", "--scale", "0"}, "not '0'"},
+        {{"--help", "--help"}, "--help given twice"},
+        {{"--pixel-perfect=1"}, "--pixel-perfect takes no value, not '1'"},
+        {{"--lang", "fr"}, "--lang needs one of de en, not 'fr'"},
+        // In the language --lang names, wherever it stands.
+        {{"--scale", "0", "--lang", "de"}, "--scale braucht eine ganze Zahl ab 1, nicht »0«"},
+        {{"--lang=de", "--bogus"}, "unbekannte Option »--bogus« (lumiroka --help zeigt die Optionen)"},
+        {{"--lang=de", "--keys", "a RTE"}, "--keys: Unbekannte Taste »RTE« an Stelle 3."},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -228,12 +238,9 @@ TEST(CommandLine, LangNamesOneOfTheProgramsLanguages) {
         {{}, nullptr},
         {{"--lang", "en"}, &EnglishCatalogue()},
         {{"--lang=de"}, &GermanCatalogue()},
-        // The help's language, though the reading ends at --help.
+        // The help's language, given before --help or after it.
         {{"--help", "--lang", "en"}, &EnglishCatalogue()},
-        {{"-h", "--scale", "0", "--lang=en"}, &EnglishCatalogue()},
-        {{"--lang", "de", "--help", "--lang", "en"}, &GermanCatalogue()},
-        {{"--help", "--lang", "eo"}, nullptr},
-        {{"--help", "--lang"}, nullptr},
+        {{"-h", "--scale", "2", "--lang=en"}, &EnglishCatalogue()},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -253,8 +260,14 @@ TEST(CommandLine, LangNamesOneOfTheProgramsLanguages) {
     }
     for (const char* bad : {"eo", "EN", "pseudo"}) {
         std::string error;
-        EXPECT_FALSE(parseCommandLine(std::vector<const char*>{"--lang", bad}, error));
+        EXPECT_FALSE(parseCommandLine(std::vector<const char*>{"--lang", bad}, error, EnglishCatalogue()));
         EXPECT_EQ(error, "--lang needs one of " + codes.substr(0, codes.size() - 1) + ", not '" + bad + "'");
+    }
+    // After --help too, a bad or a second --lang is a mistake.
+    for (const std::vector<const char*>& bad :
+         {std::vector<const char*>{"--help", "--lang", "eo"}, {"--help", "--lang"}, {"--lang", "de", "--help", "--lang", "en"}}) {
+        std::string error;
+        EXPECT_FALSE(parseCommandLine(bad, error)) << bad.back();
     }
 }
 

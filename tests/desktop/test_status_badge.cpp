@@ -165,12 +165,11 @@ TEST(WindowStatus, EnglishWordsComeFromTheEnglishCatalogue) {
 TEST(TimeControl, SeekingMovesAStoppedClockToEachWaitUntilThePictureChangesOrASecondHasPassed) {
     TimeControl t;
     t.start(TimeControl::Clock::now());
-    t.stepToNextPicture();  // running: nothing
-    EXPECT_FALSE(t.seeking());
     t.togglePause(TimeControl::Clock::now());
     const double stopped = t.ticksAt(TimeControl::Clock::now());
     EXPECT_FALSE(t.seekTo(stopped + 3)) << "no seeking asked for";
-    t.stepToNextPicture();
+    EXPECT_EQ(t.timeOfTick(stopped + 1), TimeControl::Clock::time_point::max()) << "a stopped clock reaches nothing";
+    t.stepToNextPicture(TimeControl::Clock::now());
     EXPECT_TRUE(t.takeStep());
     EXPECT_TRUE(t.seekTo(stopped + 3));
     EXPECT_DOUBLE_EQ(t.ticksAt(TimeControl::Clock::now()), stopped + 3);
@@ -178,7 +177,7 @@ TEST(TimeControl, SeekingMovesAStoppedClockToEachWaitUntilThePictureChangesOrASe
     EXPECT_FALSE(t.seekTo(stopped + 6));
     EXPECT_DOUBLE_EQ(t.ticksAt(TimeControl::Clock::now()), stopped + 3);
     // A screen that never changes: at most a second of program time.
-    t.stepToNextPicture();
+    t.stepToNextPicture(TimeControl::Clock::now());
     EXPECT_TRUE(t.seekTo(stopped + 10));
     EXPECT_FALSE(t.seekTo(stopped + 100));
     EXPECT_NEAR(t.ticksAt(TimeControl::Clock::now()), stopped + 3 + kTicksPerSecond, 1e-9);

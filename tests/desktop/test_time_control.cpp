@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "desktop/capture.h"
-#include "desktop/program_clock.h"
 #include "desktop/sdl_backend.h"
 #include "platform/platform.h"
 
@@ -22,29 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using Clock = ProgramClock::Clock;
-
-TEST(ProgramClock, APauseStopsItStepsMoveItAndItGoesOnFromWhereItStopped) {
-    const Clock::time_point t0{};
-    const auto tick = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / kTicksPerSecond));
-    ProgramClock c;
-    c.start(t0);
-    EXPECT_NEAR(c.ticksAt(t0 + 10 * tick), 10, 1e-6);
-    c.pause(t0 + 10 * tick);
-    EXPECT_TRUE(c.paused());
-    EXPECT_NEAR(c.ticksAt(t0 + 500 * tick), 10, 1e-6);
-    EXPECT_EQ(c.timeOfTick(11), Clock::time_point::max()) << "a stopped clock reaches nothing";
-    c.step(1);
-    c.step(1);
-    EXPECT_NEAR(c.ticksAt(t0 + 600 * tick), 12, 1e-6);
-    c.resume(t0 + 1000 * tick);
-    EXPECT_FALSE(c.paused());
-    // On from tick 12, as if the pause had not been.
-    EXPECT_NEAR(c.ticksAt(t0 + 1003 * tick), 15, 1e-6);
-    EXPECT_NEAR(std::chrono::duration<double>(c.timeOfTick(20) - (t0 + 1008 * tick)).count(), 0, 1e-6);
-    c.step(1);  // not paused: nothing
-    EXPECT_NEAR(c.ticksAt(t0 + 1003 * tick), 15, 1e-6);
-}
 
 // --- the window keys in the backend -------------------------------------------
 
@@ -102,6 +78,25 @@ TEST(SdlBackendTimeControl, PauseHoldsTheClockAndTheKeysAStepMovesOneTickAndTheT
     EXPECT_EQ(b->nextKey(), std::nullopt);
     EXPECT_GE(b->nowTicks(), stopped + 1);
     EXPECT_LT(b->nowTicks(), stopped + 3);
+}
+
+TEST(SdlBackendTimeControl, CtrlRightPausesARunningProgramAtItsNextPicture) {
+    auto b = OpenOffscreen();
+    ASSERT_TRUE(b);
+    b->waitUntil(1);
+    PushKeyDown(SDLK_RIGHT, KMOD_LCTRL);
+    b->pumpEvents();
+    b->idlePoll();
+    EXPECT_EQ(b->title(), "Lumiroka test – angehalten");
+    const double stopped = b->nowTicks();
+    // From wait to wait at once, until a new picture shows.
+    b->waitUntil(stopped + 3);
+    EXPECT_EQ(b->nowTicks(), stopped + 3);
+    std::vector<std::uint8_t> canvas(kScreenWidth * kScreenHeight, 4);
+    b->present({canvas.data(), 0});
+    std::this_thread::sleep_for(60ms);
+    b->idlePoll();
+    EXPECT_EQ(b->nowTicks(), stopped + 3) << "paused at that picture";
 }
 
 struct TempFolder {
@@ -233,8 +228,10 @@ TEST(Capture, OutcomesAreSaidInTheProgramsLanguage) {
         {{Kind::RecordingNotStarted, Reason::FolderBlocked, "/x/f"},
          "Aufnahme nicht gestartet: Ordner /x/f nicht erreichbar: ein Teil des Pfads ist eine Datei",
          "recording not started: folder /x/f cannot be reached: part of the path is a file"},
+        // The system's reason in the program's words.
         {{Kind::RecordingNotSaved, Reason::WriteError, "File too large"},
-         "Aufnahme nicht gespeichert: Schreibfehler (File too large)", "recording not saved: write error (File too large)"},
+         "Aufnahme nicht gespeichert: Schreibfehler (Datei größer, als die Grenze für Dateigrößen erlaubt)",
+         "recording not saved: write error (file larger than the file-size limit)"},
         {{Kind::PictureNotSaved, Reason::FolderMissing, "/p"}, "Bild nicht gespeichert: Ordner /p fehlt",
          "picture not saved: folder /p is missing"},
         {{Kind::PictureNotSaved, Reason::FolderNoRights, "/p"}, "Bild nicht gespeichert: keine Schreibrechte für /p",

@@ -166,6 +166,11 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
     std::ofstream(t.dir / "old.txt") << "old";
     fs::create_symlink("old.txt", t.dir / "link.txt");
     fs::create_hard_link(t.dir / "old.txt", t.dir / "hard.txt");
+    fs::create_symlink("new.png", t.dir / "to-new.png");
+    std::ofstream(t.dir / "run.keys") << "wait 1 a";
+    fs::create_symlink("run.keys", t.dir / "to-keys.png");
+    fs::create_hard_link(t.dir / "run.keys", t.dir / "hard.keys");
+    std::ofstream(t.dir / "shoots-itself.keys") << "wait 1 shot " << (t.dir / "shoots-itself.keys").string();
     struct Case {
         std::string args;
         int exit;
@@ -174,32 +179,32 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
     const Case cases[] = {
         {"", 2, "exactly one of --keys and --script"},
         {"--keys 'a' --script x", 2, "exactly one of --keys and --script"},
-        {"--keys 'a BOGUS'", 2, "unknown token 'BOGUS' at line 1, column 3"},
+        {"--keys 'a BOGUS'", 2, "Unknown key “BOGUS” at column 3."},
         {"--keys a --png", 2, "--png needs a value"},
         {"--keys a --tail x", 2, "--tail needs a number"},
         {"--keys a --tail 2000000", 2, "--tail needs a number of ticks from 0 to 1000000"},
-        {"--frobnicate", 2, "unknown argument '--frobnicate'"},
-        {"--script /nonexistent/script.txt", 2, "cannot read script /nonexistent/script.txt: No such file"},
+        {"--frobnicate", 2, "unknown option '--frobnicate'"},
+        {"--script /nonexistent/script.txt", 2, "cannot read script /nonexistent/script.txt: no such file or folder"},
         // Files that open but cannot be read.
-        {"--script " + t.dir.string(), 2, "cannot read script " + t.dir.string() + ": Is a directory"},
-        {"--script /proc/self/mem", 2, "cannot read script /proc/self/mem: Input/output error"},
-        {"--keys a --frobnicate-$(printf '\\033]0;x\\007')", 2, "unknown argument '--frobnicate-\\x1b]0;x\\x07'"},
-        {"--keys 'wait 1' --png /nonexistent/dir/x.png", 1, "cannot write /nonexistent/dir/x.png: No such file"},
+        {"--script " + t.dir.string(), 2, "cannot read script " + t.dir.string() + ": is a folder"},
+        {"--script /proc/self/mem", 2, "cannot read script /proc/self/mem: input/output error"},
+        {"--keys a --frobnicate-$(printf '\\033]0;x\\007')", 2, "unknown option '--frobnicate-\\x1b]0;x\\x07'"},
+        {"--keys 'wait 1' --png /nonexistent/dir/x.png", 1, "cannot write /nonexistent/dir/x.png: no such file or folder"},
         {"--keys 'wait 1' --texts /nonexistent/t.txt", 1, "cannot write /nonexistent/t.txt"},
         {"--keys a --scale 0", 2, "--scale needs a whole number from 1 to 8, not '0'"},
         {"--keys a --scale x", 2, "--scale needs a whole number from 1 to 8, not 'x'"},
         {"--keys a --scale 9", 2, "--scale needs a whole number from 1 to 8, not '9'"},
-        {"--keys 'wait 1' --gif /nonexistent/dir/x.gif", 1, "cannot write /nonexistent/dir/x.gif: No such file"},
-        {"--keys 'wait 1' --webp /nonexistent/x.webp", 1, "cannot write /nonexistent/x.webp: No such file"},
+        {"--keys 'wait 1' --gif /nonexistent/dir/x.gif", 1, "cannot write /nonexistent/dir/x.gif: no such file or folder"},
+        {"--keys 'wait 1' --webp /nonexistent/x.webp", 1, "cannot write /nonexistent/x.webp: no such file or folder"},
         {"--keys 'wait 1' --from 1", 2, "--from applies to --gif and --webp only"},
         // A full disk is a failure, said in one line.
-        {"--keys 'wait 5' --gif /dev/full", 1, "cannot write /dev/full: Write failed"},
-        {"--keys 'wait 5' --webp /dev/full", 1, "cannot write /dev/full: No space left on device"},
-        {"--keys 'wait 5' --png /dev/full", 1, "cannot write /dev/full: No space left on device"},
+        {"--keys 'wait 5' --gif /dev/full", 1, "cannot write /dev/full: write failed"},
+        {"--keys 'wait 5' --webp /dev/full", 1, "cannot write /dev/full: no space left on the disk"},
+        {"--keys 'wait 5' --png /dev/full", 1, "cannot write /dev/full: no space left on the disk"},
         {"--keys 'wait 1' --tail 2 --gif " + (t.dir / "x.gif").string() + " --from 5", 2,
          "--from 5 is after the end of the run (tick 3)"},
-        {"--keys 'wait 5' --indices /dev/full", 1, "cannot write /dev/full: No space left on device"},
-        {"--keys 'wait 5' --texts /dev/full", 1, "cannot write /dev/full: No space left on device"},
+        {"--keys 'wait 5' --indices /dev/full", 1, "cannot write /dev/full: no space left on the disk"},
+        {"--keys 'wait 5' --texts /dev/full", 1, "cannot write /dev/full: no space left on the disk"},
         // Devices take several outputs.
         {"--keys 'wait 5' --texts /dev/null --tones /dev/null --png /dev/null", 0, ""},
         // An empty value, an option given twice, a wait past the limit.
@@ -209,27 +214,48 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
         {"--keys A --keys B", 2, "--keys given twice"},
         {"--keys a --tail 1 --scale 2 --tail 1", 2, "--tail given twice"},
         {"--keys a --png " + f("a.png") + " --png " + f("b.png"), 2, "--png given twice"},
-        {"--keys 'wait 2000000'", 2, "'wait 2000000' at line 1, column 1 takes the script past 1000000 ticks"},
-        // Two outputs that would replace each other.
+        {"--keys 'wait 2000000'", 2, "“wait 2000000” at column 1 goes beyond 1000000 ticks."},
+        // Two outputs that would replace each other, named both, before
+        // anything is written.
         {"--keys a --png " + f("x.png") + " --indices " + f("x.png"), 2,
-         "--png and --indices name the same file '" + f("x.png") + "'"},
-        {"--keys a --gif " + f("x.gif") + " --webp " + f("sub/../x.gif"), 2, "--gif and --webp name the same file"},
-        {"--keys a --texts " + f("old.txt") + " --tones " + f("link.txt"), 2, "--tones and --texts name the same file"},
-        {"--keys a --texts " + f("old.txt") + " --tones " + f("hard.txt"), 2, "--tones and --texts name the same file"},
+         "--png '" + f("x.png") + "' and --indices '" + f("x.png") + "' name the same file"},
+        {"--keys a --gif " + f("x.gif") + " --webp " + f("sub/../x.gif"), 2,
+         "--gif '" + f("x.gif") + "' and --webp '" + f("sub/../x.gif") + "' name the same file"},
+        {"--keys a --texts " + f("old.txt") + " --tones " + f("link.txt"), 2,
+         "--tones '" + f("link.txt") + "' and --texts '" + f("old.txt") + "' name the same file"},
+        {"--keys a --texts " + f("old.txt") + " --tones " + f("hard.txt"), 2, "--tones '" + f("hard.txt") + "' and --texts"},
+        // A link to a file not made yet is that file.
+        {"--keys a --png " + f("new.png") + " --gif " + f("to-new.png"), 2,
+         "--png '" + f("new.png") + "' and --gif '" + f("to-new.png") + "' name the same file"},
+        {"--keys 'wait 1 shot " + f("new.png") + "' --png " + f("new.png"), 2,
+         "--png '" + f("new.png") + "' and shot at column 8 '" + f("new.png") + "' name the same file"},
+        {"--keys 'wait 1 shot " + f("s.pgm") + "\n shot " + f("sub/../s.pgm") + "'", 2,
+         "shot at column 8 '" + f("s.pgm") + "' and shot at line 2, column 2 '" + f("sub/../s.pgm") + "' name the same file"},
+        // No output may replace the script the run reads.
+        {"--script " + f("run.keys") + " --texts " + f("run.keys"), 2,
+         "--texts '" + f("run.keys") + "' would overwrite --script '" + f("run.keys") + "'"},
+        {"--script " + f("run.keys") + " --png " + f("to-keys.png"), 2, "--png '" + f("to-keys.png") + "' would overwrite --script"},
+        {"--script " + f("to-keys.png") + " --tones " + f("hard.keys"), 2, "would overwrite --script"},
+        {"--script " + f("shoots-itself.keys"), 2, "shot at column 8 '" + f("shoots-itself.keys") + "' would overwrite --script"},
+        // A file name is named whole, however long.
+        {"--keys 'wait 1' --png " + f("") + std::string(60, 'n') + "/x.png", 1,
+         "cannot write " + f("") + std::string(60, 'n') + "/x.png: no such file or folder"},
     };
     for (const auto& c : cases) {
         std::string err;
-        EXPECT_EQ(t.run(c.args, &err), c.exit) << c.args;
+        EXPECT_EQ(t.run("--lang en " + c.args, &err), c.exit) << c.args;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.args << " -> " << err;
         if (c.message.empty()) {
             EXPECT_EQ(err, "") << c.args;
-        }
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n') <= 2, true) << err;
-        // An output that cannot be written is one line, nothing from the libraries.
-        if (c.exit == 1) {
+        } else {
+            // One line, nothing from the libraries, no usage after it.
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
     }
+    // The files the refused runs named are as they were.
+    EXPECT_EQ(Tool::read(t.dir / "run.keys"), "wait 1 a");
+    EXPECT_EQ(Tool::read(t.dir / "old.txt"), "old");
+    for (const char* none : {"x.png", "x.gif", "new.png", "s.pgm"}) EXPECT_FALSE(fs::exists(t.dir / none)) << none;
 }
 
 // Every output is whole or not there. Under a file-size limit of 1 KiB
@@ -268,20 +294,21 @@ TEST(RenderTool, AnOutputThatFailsLeavesItsFileAsItWas) {
         };
 
         EXPECT_EQ(run(option, target, "ulimit -f 1; ", err), 1);
-        // One line; giflib words it "Write failed", the others "File too large".
-        EXPECT_EQ(err.rfind("lumiroka-render: cannot write " + target.string() + ": ", 0), 0u) << err;
+        // One line, in German: the size limit by its own words, giflib's
+        // write failure as a plain write error.
+        EXPECT_EQ(err.rfind("lumiroka-render: " + target.string() + " nicht geschrieben: ", 0), 0u) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_TRUE(names().empty()) << "a failed output left " << names()[0];
 
         std::ofstream(target) << older;
         EXPECT_EQ(run(option, target, "ulimit -f 1; ", err), 1);
-        EXPECT_NE(err.find("cannot write " + target.string()), std::string::npos) << err;
+        EXPECT_NE(err.find(target.string() + " nicht geschrieben"), std::string::npos) << err;
         EXPECT_EQ(Tool::read(target), older);
         {
             test::RefusingFolder refusing(out.string());
             if (refusing.ok()) {
                 EXPECT_EQ(run(option, target, "", err), 1) << "folder " << refusing.how();
-                EXPECT_NE(err.find("cannot write " + target.string()), std::string::npos) << err;
+                EXPECT_NE(err.find(target.string() + " nicht geschrieben"), std::string::npos) << err;
             } else {
                 std::printf("[   NOTE   ] read-only folder row skipped: %s\n", refusing.how().c_str());
             }

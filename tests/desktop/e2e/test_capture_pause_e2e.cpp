@@ -117,8 +117,12 @@ TEST_F(CapturePauseE2E, F12AndShiftF12SaveWhatTheWindowShowsAndNoneOfTheKeysReac
     EXPECT_EQ(last->width, 640) << "recorded at 1x";
     EXPECT_EQ(CompareShown(shown, *last, 2, 0, 0).mismatches, 0) << "the GIF ends with what the window shows";
 
-    // Ctrl+P goes on; Ctrl+Right outside a pause does nothing.
+    // Ctrl+P goes on; Ctrl+Right pauses the running program at its next
+    // picture, and Ctrl+P goes on again.
     Type({"ctrl+p", "ctrl+Right"});
+    ExpectTitleWith("angehalten");
+    Type({"ctrl+p"});
+    std::this_thread::sleep_for(200ms);
     EXPECT_EQ(x_->TitleOf(window_).find("angehalten"), std::string::npos);
     ASSERT_TRUE(StillRunning(pid_)) << "a window key reached the quit question";
     Type({"n"});
@@ -310,7 +314,7 @@ TEST_F(CapturePauseE2E, APictureOrRecordingThatCannotBeWrittenLeavesNoFile) {
     }
     ExpectShows(Rendered("", 30));
     Type({"F12"});
-    ExpectTitleWith("Bild nicht gespeichert: Schreibfehler (File too large)");
+    ExpectTitleWith("Bild nicht gespeichert: Schreibfehler (Datei größer, als die Grenze für Dateigrößen erlaubt)");
     Type({"shift+F12"});
     ExpectTitleWith("Aufnahme läuft");
     std::this_thread::sleep_for(500ms);

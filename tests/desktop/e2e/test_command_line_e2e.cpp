@@ -77,6 +77,7 @@ protected:
 };
 
 TEST_F(CommandLineE2E, AnswersAndMistakesNeedNoDisplay) {
+    const EnvChanges kEnglish{"LANGUAGE", "LC_ALL=en_US.UTF-8"}, kGerman{"LANGUAGE", "LC_ALL=de_DE.UTF-8"};
     const struct {
         std::vector<std::string> argv;
         int exit;
@@ -91,21 +92,51 @@ TEST_F(CommandLineE2E, AnswersAndMistakesNeedNoDisplay) {
         {{Desktop(), "--lang=de", "--help"}, 0, "Aufruf: lumiroka [OPTION]...", "", {"LANGUAGE", "LC_ALL=en_US.UTF-8"}},
         {{Desktop(), "--version"}, 0, "lumiroka 1.", ""},
         {{Desktop(), "--fullscreen", "--version"}, 0, "lumiroka 1.", ""},
-        {{Desktop(), "--bogus"}, 2, "", "lumiroka: unknown option '--bogus'"},
-        {{Desktop(), "--scale", "0"}, 2, "", "lumiroka: --scale needs a whole number from 1 up, not '0'"},
-        {{Desktop(), "--scale", "-1"}, 2, "", "not '-1'"},
-        {{Desktop(), "--scale", "two"}, 2, "", "not 'two'"},
-        {{Desktop(), "--scale"}, 2, "", "lumiroka: --scale needs a value"},
-        {{Desktop(), "--mute", "extra"}, 2, "", "lumiroka: unexpected argument 'extra'"},
-        {{Desktop(), "--keys", "8 wait 40 5 0 RTE"}, 2, "", "lumiroka: --keys: unknown token 'RTE' at line 1, column 15"},
-        {{Desktop(), "--keys", "2 shot a.png"}, 2, "", "lumiroka: --keys: 'shot' at line 1, column 3"},
-        {{Desktop(), "--mute", "--mute"}, 2, "", "lumiroka: --mute given twice"},
-        {{Desktop(), "--keys", ""}, 2, "", "lumiroka: --keys needs a value, not an empty one"},
-        {{Desktop(), "--keys", "wait 2000000"}, 2, "", "'wait 2000000' at line 1, column 1 takes the script past 1000000"},
+        {{Desktop(), "-h"}, 0, "Aufruf: lumiroka [OPTION]...", "", {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=C.UTF-8"}},
         {{Render(), "--help"}, 0, "usage: lumiroka-render", ""},
         {{Render(), "-h"}, 0, "usage: lumiroka-render", ""},
-        {{Desktop(), "-h"}, 0, "Aufruf: lumiroka [OPTION]...", "", {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=C.UTF-8"}},
-        {{Desktop(), "--scene", "0"}, 2, "", "lumiroka: --scene needs one of 1o 1m 2 3 4 5 6 7 8, not '0'"},
+        // Every mistake: one line in the program's language that names the
+        // option and the value as typed, exit 2. lumiroka follows the
+        // language preference, lumiroka-render is German unless --lang says.
+        {{Desktop(), "--bogus"}, 2, "", "lumiroka: unknown option '--bogus' (lumiroka --help lists the options)", kEnglish},
+        {{Desktop(), "--bogus"}, 2, "", "lumiroka: unbekannte Option »--bogus« (lumiroka --help zeigt die Optionen)", kGerman},
+        {{Desktop(), "--help", "--bogus"}, 2, "", "lumiroka: unbekannte Option »--bogus«", kGerman},
+        {{Desktop(), "--version", "--scale", "0"}, 2, "", "lumiroka: --scale braucht eine ganze Zahl ab 1, nicht »0«", kGerman},
+        {{Desktop(), "--scale", "0"}, 2, "", "lumiroka: --scale needs a whole number from 1 up, not '0'", kEnglish},
+        {{Desktop(), "--scale", "0", "--lang", "de"}, 2, "", "lumiroka: --scale braucht eine ganze Zahl ab 1, nicht »0«", kEnglish},
+        {{Desktop(), "--scale", "-1"}, 2, "", "nicht »-1«", kGerman},
+        {{Desktop(), "--scale", "two"}, 2, "", "not 'two'", kEnglish},
+        {{Desktop(), "--scale"}, 2, "", "lumiroka: --scale needs a value: --scale N", kEnglish},
+        {{Desktop(), "--mute", "extra"}, 2, "", "lumiroka: unerwartetes Argument »extra«", kGerman},
+        {{Desktop(), "--keys", "8 wait 40 5 0 RTE"}, 2, "", "lumiroka: --keys: Unknown key “RTE” at column 15.", kEnglish},
+        {{Desktop(), "--keys", "8 wait 40 5 0 RTE"}, 2, "", "lumiroka: --keys: Unbekannte Taste »RTE« an Stelle 15.", kGerman},
+        {{Desktop(), "--keys", "2 shot a.png"}, 2, "", "lumiroka: --keys: »shot« an Stelle 3: Bilder speichert nur", kGerman},
+        {{Desktop(), "--mute", "--mute"}, 2, "", "lumiroka: --mute given twice", kEnglish},
+        {{Desktop(), "--mute=on"}, 2, "", "lumiroka: --mute nimmt keinen Wert, nicht »on«", kGerman},
+        {{Desktop(), "--keys", ""}, 2, "", "lumiroka: --keys needs a value, not an empty one", kEnglish},
+        {{Desktop(), "--keys", "wait 2000000"}, 2, "", "»wait 2000000« an Stelle 1 führt über 1000000 Ticks hinaus.", kGerman},
+        {{Desktop(), "--scene", "0"}, 2, "", "lumiroka: --scene needs one of 1o 1m 2 3 4 5 6 7 8, not '0'", kEnglish},
+        {{Desktop(), "--lang", "fr"}, 2, "", "lumiroka: --lang braucht eines von de en, nicht »fr«", kGerman},
+        {{Render(), "--bogus"}, 2, "", "lumiroka-render: unbekannte Option »--bogus« (lumiroka-render --help zeigt die Optionen)", kEnglish},
+        {{Render(), "--bogus", "--lang", "en"}, 2, "", "lumiroka-render: unknown option '--bogus' (lumiroka-render --help lists"},
+        {{Render(), "--help", "--bogus"}, 2, "", "lumiroka-render: unbekannte Option »--bogus«"},
+        {{Render(), "--keys", "a", "extra"}, 2, "", "lumiroka-render: unerwartetes Argument »extra«"},
+        {{Render(), "--keys", "a", "--tail"}, 2, "", "lumiroka-render: --tail braucht einen Wert: --tail TICKS"},
+        {{Render(), "--keys", "a", "--png", ""}, 2, "", "lumiroka-render: --png braucht einen Wert, keinen leeren"},
+        {{Render(), "--keys", "a", "--keys", "b"}, 2, "", "lumiroka-render: --keys zweimal angegeben"},
+        {{Render(), "--keys", "a", "--scale", "9", "--lang", "en"}, 2, "", "lumiroka-render: --scale needs a whole number from 1 to 8, not '9'"},
+        {{Render(), "--keys", "a", "--lang", "fr"}, 2, "", "lumiroka-render: --lang braucht eines von de en pseudo, nicht »fr«"},
+        {{Render(), "--keys", "a BOGUS"}, 2, "", "lumiroka-render: Unbekannte Taste »BOGUS« an Stelle 3."},
+        {{Render(), "--script", "x", "--keys", "a"}, 2, "", "lumiroka-render: genau eine der Optionen --keys und --script angeben"},
+        // Tick counts as a script's wait reads them: decimal, no sign, hex,
+        // exponent or blank.
+        {{Render(), "--keys", "a", "--tail", "0x10"}, 2, "", "lumiroka-render: --tail braucht eine Tickzahl von 0 bis 1000000 (wie 4 oder 2.5), nicht »0x10«"},
+        {{Render(), "--keys", "a", "--tail", "0x1p4"}, 2, "", "nicht »0x1p4«"},
+        {{Render(), "--keys", "a", "--tail", " 5"}, 2, "", "nicht » 5«"},
+        {{Render(), "--keys", "a", "--tail", "1e3"}, 2, "", "nicht »1e3«"},
+        {{Render(), "--keys", "a", "--tail", "-0"}, 2, "", "nicht »-0«"},
+        {{Render(), "--keys", "a", "--gif", "/dev/null", "--from", "+1", "--lang", "en"}, 2, "", "--from needs a number of ticks from 0 to 1000000 (such as 4 or 2.5), not '+1'"},
+        {{Render(), "--keys", "a", "--tail", "1000000.5"}, 2, "", "nicht »1000000.5«"},
         {{Render(), "--version"}, 0, "lumiroka-render 1.", ""},
     };
     for (const auto& c : cases) {
