@@ -197,8 +197,8 @@ describe('deep links and the single file', () => {
   test('a bad deep link names its token and the program starts normally', async () => {
     const cases = [
       { script: '8 wait 10 F11', names: ['»F11«', 'Stelle 11'] },
-      { script: '8 wait zehn', names: ['»zehn«', 'Taktzahl'] },
-      { script: 'wait', names: ['»wait«', 'Zahl der Takte'] },
+      { script: '8 wait zehn', names: ['»zehn«', 'Tickzahl'] },
+      { script: 'wait', names: ['»wait«', 'Zahl der Ticks'] },
       { script: '2 shot bild.png', names: ['»shot«', 'Stelle 3'] },
     ];
     for (const c of cases) {
