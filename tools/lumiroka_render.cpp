@@ -1,7 +1,12 @@
 // lumiroka-render: runs the program on the headless backend from a key script
 // and writes what it showed, played and wrote.
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -259,6 +264,7 @@ struct Animation {
     std::string path;
     std::unique_ptr<AnimationSink> sink;
     std::unique_ptr<AnimationRecorder> recorder;
+    std::string error;  // why it could not be written, once finished
 };
 
 bool openAnimations(const Options& o, std::vector<Animation>& out) {
@@ -274,7 +280,7 @@ bool openAnimations(const Options& o, std::vector<Animation>& out) {
     for (const auto& [path, create] : kinds) {
         if (path->empty()) continue;
         std::string err;
-        Animation a{*path, create(*path, o.scale, err), nullptr};
+        Animation a{*path, create(*path, o.scale, err), nullptr, {}};
         if (!a.sink) {
             report(cannotWrite(*path, err));
             return false;
@@ -319,6 +325,48 @@ private:
     std::unique_ptr<AtomicFile> out_;
     std::FILE* file_ = nullptr;
     std::string error_;
+};
+
+// A line on a terminal that counts the pictures of a long export: written
+// over itself a few times a second once the run has taken a second, and
+// wiped when the files are written. Nothing when stderr is no terminal (a
+// log, a batch export's pipe).
+class Progress {
+public:
+    using Clock = std::chrono::steady_clock;
+    Progress(bool wanted, double endTick) : shown_(wanted && ::isatty(STDERR_FILENO) == 1), end_(endTick) {}
+    ~Progress() { wipe(); }
+
+    void picture(double tick) {
+        ++pictures_;
+        if (!shown_) return;
+        const Clock::time_point now = Clock::now();
+        if (now < next_) return;
+        next_ = now + std::chrono::milliseconds(250);
+        const std::string text = say(TextId::MessageProgress, {{"pictures", std::to_string(pictures_)},
+                                                               {"tick", formatTicks(std::floor(tick))},
+                                                               {"end", formatTicks(end_)}});
+        std::string line = "\rlumiroka-render: " + text;
+        if (line.size() < width_) line.append(width_ - line.size(), ' ');
+        width_ = std::max(width_, line.size());
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
+    // Takes the line away, so that messages after it start on a clean line.
+    void wipe() {
+        if (width_ == 0) return;
+        const std::string blank = "\r" + std::string(width_, ' ') + "\r";
+        std::fwrite(blank.data(), 1, blank.size(), stderr);
+        std::fflush(stderr);
+        width_ = 0;
+    }
+
+private:
+    bool shown_;
+    double end_;
+    long pictures_ = 0;
+    std::size_t width_ = 0;
+    Clock::time_point next_ = Clock::now() + std::chrono::seconds(1);
 };
 
 }  // namespace
@@ -367,9 +415,11 @@ int main(int argc, char** argv) {
             toneLog.line(formatTicks(t.startTick) + '\t' + std::to_string(t.hz) + '\t' + formatTicks(t.ticks));
         };
     if (textLog.wanted()) sinks.text = [&textLog](const TextRecord& r) { textLog.line(formatTextRecord(r)); };
+    Progress progress(!animations.empty(), endTick + o.tail);
     if (!animations.empty())
-        sinks.present = [&animations](const FrameView& f, double tick) {
+        sinks.present = [&animations, &progress](const FrameView& f, double tick) {
             for (auto& a : animations) a.recorder->frame(f, tick);
+            progress.picture(tick);
         };
     // The pictures of the end are written from the run's own canvas; what
     // failed is reported after the shots and the animations.
@@ -383,14 +433,18 @@ int main(int argc, char** argv) {
     };
     const RenderResult result = renderScriptText(o.keys, endTick, o.tail, sinks);
 
+    // Encoding the last pictures can take a while yet: the line stays until
+    // the animations are written.
+    for (auto& a : animations) a.error = a.recorder->finish(result.endTick);
+    progress.wipe();
     bool ok = imageErrors.empty();
     for (const auto& e : result.shotErrors) {
         report(cannotWrite(e.path, e.reason));
         ok = false;
     }
     for (auto& a : animations) {
-        if (const std::string err = a.recorder->finish(result.endTick); !err.empty()) {
-            report(cannotWrite(a.path, err));
+        if (!a.error.empty()) {
+            report(cannotWrite(a.path, a.error));
             ok = false;
         }
     }

@@ -164,6 +164,11 @@ std::optional<CaptureOutcome> Capture::stopIfFull(double tick) {
     return stop(end);
 }
 
+std::optional<CaptureOutcome> Capture::stopIfFailed(double tick) {
+    if (!recorder_ || gif_->failure().empty()) return std::nullopt;
+    return stop(tick);
+}
+
 std::optional<CaptureOutcome> Capture::stop(double tick) {
     if (!recorder_) return std::nullopt;
     const std::string err = recorder_->finish(tick);

@@ -77,6 +77,10 @@ public:
     // Stops a recording that has reached its longest length at `tick`;
     // returns the outcome then, else nothing.
     std::optional<CaptureOutcome> stopIfFull(double tick);
+    // Stops a recording whose file could not be written (a full disk) at
+    // `tick`, as soon as the failed write is known; returns the outcome
+    // then, else nothing.
+    std::optional<CaptureOutcome> stopIfFailed(double tick);
     // Stops a running recording at `tick` (the program ends); nothing when
     // none runs.
     std::optional<CaptureOutcome> stop(double tick);

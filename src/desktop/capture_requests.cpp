@@ -7,6 +7,7 @@ std::optional<CaptureOutcome> CaptureRequests::presented(const FrameView& frame,
     if (!capture_.recording()) return std::nullopt;
     auto stopped = capture_.stopIfFull(tick);
     capture_.presented(frame, tick);
+    if (!stopped) stopped = capture_.stopIfFailed(tick);
     return stopped;
 }
 

@@ -20,7 +20,7 @@ public:
     double recordingSince() const { return recordingSince_; }
 
     // A picture the window shows from program tick `tick` on; an outcome
-    // when a recording stopped at its longest.
+    // when a recording stopped at its longest or at a failed write.
     std::optional<CaptureOutcome> presented(const FrameView& frame, double tick);
     // Serves the requests since the last call, saving pictures at `scale()`
     // window pixels per canvas pixel; calls `outcome` with each outcome.
@@ -40,6 +40,9 @@ public:
         }
         if (capture_.recording())
             if (auto stopped = capture_.stopIfFull(tick)) outcome(*stopped);
+        // A recording that cannot be written stops at once and says so.
+        if (capture_.recording())
+            if (auto stopped = capture_.stopIfFailed(tick)) outcome(*stopped);
     }
     // The program ends at `tick`: a running recording is written. Returns
     // its outcome, or nothing.

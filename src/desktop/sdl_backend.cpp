@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "desktop/key_map.h"
+#include "picture/atomic_file.h"
 #include "platform/platform.h"
 
 namespace lumiroka::desktop {
@@ -209,6 +210,12 @@ std::optional<KeyEvent> SdlBackend::nextKey() {
 
 void SdlBackend::present(const FrameView& frame) {
     if (window_->show(frame)) time_.pictureChanged();
+    if (!tidied_) {
+        // A recording of a program killed while it wrote left its hidden
+        // file; after the first picture, so that the window comes no later.
+        tidied_ = true;
+        removeStaleTempFiles(picturesFolder());
+    }
     if (const auto outcome = capture_.presented(frame, nowTicks())) showOutcome(*outcome);
     if (capture_.recording()) updateStatus();
 }

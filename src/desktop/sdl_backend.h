@@ -110,6 +110,8 @@ private:
     // takes them; keys typed while paused wait here too.
     std::deque<KeyEvent> keys_;
     bool closed_ = false;
+    // Whether the pictures folder was rid of what a killed recording left.
+    bool tidied_ = false;
 };
 
 }  // namespace lumiroka::desktop

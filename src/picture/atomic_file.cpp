@@ -1,16 +1,24 @@
 #include "picture/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <mutex>
+#include <string_view>
+#include <vector>
 
 namespace lumiroka {
 
@@ -26,6 +34,86 @@ void splitPath(const std::string& path, std::string& folder, std::string& name) 
     name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// --- unfinished files and signals -------------------------------------------
+// The hidden files being written now, so that a signal that ends the program
+// (Ctrl+C, a terminal hung up, kill, a file-size limit) takes them along: a
+// fixed table a handler can read without locks.
+constexpr int kMaxLive = 32;
+char gLivePaths[kMaxLive][PATH_MAX];
+std::atomic<bool> gLiveUsed[kMaxLive];
+std::mutex gLiveMutex;
+int gLiveCount = 0;
+
+#ifndef __EMSCRIPTEN__
+// The signals whose default action ends the program without a core.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+struct sigaction gBefore[std::size(kEndingSignals)];
+bool gTaken[std::size(kEndingSignals)];
+
+extern "C" void removeUnfinishedAndEnd(int signal) {
+    for (int i = 0; i < kMaxLive; ++i)
+        if (gLiveUsed[i].load(std::memory_order_acquire)) ::unlink(gLivePaths[i]);
+    // The default action then ends the program as the signal asked.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    ::sigemptyset(&dfl.sa_mask);
+    ::sigaction(signal, &dfl, nullptr);
+    ::raise(signal);
+}
+
+// Only a signal left at its default (the program would end at once) is
+// taken: one the program ignores stays ignored (a write past a file-size
+// limit then fails as on a full disk), and one it handles itself (SDL turns
+// Ctrl+C into a polite quit, which finishes the files) stays its own.
+void takeSignals() {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        gTaken[i] = false;
+        if (::sigaction(kEndingSignals[i], nullptr, &gBefore[i]) != 0) continue;
+        if ((gBefore[i].sa_flags & SA_SIGINFO) || gBefore[i].sa_handler != SIG_DFL) continue;
+        struct sigaction mine {};
+        mine.sa_handler = removeUnfinishedAndEnd;
+        ::sigfillset(&mine.sa_mask);
+        gTaken[i] = ::sigaction(kEndingSignals[i], &mine, nullptr) == 0;
+    }
+}
+
+void giveSignalsBack() {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        if (gTaken[i]) ::sigaction(kEndingSignals[i], &gBefore[i], nullptr);
+}
+#else
+void takeSignals() {}
+void giveSignalsBack() {}
+#endif
+
+// Notes `path` as being written; -1 when the table is full (it is then only
+// not removed by a signal).
+int noteUnfinished(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    const std::lock_guard<std::mutex> lock(gLiveMutex);
+    for (int i = 0; i < kMaxLive; ++i) {
+        if (gLiveUsed[i].load(std::memory_order_relaxed)) continue;
+        std::memcpy(gLivePaths[i], path.c_str(), path.size() + 1);
+        gLiveUsed[i].store(true, std::memory_order_release);
+        if (gLiveCount++ == 0) takeSignals();
+        return i;
+    }
+    return -1;
+}
+
+void forgetUnfinished(int slot) {
+    if (slot < 0) return;
+    const std::lock_guard<std::mutex> lock(gLiveMutex);
+    gLiveUsed[slot].store(false, std::memory_order_release);
+    if (--gLiveCount == 0) giveSignalsBack();
+}
+
+// --- hidden names -------------------------------------------------------------
+// ".NAME.lumiroka-PID-xxxxxx": the writer's process, so that one left behind
+// by a program that was killed (kill -9, a power cut) is known as ours and as
+// no longer written.
+constexpr std::string_view kTempMark = ".lumiroka-";
+
 // A few letters that make the hidden name unlikely to be taken already.
 std::string randomSuffix(unsigned attempt) {
     timespec now{};
@@ -38,7 +126,77 @@ std::string randomSuffix(unsigned attempt) {
     return s;
 }
 
+// The process a hidden name of ours was written by, or 0 for a name that is
+// not ours.
+pid_t writerOf(std::string_view name) {
+    if (name.empty() || name[0] != '.') return 0;
+    const std::size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0) return 0;
+    std::string_view rest = name.substr(mark + kTempMark.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || rest.size() - dash - 1 != 6) return 0;
+    long long pid = 0;
+    for (char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9' || pid > 1 << 30) return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    for (char c : rest.substr(dash + 1))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return 0;
+    return static_cast<pid_t>(pid);
+}
+
+#ifndef __EMSCRIPTEN__
+// When process `pid` started (seconds since the epoch), or -1 when unknown.
+double startOf(pid_t pid) {
+    const auto number = [](const std::string& file, const char* after, int field) -> double {
+        std::FILE* f = std::fopen(file.c_str(), "r");
+        if (!f) return -1;
+        char buf[4096];
+        const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        buf[n] = '\0';
+        const char* at = after ? std::strstr(buf, after) : std::strrchr(buf, ')');
+        if (!at) return -1;
+        at += after ? std::strlen(after) : 1;
+        for (int i = 0; i < field; ++i) {
+            at = std::strchr(at + 1, ' ');
+            if (!at) return -1;
+        }
+        return std::strtod(at, nullptr);
+    };
+    // Field 22 of /proc/PID/stat is the start in clock ticks after boot:
+    // 19 blanks on from the one after the ')' that ends the name (field 2).
+    const double ticks = number("/proc/" + std::to_string(pid) + "/stat", nullptr, 19);
+    const double boot = number("/proc/stat", "btime", 0);
+    if (ticks < 0 || boot < 0) return -1;
+    return boot + ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+#endif
+
 }  // namespace
+
+void removeStaleTempFiles(const std::string& folder) {
+#ifndef __EMSCRIPTEN__
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    while (const dirent* e = ::readdir(dir)) {
+        const pid_t pid = writerOf(e->d_name);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        const std::string path = prefix + e->d_name;
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // Its writer is gone, or the number is another program's now, one
+        // that started after the file was last written.
+        const bool gone = ::kill(pid, 0) != 0 && errno == ESRCH;
+        const double started = gone ? -1 : startOf(pid);
+        if (gone || started > static_cast<double>(st.st_mtime) + 1) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+#else
+    (void)folder;
+#endif
+}
 
 AtomicFile::AtomicFile(const std::string& path) : target_(path) {
     // What the path names, and where it is a link what the link names.
@@ -81,11 +239,28 @@ AtomicFile::AtomicFile(const std::string& path) : target_(path) {
         error_ = lastError();
         return;
     }
+    // What a program killed while it wrote here left behind goes first,
+    // once per folder.
+    {
+        static std::mutex cleaned;
+        static std::vector<std::string> folders;
+        const std::lock_guard<std::mutex> lock(cleaned);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            removeStaleTempFiles(folder);
+            folders.push_back(folder);
+        }
+    }
     // Room for the dot and the suffix within a file name's 255 bytes.
-    const std::string stem = "." + name.substr(0, 200) + ".";
+    const std::string stem = "." + name.substr(0, 200) + std::string(kTempMark) + std::to_string(::getpid()) + "-";
     for (unsigned attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temp_ = folder + stem + randomSuffix(attempt);
+        // Noted before it exists: a signal between the two finds nothing to remove.
+        slot_ = noteUnfinished(temp_);
         fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            forgetUnfinished(slot_);
+            slot_ = -1;
+        }
         if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) {
@@ -165,6 +340,8 @@ std::string AtomicFile::commit() {
         discard();
         return error;
     }
+    forgetUnfinished(slot_);
+    slot_ = -1;
     done_ = true;
     return {};
 }
@@ -174,6 +351,8 @@ void AtomicFile::discard() {
     const int saved = errno;
     closeAll();
     if (!temp_.empty()) ::unlink(temp_.c_str());
+    forgetUnfinished(slot_);
+    slot_ = -1;
     done_ = true;
     errno = saved;
 }

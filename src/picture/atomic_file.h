@@ -1,8 +1,11 @@
 // An output file that is whole or not there: it is written under a hidden
-// name in the target's own folder and renamed over the target only once it
-// is complete and closed without error. A run that fails part-way (a full
-// disk, a file-size limit, a failing encoder) leaves the target as it was:
-// the older file it held, or none. Every file the programs write goes
+// name in the target's own folder (".NAME.lumiroka-PID-xxxxxx") and renamed
+// over the target only once it is complete and closed without error. A run
+// that fails part-way (a full disk, a file-size limit, a failing encoder)
+// leaves the target as it was: the older file it held, or none. A signal
+// that ends the program while a file is written (SIGINT, SIGTERM, SIGHUP,
+// SIGXFSZ at their default action) removes the hidden file first; the
+// signals' actions are as before once no file is being written. Every file the programs write goes
 // through here: pictures, animations, the render tool's logs and the
 // window's F12 and Shift+F12 files.
 #pragma once
@@ -59,7 +62,15 @@ private:
     std::FILE* stream_ = nullptr;
     std::string error_;
     bool done_ = false;
+    int slot_ = -1;  // in the table of unfinished files a signal removes
 };
+
+// Removes the hidden files of ours in `folder` ("" for the current one) that
+// nobody writes any more: those whose program has ended (killed while it
+// wrote) or whose process number another program has taken since. A file
+// that a running writer holds stays. Every new file does this once per
+// folder; the desktop program does it for its pictures folder as it starts.
+void removeStaleTempFiles(const std::string& folder);
 
 // Which file a path names, for telling whether two paths are one file: an
 // existing file by device and inode (so another link to it is the same), a

@@ -43,6 +43,11 @@ void BackgroundSink::work() {
     }
 }
 
+std::string BackgroundSink::failure() {
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
 std::string BackgroundSink::finish() {
     if (finished_) return "animation already finished";
     {

@@ -32,6 +32,10 @@ public:
     std::string add(const Picture& picture, int startCs, int endCs) override;
     // Waits until every queued picture is encoded, then finishes the inner sink.
     std::string finish() override;
+    // The inner sink's first error as soon as the encoder met it (a failed
+    // write), or empty; for a caller that stops at once rather than with
+    // the next picture.
+    std::string failure();
 
 private:
     struct Job {

@@ -77,19 +77,34 @@ std::unique_ptr<GifWriter> GifWriter::create(const std::string& path, int scale,
         error = out->error();
         return nullptr;
     }
+    std::FILE* stream = out->stream();
+    if (!stream) {
+        error = out->error();
+        return nullptr;
+    }
+    std::unique_ptr<GifWriter> writer(new GifWriter());
     int code = 0;
-    GifFileType* gif = EGifOpenFileHandle(out->descriptor(), &code);
+    GifFileType* gif = EGifOpen(writer.get(), [](GifFileType* g, const GifByteType* bytes, int length) {
+        return writeOut(g, bytes, length);
+    }, &code);
     if (!gif) {
         error = GifErrorString(code);
         return nullptr;
     }
-    // giflib closes the descriptor with the file.
-    out->releaseDescriptor();
-    std::unique_ptr<GifWriter> writer(new GifWriter());
     writer->gif_ = gif;
     writer->out_ = std::move(out);
+    writer->stream_ = stream;
     writer->scale_ = scale;
     return writer;
+}
+
+int GifWriter::writeOut(void* gif, const unsigned char* bytes, int length) {
+    auto* self = static_cast<GifWriter*>(file(gif)->UserData);
+    if (self->writeError_ != 0) return 0;
+    if (std::fwrite(bytes, 1, static_cast<std::size_t>(length), self->stream_) == static_cast<std::size_t>(length))
+        return length;
+    self->writeError_ = errno != 0 ? errno : EIO;
+    return 0;
 }
 
 GifWriter::~GifWriter() {
@@ -98,7 +113,7 @@ GifWriter::~GifWriter() {
 
 std::string GifWriter::failure() {
     const int code = file(gif_)->Error;
-    if (code == E_GIF_ERR_WRITE_FAILED && errno != 0) return std::strerror(errno);
+    if (writeError_ != 0) return std::strerror(writeError_);
     const char* text = GifErrorString(code);
     return text ? text : "GIF encoder failed";
 }
@@ -197,12 +212,13 @@ std::string GifWriter::finish() {
         out_->discard();
         return "nothing was shown";
     }
-    if (EGifCloseFile(gif, &code) == GIF_ERROR) {
-        const bool system = (code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_CLOSE_FAILED) && errno != 0;
-        const char* text = system ? std::strerror(errno) : GifErrorString(code);
+    if (EGifCloseFile(gif, &code) == GIF_ERROR || writeError_ != 0) {
+        const char* text = writeError_ != 0 ? std::strerror(writeError_) : GifErrorString(code);
         out_->discard();
         return text ? text : "GIF encoder failed";
     }
+    // The stream is flushed and closed here: a write that fails now (the
+    // last buffer on a full disk) is the commit's reason.
     return out_->commit();
 }
 

@@ -3,6 +3,7 @@
 // unchanged pixels transparent.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +34,15 @@ private:
     std::string putControl(int delayCs);
     std::string failure();
 
+    // giflib's writes go through here into `out_`'s stream, so that the
+    // system's reason of a failed write is kept (giflib only says "Write
+    // failed (disk full?)", whatever it was).
+    static int writeOut(void* gif, const unsigned char* bytes, int length);
+
     void* gif_ = nullptr;  // GifFileType*
     std::unique_ptr<AtomicFile> out_;
+    std::FILE* stream_ = nullptr;
+    int writeError_ = 0;  // errno of the first write that failed
     int scale_ = 1;
     int globalBackground_ = -1;  // the background value of the global colour map
     Picture previous_;           // what the file shows after its last frame

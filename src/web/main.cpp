@@ -3,7 +3,9 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/program.h"
@@ -19,12 +21,15 @@ using namespace lumiroka;
 
 // The keys of the page's deep link (URL-decoded), empty for none; the link
 // is handed out once, to the first run. A link that is not even URL-encoded
-// right is reported by the page itself.
+// right is reported by the page itself. Its length comes first (four bytes),
+// so that a NUL in it (%00) is a byte of the script like any other, which
+// the script reader refuses as lumiroka-render does, rather than its end.
 EM_JS(char*, jsTakeLinkText, (), {
     const text = Web.page.takeLinkText();
-    const size = lengthBytesUTF8(text) + 1;
-    const p = _malloc(size);
-    stringToUTF8(text, p, size);
+    const length = lengthBytesUTF8(text);
+    const p = _malloc(length + 5);
+    HEAPU32[p >> 2] = length;
+    stringToUTF8(text, p + 4, length + 1);
     return p;
 });
 EM_JS(void, jsShowLinkError, (const char* message), { Web.page.showLinkError(UTF8ToString(message)); });
@@ -61,7 +66,11 @@ const Catalogue& PageCatalogue() {
 }
 
 Script TakeLinkScript(const Catalogue& texts) {
-    const std::string text = TakeText(jsTakeLinkText());
+    char* raw = jsTakeLinkText();
+    std::uint32_t length = 0;
+    std::memcpy(&length, raw, sizeof length);
+    const std::string text(raw + sizeof length, length);
+    std::free(raw);
     if (text.empty()) return {};
     std::string message;
     if (auto script = web::parseLinkScript(text, texts, message)) return *script;

@@ -1,8 +1,11 @@
 // The lumiroka-render command line, its outputs and its text log.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -198,7 +201,7 @@ TEST(RenderTool, BadUsageAndUnwritableOutputs) {
         {"--keys 'wait 1' --webp /nonexistent/x.webp", 1, "cannot write /nonexistent/x.webp: no such file or folder"},
         {"--keys 'wait 1' --from 1", 2, "--from applies to --gif and --webp only"},
         // A full disk is a failure, said in one line.
-        {"--keys 'wait 5' --gif /dev/full", 1, "cannot write /dev/full: write failed"},
+        {"--keys 'wait 5' --gif /dev/full", 1, "cannot write /dev/full: no space left on the disk"},
         {"--keys 'wait 5' --webp /dev/full", 1, "cannot write /dev/full: no space left on the disk"},
         {"--keys 'wait 5' --png /dev/full", 1, "cannot write /dev/full: no space left on the disk"},
         {"--keys 'wait 1' --tail 2 --gif " + (t.dir / "x.gif").string() + " --from 5", 2,
@@ -294,9 +297,10 @@ TEST(RenderTool, AnOutputThatFailsLeavesItsFileAsItWas) {
         };
 
         EXPECT_EQ(run(option, target, "ulimit -f 1; ", err), 1);
-        // One line, in German: the size limit by its own words, giflib's
-        // write failure as a plain write error.
-        EXPECT_EQ(err.rfind("lumiroka-render: " + target.string() + " nicht geschrieben: ", 0), 0u) << err;
+        // One line, in German, the size limit by its own words (giflib's
+        // too, not its guess of a full disk).
+        EXPECT_EQ(err, "lumiroka-render: " + target.string() +
+                           " nicht geschrieben: Datei größer, als die Grenze für Dateigrößen erlaubt\n");
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_TRUE(names().empty()) << "a failed output left " << names()[0];
 
@@ -340,6 +344,134 @@ TEST(RenderTool, MemoryDoesNotGrowWithTheLengthOfARun) {
     ASSERT_GT(shortRun, 0);
     ASSERT_GT(longRun, 0);
     EXPECT_LT(longRun, shortRun * 6 / 5) << shortRun << " kB for 10^5 ticks, " << longRun << " kB for 10^6";
+}
+
+// lumiroka-render started with the ending signals at their defaults (a test
+// runner may have them ignored), under a file-size limit of `limitBytes`
+// when not 0.
+pid_t SpawnTool(const std::vector<std::string>& args, long limitBytes = 0) {
+    const char* tool = std::getenv("LUMIROKA_RENDER");
+    std::vector<char*> argv{const_cast<char*>(tool)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) std::signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (limitBytes > 0) {
+            const rlimit limit{static_cast<rlim_t>(limitBytes), static_cast<rlim_t>(limitBytes)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::execv(tool, argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+std::vector<std::string> NamesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Waits until a hidden file shows in `dir`; false after 20 s.
+bool HiddenFileShows(const fs::path& dir) {
+    for (int i = 0; i < 2000; ++i) {
+        for (const std::string& n : NamesIn(dir))
+            if (n[0] == '.') return true;
+        ::usleep(10'000);
+    }
+    return false;
+}
+
+// A signal that ends the tool while it writes an animation (Ctrl+C, kill, a
+// hung-up terminal, a file-size limit) takes the hidden file along; the
+// target keeps what it held, and the signal ends the tool as it would have.
+TEST(RenderTool, ASignalDuringAWriteLeavesNoHiddenFile) {
+    if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
+    Tool t;
+    // Long enough at scale 8 to be caught while it runs.
+    const std::string keys = "2 wait 30 s wait 60 s wait 60 s wait 60 s wait 60";
+    const struct {
+        const char* output;
+        int signal;
+        long limitBytes;  // a file-size limit that sends the signal itself
+    } cases[] = {
+        {"--webp", SIGINT, 0}, {"--gif", SIGTERM, 0}, {"--webp", SIGHUP, 0},
+        {"--gif", SIGXFSZ, 0}, {"--gif", SIGXFSZ, 64 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.output << " signal " << c.signal << " limit " << c.limitBytes);
+        const fs::path out = t.dir / "signalled";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        std::ofstream(out / "run") << "an older file";
+        const pid_t pid = SpawnTool({"--keys", keys, "--scale", "8", c.output, (out / "run").string()}, c.limitBytes);
+        ASSERT_GT(pid, 0);
+        if (c.limitBytes == 0) {
+            ASSERT_TRUE(HiddenFileShows(out));
+            ::kill(pid, c.signal);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+        EXPECT_EQ(NamesIn(out), std::vector<std::string>{"run"});
+        EXPECT_EQ(Tool::read(out / "run"), "an older file");
+    }
+}
+
+// kill -9 leaves the hidden file; the next run that writes into the folder
+// removes it, and only what is ours and no longer written.
+TEST(RenderTool, WhatAKilledRunLeftGoesWithTheNextWriteInItsFolder) {
+    if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
+    Tool t;
+    const fs::path out = t.dir / "killed";
+    fs::create_directories(out);
+    const pid_t pid = SpawnTool({"--keys", "2 wait 30 s wait 60 s wait 60", "--scale", "8", "--webp", (out / "run.webp").string()});
+    ASSERT_TRUE(HiddenFileShows(out));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    const std::vector<std::string> left = NamesIn(out);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind(".run.webp.lumiroka-" + std::to_string(pid) + "-", 0), 0u) << left[0];
+    // Beside it: one a running writer holds (this test's own process, which
+    // started before it), and hidden files that are not ours.
+    const std::string held = ".a.png.lumiroka-" + std::to_string(::getpid()) + "-abc123";
+    for (const std::string& name : {held, std::string(".a.png.lumiroka-x-abc123"), std::string(".notes"),
+                                    std::string(".b.png.lumiroka-1-abcdefg")})
+        std::ofstream(out / name) << "x";
+    ASSERT_EQ(t.run("--keys 'wait 1' --png " + (out / "next.png").string()), 0);
+    std::vector<std::string> kept{".a.png.lumiroka-x-abc123", ".b.png.lumiroka-1-abcdefg", held, ".notes", "next.png"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(NamesIn(out), kept);
+}
+
+// A long export on a terminal counts its pictures on one line, written over
+// itself and wiped at the end; elsewhere (every other test here) stderr
+// stays empty.
+TEST(RenderTool, ALongExportCountsItsPicturesOnATerminal) {
+    if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
+    if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "needs script (Debian package bsdutils)";
+    Tool t;
+    // Some seconds of lossless WebP at scale 4: three fast runs of scene 2.
+    const std::string command = std::string("'") + std::getenv("LUMIROKA_RENDER") +
+                                "' --keys '2 wait 30 s wait 60 s wait 60 s wait 60' --scale 4 --webp '" +
+                                (t.dir / "run.webp").string() + "'";
+    const std::string terminal = (t.dir / "terminal").string();
+    ASSERT_EQ(std::system(("script -qec \"" + command + "\" " + terminal + " >/dev/null").c_str()), 0);
+    const std::string shown = Tool::read(terminal);
+    EXPECT_NE(shown.find("\rlumiroka-render: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" Bilder, Tick "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" von 210"), std::string::npos) << shown;
+    // Wiped: what follows the last count is blanks up to a carriage return.
+    const std::size_t last = shown.rfind("\rlumiroka-render: ");
+    const std::size_t wipe = shown.find('\r', last + 1);
+    ASSERT_NE(wipe, std::string::npos) << shown;
+    EXPECT_EQ(shown.find_first_not_of(' ', wipe + 1), shown.find('\r', wipe + 1)) << shown;
+    EXPECT_FALSE(Tool::read(t.dir / "run.webp").empty());
 }
 
 }  // namespace

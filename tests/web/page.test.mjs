@@ -5,14 +5,17 @@
 // picture and the controls go at the sizes of laptops, touch screens and
 // phones, full screen, what the page says, Pause and Schritt, Ton aus.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { launchBrowser } from './browser.mjs';
 import { startServer } from './server.mjs';
 import {
-  SINGLE_FILE, SITE, compareWithCanvas, decodePng, openPage, readCanvas, readScreen, renderPicture, renderTones,
+  RENDER, SINGLE_FILE, SITE, compareWithCanvas, decodePng, openPage, readCanvas, readScreen, renderPicture, renderTones,
   scriptFor, sharpDistance, typeCharacter, waitTicks,
 } from './support.mjs';
 
@@ -211,6 +214,28 @@ describe('deep links and the single file', () => {
       await page.close();
     }
   });
+
+  test('a link with a control character (%00, ESC) is refused with the words lumiroka-render uses for it',
+    async () => {
+      const dir = mkdtempSync(join(tmpdir(), 'lumiroka-link-'));
+      try {
+        for (const script of ['2\u0000foo', '2 wait 30 \u001b[2J']) {
+          const file = join(dir, 'keys');
+          writeFileSync(file, script);
+          const tool = spawnSync(RENDER, ['--script', file], { encoding: 'utf8' });
+          assert.equal(tool.status, 2, tool.stderr);
+          const problem = tool.stderr.replace(/^lumiroka-render: /, '').trimEnd();
+          const page = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent(script)}`);
+          const message = await page.textContent('#meldung');
+          assert.ok(message.includes(problem), `"${message}" says "${problem}"`);
+          await waitTicks(page, 6);
+          await expectSameAsRender(page, `menu after the link ${JSON.stringify(script)}`);
+          await page.close();
+        }
+      } finally {
+        rmSync(dir, { recursive: true, force: true });
+      }
+    });
 
   test('the single-file page works from file://', async () => {
     const page = await openPage(browser.context, pathToFileURL(SINGLE_FILE).href);

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -315,14 +316,44 @@ TEST_F(CapturePauseE2E, APictureOrRecordingThatCannotBeWrittenLeavesNoFile) {
     ExpectShows(Rendered("", 30));
     Type({"F12"});
     ExpectTitleWith("Bild nicht gespeichert: Schreibfehler (Datei größer, als die Grenze für Dateigrößen erlaubt)");
-    Type({"shift+F12"});
-    ExpectTitleWith("Aufnahme läuft");
-    std::this_thread::sleep_for(500ms);
-    Type({"shift+F12"});
-    ExpectTitleWith("Aufnahme nicht gespeichert: Schreibfehler");
+    // The recording stops by itself at the first write that fails (when
+    // the picture changes: scene 2 draws), and says so in the title at once.
+    Type({"shift+F12", "2"});
+    const std::string title = ExpectTitleWith("Aufnahme nicht gespeichert: Schreibfehler (Datei größer");
+    EXPECT_EQ(title.find("Aufnahme läuft"), std::string::npos) << title;
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir_ + "/pictures")) left.push_back(e.path().filename().string());
     EXPECT_TRUE(left.empty()) << "left in the pictures folder: " << left[0];
+    x_->SendClose(window_);
+    EXPECT_EQ(WaitExit(pid_, 3s), 0);
+}
+
+// A recording whose program is killed (kill -9) leaves its hidden file; the
+// next start takes it away, and keeps the pictures and hidden files that are
+// not a dead recording's.
+TEST_F(CapturePauseE2E, WhatAKilledRecordingLeftGoesAtTheNextStart) {
+    Start();
+    ExpectShows(Rendered("", 30));
+    Type({"shift+F12", "2"});
+    ExpectTitleWith("Aufnahme läuft");
+    const auto hidden = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_ + "/pictures"))
+            if (e.path().filename().string()[0] == '.') names.push_back(e.path().filename().string());
+        return names;
+    };
+    ASSERT_EQ(hidden().size(), 1u);
+    ::kill(pid_, SIGKILL);
+    WaitExit(pid_, 3s);
+    ASSERT_EQ(hidden().size(), 1u) << "nothing left to take away";
+    std::ofstream(dir_ + "/pictures/.directory") << "x";
+    std::ofstream(dir_ + "/pictures/lumiroka-20270101-120000.png") << "x";
+    Start();
+    ExpectShows(Rendered("", 30));
+    for (const auto giveUp = Clock::now() + kShowTimeout; hidden().size() > 1 && Clock::now() < giveUp;)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(hidden(), std::vector<std::string>{".directory"});
+    EXPECT_TRUE(fs::exists(dir_ + "/pictures/lumiroka-20270101-120000.png"));
     x_->SendClose(window_);
     EXPECT_EQ(WaitExit(pid_, 3s), 0);
 }
