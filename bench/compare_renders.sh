@@ -6,6 +6,8 @@
 #   bench/compare_renders.sh OLD_RENDER NEW_RENDER
 # Prints one line per case and exits 1 when any output differs. Changes
 # that must keep pictures, texts and tones as they are are checked with it.
+# PNGs are compared by their pixels (the RGB they decode to), not their bytes:
+# how a picture is packed may change, what it shows may not.
 set -eu
 [ $# -eq 2 ] || { echo "usage: bench/compare_renders.sh OLD_RENDER NEW_RENDER" >&2; exit 2; }
 old=$1 new=$2
@@ -18,6 +20,56 @@ shots() {
   while [ "$i" -lt "$1" ]; do printf ' shot @/t%03d.pgm wait 1' "$i"; i=$((i + 1)); done
 }
 
+# Replaces a PNG by the binary PPM of its pixels.
+png_to_ppm() {
+  python3 - "$1" <<'PY'
+import struct, sys, zlib
+path = sys.argv[1]
+data = open(path, 'rb').read()
+pos, idat, palette = 8, b'', None
+while pos < len(data):
+    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b'IHDR':
+        width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+    elif kind == b'PLTE':
+        palette = body
+    elif kind == b'IDAT':
+        idat += body
+    pos += 12 + length
+if interlace or depth not in (1, 2, 4, 8) or colour not in (2, 3, 6) or (colour != 3 and depth != 8):
+    sys.exit(path + ': not a PNG this check reads')
+channels = {2: 3, 3: 1, 6: 4}[colour]
+stride = (width * channels * depth + 7) // 8
+step = max(1, channels * depth // 8)
+raw, rows, above = zlib.decompress(idat), [], bytearray(stride)
+for y in range(height):
+    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for x in range(stride):
+        a = line[x - step] if x >= step else 0
+        b = above[x]
+        c = above[x - step] if x >= step else 0
+        p = a + b - c
+        predictor = [0, a, b, (a + b) // 2,
+                     a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c]
+        line[x] = (line[x] + predictor[kind]) & 255
+    rows.append(line)
+    above = line
+rgb = bytearray()
+for line in rows:
+    if colour == 3:
+        per = 8 // depth
+        for x in range(width):
+            i = (line[x // per] >> (8 - depth * (x % per + 1))) & ((1 << depth) - 1)
+            rgb += palette[3 * i:3 * i + 3]
+    else:
+        for x in range(width):
+            rgb += line[x * channels:x * channels + 3]
+open(path[:-4] + '.ppm', 'wb').write(b'P6\n%d %d\n255\n' % (width, height) + rgb)
+PY
+  rm "$1"
+}
+
 failed=0
 case_n=0
 run_case() {  # name, script
@@ -28,8 +80,9 @@ run_case() {  # name, script
     tool=$old
     [ "$side" = new ] && tool=$new
     script=$(printf '%s' "$2" | sed "s|@|$dir|g")
-    "$tool" --keys "$script" --indices "$dir/last.pgm" --texts "$dir/texts.txt" --tones "$dir/tones.txt" \
-      --tail 20 >/dev/null
+    "$tool" --keys "$script" --indices "$dir/last.pgm" --png "$dir/last.png" --texts "$dir/texts.txt" \
+      --tones "$dir/tones.txt" --tail 20 >/dev/null
+    png_to_ppm "$dir/last.png"
     # The texts as drawn; their entries' names are no output of the program.
     cut -f1-8 "$dir/texts.txt" > "$dir/texts.drawn" && rm "$dir/texts.txt"
   done

@@ -18,6 +18,7 @@
 
 #include "state/app_state.h"
 #include "app/menu.h"
+#include "bench_canvases.h"
 #include "desktop/sdl_backend.h"
 #include "platform/platform.h"
 #include "scenes/framework/scene_loop.h"
@@ -58,78 +59,45 @@ void Settle(desktop::SdlBackend& b) {
     b.waitUntil(b.nowTicks() + 6);
 }
 
-// One present of a canvas that changed, at the scale given by the argument
-// (the window is sized to it).
-void BM_DesktopPresent(benchmark::State& state) {
-    auto backend = OpenOrSkip(state);
-    if (!backend) return;
-    const int scale = static_cast<int>(state.range(0));
-    SDL_SetWindowSize(backend->window(), kScreenWidth * scale, kScreenHeight * scale);
-    Settle(*backend);
-    std::vector<std::uint8_t> a(kScreenWidth * kScreenHeight), b(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        a[i] = static_cast<std::uint8_t>(i % 16);
-        b[i] = static_cast<std::uint8_t>((i / 7) % 16);
-    }
-    bool flip = false;
-    for (auto _ : state) {
-        backend->present(FrameView{(flip ? a : b).data(), flip ? 63 : 0});
-        flip = !flip;
-    }
-    state.SetLabel(std::string(backend->presenterName()) + ", scale " + std::to_string(scale));
-}
-BENCHMARK(BM_DesktopPresent)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-
-// One present in a window the size of a 1920 x 1080 full screen, the picture
-// fitted (argument 0: 1440 x 1080, drawn sharp) or at whole pixels (argument
-// 1: 2x, 1280 x 960). The argument's second value picks what changed: the
-// whole canvas (0), or one frame of a fast run of scene 2 (1).
-void BM_DesktopPresentFullHd(benchmark::State& state) {
+// One present in a window of the given size, the picture fitted (drawn
+// sharp where the factor is not whole) or at whole pixels, of what `change`
+// says changed (bench_canvases.h). The floor beside it is BM_MemcpyPicture
+// of the same size.
+void DesktopPresent(benchmark::State& state, bench::WindowSize size, view::ScaleMode mode, bench::Change change) {
     std::string error, warning;
     desktop::WindowOptions options;
-    options.scaleMode = state.range(0) == 0 ? view::ScaleMode::Fit : view::ScaleMode::WholePixels;
+    options.scaleMode = mode;
     auto backend = desktop::SdlBackend::open("Lumiroka measurement", error, warning, options);
     if (!backend) {
         state.SkipWithError(error.c_str());
         return;
     }
-    SDL_SetWindowSize(backend->window(), 1920, 1080);
+    SDL_SetWindowSize(backend->window(), size.width_px, size.height_px);
     Settle(*backend);
     int w = 0, h = 0;
     SDL_GetWindowSize(backend->window(), &w, &h);
-    std::vector<std::uint8_t> a(kScreenWidth * kScreenHeight), b(a.size());
-    std::vector<std::uint8_t> rows(kScreenHeight, 1);
-    if (state.range(1) == 0) {
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            a[i] = static_cast<std::uint8_t>(i % 16);
-            b[i] = static_cast<std::uint8_t>((i / 7) % 16);
-        }
-    } else {
-        // Two waves of 24 frames apart in the upper half: what a frame of a
-        // run changes.
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const int ya = 120 + static_cast<int>(80 * std::sin(x / 60.0));
-            const int yb = 120 + static_cast<int>(80 * std::sin(x / 60.0 + 0.26));
-            a[ya * kScreenWidth + x] = 9;
-            b[yb * kScreenWidth + x] = 9;
-        }
-    }
-    backend->present(FrameView{a.data(), 63});
+    const bench::CanvasPair& c = bench::canvasesOf(change);
+    const std::vector<std::uint8_t> rows(kScreenHeight, 1);
+    backend->present(FrameView{c.a.data(), c.background});
     bool flip = false;
     for (auto _ : state) {
-        backend->present(FrameView{(flip ? a : b).data(), 63, rows.data()});
+        backend->present(FrameView{(flip ? c.a : c.b).data(), c.background, rows.data()});
         flip = !flip;
     }
-    state.SetLabel(std::string(backend->presenterName()) + ", " + std::to_string(w) + " x " + std::to_string(h) +
-                   (state.range(0) == 0 ? ", fit" : ", whole pixels") +
-                   (state.range(1) == 0 ? ", whole canvas" : ", a run's frame"));
+    state.SetLabel(std::string(backend->presenterName()) + ", " + std::to_string(w) + " x " + std::to_string(h));
 }
-BENCHMARK(BM_DesktopPresentFullHd)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond);
+
+const bool presentsRegistered = [] {
+    for (const bench::WindowSize& size : bench::kWindowSizes)
+        for (const view::ScaleMode mode : {view::ScaleMode::Fit, view::ScaleMode::WholePixels})
+            for (const bench::Change change : {bench::Change::Pictures, bench::Change::Run, bench::Change::Stripes}) {
+                const std::string name = "BM_DesktopPresent/" + size.name() +
+                                         (mode == view::ScaleMode::Fit ? "/fit/" : "/whole/") + bench::nameOf(change);
+                benchmark::RegisterBenchmark(name.c_str(), DesktopPresent, size, mode, change)
+                    ->Unit(benchmark::kMillisecond);
+            }
+    return true;
+}();
 
 // A fast run: a frame, then delay 0.05 s, 24 times. Reports how far the 24
 // waits are from 24 ticks.

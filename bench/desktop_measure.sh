@@ -2,7 +2,8 @@
 # Measures the desktop figures in a private X server:
 #   bench/desktop_measure.sh [BUILD_DIR]        (default: build)
 # First the backend's own figures (lumiroka_bench; FILTER=REGEX picks them,
-# default all BM_Desktop ones), then the whole programs measured from outside
+# default the BM_Desktop ones, the scaler alone and their floor, a memcpy of
+# the shown picture), then the whole programs measured from outside
 # (lumiroka_program_bench: waiting CPU and wake-ups per thread, first frame,
 # memory, render-tool wall time; PROGRAM_FILTER=REGEX picks them, default all,
 # "none" skips them). LUMIROKA_DESKTOP and LUMIROKA_RENDER may name the
@@ -29,7 +30,7 @@ read -r display <"$fifo"
 
 xticks() { awk '{print $14 + $15}' "/proc/$xvfb/stat"; }
 before=$(xticks)
-DISPLAY=":$display" SDL_AUDIODRIVER=dummy "$bench" --benchmark_filter="${FILTER:-BM_Desktop}" 2>&1 | grep -v '^\*\*\*'
+DISPLAY=":$display" SDL_AUDIODRIVER=dummy "$bench" --benchmark_filter="${FILTER:-BM_Desktop|BM_MemcpyPicture|BM_SharpScale}" 2>&1 | grep -v '^\*\*\*'
 program_bench="$build/lumiroka_program_bench"
 if [ "${PROGRAM_FILTER:-}" != none ] && [ -x "$program_bench" ]; then
   DISPLAY=":$display" "$program_bench" --benchmark_filter="${PROGRAM_FILTER:-.}" 2>&1 | grep -v '^\*\*\*'

@@ -25,6 +25,7 @@ set(LUMIROKA_VIEW_SOURCES
 
 set(LUMIROKA_SCENE_SOURCES
   src/scenes/scene_entry.cpp
+  src/scenes/text_clearance.cpp
   src/scenes/framework/line_diagram.cpp
   src/scenes/framework/scene_loop.cpp
   src/scenes/framework/wave_sine.cpp
@@ -94,8 +95,10 @@ set(LUMIROKA_WEB_SOURCES
   src/web/web_backend.cpp)
 
 set(LUMIROKA_BENCH_SOURCES
+  bench/bench_canvases.cpp
   bench/desktop_backend_bench.cpp
   bench/frame_travelling.cpp
   bench/picture_bench.cpp
   bench/platform_bench.cpp
-  bench/standing_frames.cpp)
+  bench/standing_frames.cpp
+  bench/view_bench.cpp)

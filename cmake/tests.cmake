@@ -36,9 +36,19 @@ add_test(NAME catalogue_template_is_current
 add_test(NAME catalogue_po_files_checked
   COMMAND ${LUMIROKA_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/texts/test_po_catalogue.py ${PO_TOOL})
 # The release check: every entry of every PO file translated, current, drawn
-# by its face and within its room; lists every fault of every file.
+# by its face, within its room and clear of what its screen draws or clears
+# beside it; lists every fault of every file.
 add_test(NAME catalogue_release_check
-  COMMAND ${LUMIROKA_PYTHON} ${PO_TOOL} check ${CATALOGUE_DE} --glyphs ${LUMIROKA_GLYPHS} ${LUMIROKA_PO_FILES})
+  COMMAND ${LUMIROKA_PYTHON} ${PO_TOOL} check ${CATALOGUE_DE} --glyphs ${LUMIROKA_GLYPHS}
+          --overlaps $<TARGET_FILE:lumiroka-overlaps> ${LUMIROKA_PO_FILES})
+# What the screens draw or clear beside each text, measured for the texts of
+# a PO file: the release check's overlap check.
+add_executable(lumiroka-overlaps tools/text_overlaps.cpp)
+target_link_libraries(lumiroka-overlaps PRIVATE lumiroka_scenes)
+# What the overlap check of the release check lists for a PO file.
+add_test(NAME catalogue_release_check_overlaps
+  COMMAND ${LUMIROKA_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/texts/test_release_overlaps.py ${PO_TOOL}
+          ${CATALOGUE_DE} ${LUMIROKA_GLYPHS} $<TARGET_FILE:lumiroka-overlaps> ${CMAKE_CURRENT_SOURCE_DIR}/po/en.po)
 # A new language is one PO file: a copy of the source with one more builds
 # and speaks it.
 add_test(NAME catalogue_new_language_is_one_po_file
@@ -46,7 +56,8 @@ add_test(NAME catalogue_new_language_is_one_po_file
 lumiroka_test_area(scene_tests
   SOURCES tests/scenes/test_framework_diagram.cpp tests/scenes/test_framework_loop.cpp
           tests/scenes/test_mismatch_scene.cpp tests/scenes/test_mismatch_values.cpp tests/scenes/test_standing.cpp
-          tests/scenes/test_standing_pair.cpp tests/scenes/test_travelling.cpp tests/scenes/test_wave_sine.cpp
+          tests/scenes/test_standing_pair.cpp tests/scenes/test_text_clearance.cpp tests/scenes/test_travelling.cpp
+          tests/scenes/test_wave_sine.cpp
   LIBS lumiroka_headless)
 lumiroka_test_area(picture_tests
   SOURCES tests/picture/test_animation.cpp tests/picture/test_png.cpp tests/picture/test_write_reason.cpp
@@ -111,7 +122,10 @@ if(benchmark_FOUND AND X11_FOUND AND X11_XTest_FOUND)
     LUMIROKA_DESKTOP_PATH="$<TARGET_FILE:lumiroka>" LUMIROKA_RENDER_PATH="$<TARGET_FILE:lumiroka-render>")
   target_link_libraries(lumiroka_program_bench PRIVATE X11::X11 X11::Xtst PNG::PNG benchmark::benchmark
     benchmark::benchmark_main)
-  add_dependencies(lumiroka_program_bench lumiroka lumiroka-render)
+  add_executable(lumiroka_floor_window bench/program/floor_window.cpp)
+  target_link_libraries(lumiroka_floor_window PRIVATE SDL2::SDL2)
+  target_compile_definitions(lumiroka_program_bench PRIVATE LUMIROKA_FLOOR_WINDOW_PATH="$<TARGET_FILE:lumiroka_floor_window>")
+  add_dependencies(lumiroka_program_bench lumiroka lumiroka-render lumiroka_floor_window)
 endif()
 
 # --- The rooms hold --------------------------------------------------------------

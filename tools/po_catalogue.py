@@ -15,9 +15,11 @@
       texts filled in (@Screen.Name@), and for German and every other LL a PO
       file keyed by the English text, with LINGUAS, for msgfmt --desktop or
       msgfmt --xml
-  po_catalogue.py check CATALOGUE_DE.INC --glyphs FILE LL.po...
+  po_catalogue.py check CATALOGUE_DE.INC --glyphs FILE [--overlaps TOOL] LL.po...
       the release check: every entry of every PO file translated, current,
-      drawable and within its room; lists every fault, exit 1 if any
+      drawable and within its room, and (with lumiroka-overlaps as TOOL)
+      clear of what its screen draws or clears beside it; lists every fault,
+      exit 1 if any
 
 A PO file that msgfmt --check rejects, or one that breaks a placeholder or
 the '|' marks, fails the step (exit 1), one line per fault: file:line and
@@ -352,9 +354,9 @@ def c_literal(data):
     return '"' + "".join(out) + '"'
 
 
-def table_row(e, text, line=0, state=""):
-    """The C++ entry: the display bytes without the marks, the marks' byte
-    offsets, the PO file's line and whether German stands in."""
+def display_bytes(text):
+    """The bytes the display draws of a text (the special glyphs as their
+    codes), without the marks, and the marks' byte offsets."""
     data, anchors = bytearray(), []
     for ch in text:
         if ch == "|":
@@ -362,6 +364,13 @@ def table_row(e, text, line=0, state=""):
             continue
         index = LOW_GLYPHS.find(ch)
         data.extend(bytes([index]) if index > 0 else ch.encode("utf-8"))
+    return bytes(data), anchors
+
+
+def table_row(e, text, line=0, state=""):
+    """The C++ entry: the display bytes without the marks, the marks' byte
+    offsets, the PO file's line and whether German stands in."""
+    data, anchors = display_bytes(text)
     marks = ", ".join(str(a) for a in anchors + [-1] * (2 - len(anchors)))
     german = "true" if state else "false"
     return f"    {{{c_literal(data)}, {{{marks}}}, {line}, {german}}},  // {e['context']}"
@@ -544,7 +553,28 @@ def write_metadata(entries, catalogue_path, template, outdir, po_paths):
         f.write("\n".join(codes) + "\n")
 
 
-def release_check(entries, catalogue_path, po_paths, glyphs):
+def overlaps(tool, entries, rows):
+    """What lumiroka-overlaps finds for a language's texts: (entry's
+    context, fault) pairs. Entries that show German are left to the tool's
+    German."""
+    texts = bytearray()
+    for e, (text, _, state) in zip(entries, rows):
+        if state or e["face"] == "Free":
+            continue
+        texts += e["context"].encode("ascii") + b"\t"
+        for byte in display_bytes(text)[0]:
+            texts += b"\\x%02x" % byte if byte < 32 or byte == 0x5C else bytes([byte])
+        texts += b"\n"
+    try:
+        run = subprocess.run([tool], input=bytes(texts), capture_output=True, timeout=120)
+    except OSError as e:
+        raise Failure(f"{tool}: cannot be run: {e.strerror}")
+    if run.returncode != 0:
+        raise Failure(f"{tool}: {run.stderr.decode('utf-8', 'replace').strip()}")
+    return [tuple(line.split("\t", 1)) for line in run.stdout.decode("utf-8").splitlines()]
+
+
+def release_check(entries, catalogue_path, po_paths, glyphs, overlap_tool=None):
     """Every fault of every file, one line each, with what to do."""
     faults = []
     for path in po_paths:
@@ -562,19 +592,27 @@ def release_check(entries, catalogue_path, po_paths, glyphs):
                 unit = "characters" if e["face"] == "Cells" else "px"
                 faults.append(f"{path}:{line}: {e['context']} is {over} {unit} wider than its room of "
                               f"{e['room']} {unit}: shorten it")
+        if overlap_tool:
+            at = {e["context"]: line for e, (_, line, _) in zip(entries, rows)}
+            for context, fault in overlaps(overlap_tool, entries, rows):
+                where = f"{path}:{at[context]}" if at.get(context) else path
+                faults.append(f"{where}: {context}: {fault}")
     return faults
 
 
 def main(argv):
     args = argv[1:]
-    glyphs = None
-    if "--glyphs" in args:
-        at = args.index("--glyphs")
-        if at + 1 >= len(args):
-            print(__doc__, file=sys.stderr)
-            return 2
-        glyphs = Glyphs(args[at + 1])
-        del args[at:at + 2]
+    options = {}
+    for option in ("--glyphs", "--overlaps"):
+        if option in args:
+            at = args.index(option)
+            if at + 1 >= len(args):
+                print(__doc__, file=sys.stderr)
+                return 2
+            options[option] = args[at + 1]
+            del args[at:at + 2]
+    glyphs = Glyphs(options["--glyphs"]) if "--glyphs" in options else None
+    overlap_tool = options.get("--overlaps")
     try:
         if len(args) == 3 and args[0] == "pot":
             write_pot(read_catalogue(args[1]), args[2])
@@ -587,7 +625,7 @@ def main(argv):
         elif len(args) >= 4 and args[0] == "metadata":
             write_metadata(read_catalogue(args[1]), args[1], args[2], args[3], args[4:])
         elif len(args) >= 2 and args[0] == "check" and glyphs:
-            faults = release_check(read_catalogue(args[1]), args[1], args[2:], glyphs)
+            faults = release_check(read_catalogue(args[1]), args[1], args[2:], glyphs, overlap_tool)
             for fault in faults:
                 print(fault)
             print(f"{len(faults)} faults in {len(args) - 2} PO files", file=sys.stderr)

@@ -281,7 +281,21 @@ BENCHMARK(BM_ProgramWaiting)
 // --- first frame ------------------------------------------------------------------
 
 // From exec to the moment the X server shows the menu's title row and maker
-// line in the window, seven starts.
+// line in the window, seven starts; each in turn with a start of the floor
+// window (bench/program/floor_window.cpp) of the same size, until the same
+// two rows show its colour. The ratio is of the two medians.
+bool RowIsColour(Display* d, ::Window w, int width, int y, std::uint32_t colour) {
+    XImage* x = XGetImage(d, w, 0, y, width, 1, AllPlanes, ZPixmap);
+    if (!x) return false;
+    bool same = true;
+    for (int cx = 0; cx < width && same; ++cx) {
+        const unsigned long p = XGetPixel(x, cx, 0);
+        same = static_cast<std::uint32_t>(p & 0xFFFFFF) == colour;
+    }
+    XDestroyImage(x);
+    return same;
+}
+
 void BM_ProgramFirstFrame(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
     const std::string menuPng = TempPath("menu.png");
@@ -296,10 +310,11 @@ void BM_ProgramFirstFrame(benchmark::State& state) {
         state.SkipWithError("no menu picture or no display");
         return;
     }
-    std::vector<double> ms;
+    constexpr std::uint32_t kFloorColour = 0x2060A0;
+    std::vector<double> ms, floorMs;
     for (auto _ : state) {
         for (int run = 0; run < 7; ++run) {
-            const auto start = Clock::now();
+            auto start = Clock::now();
             const pid_t pid = StartDesktop("dummy", {});
             const ::Window w = WaitForWindow(x.d, pid, 10s, 200us);
             XWindowAttributes a{};
@@ -312,13 +327,31 @@ void BM_ProgramFirstFrame(benchmark::State& state) {
             }
             if (shown) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             Stop(pid);
+
+            start = Clock::now();
+            char colour[8];
+            std::snprintf(colour, sizeof colour, "%06X", kFloorColour);
+            const pid_t floor = Spawn({LUMIROKA_FLOOR_WINDOW_PATH, std::to_string(640 * scale),
+                                       std::to_string(480 * scale), colour},
+                                      {}, "/dev/null");
+            const ::Window f = WaitForWindow(x.d, floor, 10s, 200us);
+            shown = false;
+            while (f && !shown && Clock::now() - start < 10s) {
+                shown = RowIsColour(x.d, f, 640 * scale, 8 * scale, kFloorColour) &&
+                        RowIsColour(x.d, f, 640 * scale, 470 * scale, kFloorColour);
+                if (!shown) std::this_thread::sleep_for(200us);
+            }
+            if (shown) floorMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            Stop(floor);
         }
     }
-    if (ms.empty()) {
-        state.SkipWithError("the menu never showed");
+    if (ms.empty() || floorMs.empty()) {
+        state.SkipWithError("the menu or the floor window never showed");
         return;
     }
     Report(state, "first_frame_ms", ms);
+    Report(state, "floor_window_ms", floorMs);
+    state.counters["ratio_of_medians"] = SpreadOf(ms).median / SpreadOf(floorMs).median;
 }
 BENCHMARK(BM_ProgramFirstFrame)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -27,7 +27,7 @@ std::string openError() { return std::strerror(errno); }
 // are the functions the writer calls.
 #define LUMIROKA_PNG_FUNCTIONS(X)                                                          \
     X(png_create_write_struct) X(png_create_info_struct) X(png_destroy_write_struct)       \
-    X(png_set_longjmp_fn) X(png_init_io) X(png_set_IHDR) X(png_set_filter)                  \
+    X(png_set_longjmp_fn) X(png_init_io) X(png_set_IHDR) X(png_set_PLTE) X(png_set_filter)   \
     X(png_set_compression_strategy) X(png_set_compression_level)                            \
     X(png_set_compression_window_bits) X(png_set_compression_mem_level) X(png_write_info)  \
     X(png_write_row) X(png_write_end)
@@ -73,22 +73,11 @@ std::jmp_buf& jumpBuffer(png_structp png) {
 [[noreturn]] void quietPngError(png_structp png, png_const_charp) { std::longjmp(jumpBuffer(png), 1); }
 void quietPngWarning(png_structp, png_const_charp) {}
 
-// Each colour of the palette as four bytes: red, green, blue and a spare.
-using Colour4 = std::array<std::uint8_t, 4>;
-
-std::array<Colour4, 16> colourBytes(int background) {
-    std::array<Colour4, 16> out{};
-    const auto palette = paletteFor(background);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = {palette[i].r, palette[i].g, palette[i].b, 0};
-    return out;
-}
-
-// One canvas row in its colours into `out`, which holds a pixel more than
-// the row: every pixel stores four bytes and the next one overwrites the
-// fourth, far fewer instructions than three single bytes.
-void rowToRgb(const std::uint8_t* indices, const std::array<Colour4, 16>& colours, Rgb* out) {
-    auto* bytes = reinterpret_cast<std::uint8_t*>(out);
-    for (int x = 0; x < kScreenWidth; ++x) std::memcpy(bytes + 3 * x, colours[indices[x] & 15].data(), 4);
+// A row of `width` (even) indices as 4-bit palette indices: two pixels a
+// byte, the left one in the high half.
+void packRow(const std::uint8_t* indices, int width, std::uint8_t* out) {
+    for (int x = 0; x < width; x += 2)
+        *out++ = static_cast<std::uint8_t>((indices[x] & 15) << 4 | (indices[x + 1] & 15));
 }
 
 }  // namespace
@@ -118,16 +107,21 @@ std::string writePng(const std::string& path, const FrameView& frame, int scale)
         lib.png_destroy_write_struct(&png, nullptr);
         return "out of memory";
     }
-    const auto colours = colourBytes(frame.background);
-    std::vector<Rgb> colourRow(kScreenWidth + 1);
-    std::vector<Rgb> scaled(scale > 1 ? static_cast<std::size_t>(kScreenWidth) * scale : 0);
+    // The canvas has 16 colours: a 4-bit palette picture holds it exactly,
+    // in a sixth of the bytes of RGB, and packs smaller and faster.
+    const auto palette = paletteFor(frame.background);
+    std::array<png_color, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+    const int width = kScreenWidth * scale;
+    std::vector<std::uint8_t> wide(scale > 1 ? width : 0), row(static_cast<std::size_t>(width) / 2);
     if (setjmp(jumpBuffer(png))) {
         lib.png_destroy_write_struct(&png, &info);
         return errno != 0 ? openError() : "PNG encoder failed";
     }
     lib.png_init_io(png, out);
-    lib.png_set_IHDR(png, info, kScreenWidth * scale, kScreenHeight * scale, 8, PNG_COLOR_TYPE_RGB,
+    lib.png_set_IHDR(png, info, width, kScreenHeight * scale, 4, PNG_COLOR_TYPE_PALETTE,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    lib.png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
     // The program's pictures are long runs of a few colours: without row
     // filters and with zlib's run-length strategy they pack nearly as small
     // as with the defaults, several times faster. A run-length match never
@@ -141,17 +135,15 @@ std::string writePng(const std::string& path, const FrameView& frame, int scale)
     lib.png_set_compression_window_bits(png, 14);
     lib.png_set_compression_mem_level(png, 5);
     lib.png_write_info(png, info);
-    static_assert(sizeof(Rgb) == 3, "rows are written as packed RGB triples");
-    const Rgb* row = scale > 1 ? scaled.data() : colourRow.data();
     for (int y = 0; y < kScreenHeight; ++y) {
         const std::uint8_t* indices = frame.indices + y * kScreenWidth;
         // A row like the one above (most of a picture's empty rows) is
         // already in the buffer.
         if (y == 0 || std::memcmp(indices, indices - kScreenWidth, kScreenWidth) != 0) {
-            rowToRgb(indices, colours, colourRow.data());
-            if (scale > 1) scaleRow(colourRow.data(), kScreenWidth, scale, scaled.data());
+            if (scale > 1) scaleRow(indices, kScreenWidth, scale, wide.data());
+            packRow(scale > 1 ? wide.data() : indices, width, row.data());
         }
-        for (int r = 0; r < scale; ++r) lib.png_write_row(png, reinterpret_cast<png_const_bytep>(row));
+        for (int r = 0; r < scale; ++r) lib.png_write_row(png, row.data());
     }
     lib.png_write_end(png, nullptr);
     lib.png_destroy_write_struct(&png, &info);

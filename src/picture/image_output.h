@@ -1,5 +1,6 @@
-// Writing what the canvas shows: an RGB PNG in the real colours (enlarged by
-// whole pixels when asked), or a binary PGM of the colour indices.
+// Writing what the canvas shows: a PNG in the real colours (4-bit indices
+// into the 16 colours of the palette; enlarged by whole pixels when asked),
+// or a binary PGM of the colour indices.
 #pragma once
 
 #include <string>

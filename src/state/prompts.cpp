@@ -26,10 +26,7 @@ std::string ReadKeyWithBlinkingMark(App& app, int y, int x, int ColourRoles::*ma
     }
 }
 
-void DrawMakerLine(App& app) {
-    // Character 13 of font 31 is the R in a circle.
-    app.platform.drawText(466, 222, app.colours.cText, FontId::F31, 1, Tx(app, TextId::MenuMakerLine));
-}
+void DrawMakerLine(App& app) { DrawTextItems(app, std::span(&kMakerLine, 1)); }
 
 void PlayEndJingle(App& app) {
     for (const int entry : {2, 6, 2, 4}) app.platform.playTone(NoteHz(app, entry), 5);

@@ -5,13 +5,17 @@
 #include <string>
 
 #include "state/app_state.h"
+#include "state/text_items.h"
 
 namespace lumiroka {
 
 // The whole-Hz frequency of note table entry `entry` (halves to even).
 int NoteHz(const App& app, int entry);
 
-// The maker line at the bottom of the menu page and of a finished scene.
+// The maker line at the bottom of the menu page and of a finished scene
+// (character 13 of font 31 is the R in a circle).
+constexpr TextItem kMakerLine{.y = 466, .x = 222, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1,
+                              .id = TextId::MenuMakerLine};
 void DrawMakerLine(App& app);
 // Queues the closing tune and returns at once.
 void PlayEndJingle(App& app);

@@ -50,10 +50,13 @@ inline int AnchorX(const App& app, TextId id, int k, int itemX, int delta, int g
 
 // The x of a name whose German form stands at `germanX`: a translation is
 // centred on the same point.
-inline int CentredX(const App& app, TextId id, FontId font, int spacing, int germanX) {
-    if (app.texts->language == Language::German) return germanX;
+inline int CentredX(const Catalogue& texts, TextId id, FontId font, int spacing, int germanX) {
+    if (texts.language == Language::German) return germanX;
     const int german = textWidth(font, spacing, GermanCatalogue().text(id));
-    return germanX + (german - textWidth(font, spacing, Tx(app, id))) / 2;
+    return germanX + (german - textWidth(font, spacing, texts.text(id))) / 2;
+}
+inline int CentredX(const App& app, TextId id, FontId font, int spacing, int germanX) {
+    return CentredX(*app.texts, id, font, spacing, germanX);
 }
 
 // The x of a text whose German form stands at `germanX` and ends where it

@@ -9,6 +9,9 @@ namespace lumiroka::view {
 
 namespace {
 
+// How far scaleRow may write beyond a row: fillRun's spill, rounded up.
+constexpr int kSpill = 12;
+
 // a * wa + b * (256 - wa), each byte on its own, rounded.
 inline std::uint32_t mix2(std::uint32_t a, std::uint32_t b, std::uint32_t wa) {
     const std::uint32_t wb = 256 - wa;
@@ -80,16 +83,6 @@ void SharpScaler::Axis::build(int canvasSize, int shownSize) {
         pairKind[d] = static_cast<int>(at - pairWeights.begin());
         if (at == pairWeights.end()) pairWeights.push_back(w);
     }
-    pairAt.clear();
-    second.clear();
-    if (std::all_of(count.begin(), count.end(), [](int n) { return n <= 2; })) {
-        const auto whole = static_cast<int>(pairWeights.size());
-        pairWeights.push_back(256);
-        for (int d = 0; d < shownSize; ++d) {
-            pairAt.push_back((count[d] == 2 ? pairKind[d] : whole) * 256);
-            second.push_back(first[d] + count[d] - 1);
-        }
-    }
     shownFirst.assign(canvasSize, shownSize);
     shownLast.assign(canvasSize, -1);
     for (int d = 0; d < shownSize; ++d)
@@ -97,6 +90,32 @@ void SharpScaler::Axis::build(int canvasSize, int shownSize) {
             shownFirst[i] = std::min(shownFirst[i], d);
             shownLast[i] = std::max(shownLast[i], d);
         }
+    plainFirst.clear();
+    plainEnd.clear();
+    seam.clear();
+    seamAt.clear();
+    seamMix.clear();
+    if (shownSize < canvasSize) return;
+    const auto whole = static_cast<int>(pairWeights.size());
+    pairWeights.push_back(256);
+    seam.assign(canvasSize, -1);
+    seamMix.assign(canvasSize, whole * 256);
+    for (int d = 0; d < shownSize; ++d)
+        if (count[d] == 2) {
+            seam[first[d]] = d;
+            seamMix[first[d]] = pairKind[d] * 256;
+        }
+    for (int i = 0; i < canvasSize; ++i) {
+        plainFirst.push_back(i > 0 && seam[i - 1] >= 0 ? seam[i - 1] + 1 : shownFirst[i]);
+        plainEnd.push_back(seam[i] >= 0 ? seam[i] : shownLast[i] + 1);
+        // Without a seam the edge falls after a whole shown pixel, which is
+        // then plain: the run is not empty.
+        seamAt.push_back(seam[i] >= 0 ? seam[i] : plainEnd[i] - 1);
+    }
+}
+
+bool SharpScaler::Axis::seamless() const {
+    return !seam.empty() && std::all_of(seam.begin(), seam.end(), [](int d) { return d < 0; });
 }
 
 void SharpScaler::resize(int width_px, int height_px) {
@@ -107,22 +126,111 @@ void SharpScaler::resize(int width_px, int height_px) {
     height_ = height_px;
     x_.build(kScreenWidth, width_);
     y_.build(kScreenHeight, height_);
-    across_.assign(static_cast<std::size_t>(width_) * kScreenHeight, 0);
+    line_.assign(static_cast<std::size_t>(width_) + kSpill, 0);
+    if (y_.seamless()) {
+        across_.clear();
+        across_.shrink_to_fit();
+        acrossPitch_ = 0;
+    } else {
+        acrossPitch_ = width_ + kSpill;
+        across_.assign(static_cast<std::size_t>(acrossPitch_) * kScreenHeight, 0);
+    }
     valid_ = false;
 }
 
-void SharpScaler::scaleRow(const std::uint8_t* row, std::uint32_t* out, int d0, int d1) const {
-    // At 1x and above: one look-up a shown pixel, without a branch.
-    if (!x_.pairAt.empty()) {
-        const int* at = x_.pairAt.data();
-        const int* first = x_.first.data();
-        const int* second = x_.second.data();
+namespace {
+
+SharpScaler::Run runOf(const std::vector<int>& plainFirst, const std::vector<int>& plainEnd, int i) {
+    if (plainFirst.empty() || i < 0 || i >= static_cast<int>(plainFirst.size())) return {};
+    return {plainFirst[i], plainEnd[i] - plainFirst[i]};
+}
+
+std::uint64_t eightAt(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The place of the first nonzero byte of `v` in memory (x86 and wasm are
+// little-endian: the lowest byte comes first).
+int firstByteSet(std::uint64_t v) { return __builtin_ctzll(v) >> 3; }
+
+// The last column of the run of equal indices that starts at `i`, going no
+// further than `last`; eight columns at a time.
+int runEnd(const std::uint8_t* row, int i, int last) {
+    const std::uint64_t same = row[i] * 0x0101010101010101ull;
+    int x = i + 1;
+    for (; x + 8 <= last + 1; x += 8)
+        if (const std::uint64_t d = eightAt(row + x) ^ same) return x + firstByteSet(d) - 1;
+    while (x <= last && row[x] == row[i]) ++x;
+    return x - 1;
+}
+
+// The first column from `from` on (up to `to`, inclusive) where rows a and b
+// differ, or to + 1; eight columns at a time.
+int firstDifference(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
+    int x = from;
+    for (; x + 8 <= to + 1; x += 8)
+        if (const std::uint64_t d = eightAt(a + x) ^ eightAt(b + x)) return x + firstByteSet(d);
+    while (x <= to && a[x] == b[x]) ++x;
+    return x;
+}
+
+// The last column of the stretch of differing columns that starts at
+// `from` (up to `to`): it ends before eight equal columns in a row, so a few
+// equal ones between differing ones belong to it.
+int differenceEnd(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
+    int x = from + 1;
+    while (x + 8 <= to + 1 && eightAt(a + x) != eightAt(b + x)) x += 8;
+    int end = x + 8 <= to + 1 ? x - 1 : to;
+    while (end > from && a[end] == b[end]) --end;
+    return end;
+}
+
+using Four = std::uint32_t __attribute__((vector_size(16)));
+
+// out[0 .. n - 1] = c, four pixels at a store; writes eight at least (out
+// has room for them, and what lies beyond the run is written again after):
+// most runs of a busy picture are short, and need no branch then.
+inline void fillRun(std::uint32_t* out, std::ptrdiff_t n, std::uint32_t c) {
+    const Four four = {c, c, c, c};
+    std::memcpy(out, &four, sizeof four);
+    std::memcpy(out + 4, &four, sizeof four);
+    for (std::ptrdiff_t k = 8; k < n; k += 4) std::memcpy(out + k, &four, sizeof four);
+}
+
+}  // namespace
+
+SharpScaler::Run SharpScaler::plainColumns(int x) const { return runOf(x_.plainFirst, x_.plainEnd, x); }
+SharpScaler::Run SharpScaler::plainRows(int y) const { return runOf(y_.plainFirst, y_.plainEnd, y); }
+
+void SharpScaler::scaleRow(const std::uint8_t* row, std::uint32_t* out, int x0, int x1, bool padded) {
+    if (!x_.seamAt.empty()) {
+        // A run of equal canvas pixels is one fill, the seams inside it
+        // included (a colour mixed with itself is that colour); only the
+        // seam where the colour changes is looked up in the table of mixes.
+        // Without room beyond the row the fill goes to line_ first.
+        std::uint32_t* to = padded ? out : line_.data();
+        const int* seamAt = x_.seamAt.data();
+        const int* seamMix = x_.seamMix.data();
         const std::uint32_t* mixes = pairColours_.data();
-        for (int d = d0; d <= d1; ++d)
-            out[d] = mixes[at[d] + (row[first[d]] & 15) * 16 + (row[second[d]] & 15)];
+        if (x0 > 0 && x_.seam[x0 - 1] >= 0)
+            to[x_.seam[x0 - 1]] = mixes[seamMix[x0 - 1] + (row[x0 - 1] & 15) * 16 + (row[x0] & 15)];
+        for (int i = x0; i <= x1;) {
+            const std::uint8_t v = row[i];
+            const int j = runEnd(row, i, x1);
+            fillRun(to + x_.plainFirst[i], x_.plainEnd[j] - x_.plainFirst[i], colours_[v & 15]);
+            const int next = j + (j < kScreenWidth - 1);
+            to[seamAt[j]] = mixes[seamMix[j] + (v & 15) * 16 + (row[next] & 15)];
+            i = j + 1;
+        }
+        if (!padded) {
+            const int d0 = x_.shownFirst[x0], d1 = x_.shownLast[x1];
+            std::memcpy(out + d0, to + d0, static_cast<std::size_t>(d1 - d0 + 1) * sizeof(std::uint32_t));
+        }
         return;
     }
-    for (int d = d0; d <= d1; ++d) {
+    for (int d = x_.shownFirst[x0]; d <= x_.shownLast[x1]; ++d) {
         const int i = x_.first[d];
         const std::uint16_t* w = &x_.weights[x_.weightAt[d]];
         switch (x_.count[d]) {
@@ -136,6 +244,42 @@ void SharpScaler::scaleRow(const std::uint8_t* row, std::uint32_t* out, int d0, 
             default: out[d] = mixN(x_.count[d], w, [&](int k) { return colours_[row[i + k] & 15]; });
         }
     }
+}
+
+void SharpScaler::mixDown(const std::uint8_t* indices, int d, int dx0, int dx1, std::uint32_t* out) const {
+    const int i = y_.first[d];
+    const std::ptrdiff_t pitch = acrossPitch_;
+    const std::uint32_t* r0 = across_.data() + i * pitch;
+    auto copy = [&](int from, int to) {
+        if (from <= to) std::memcpy(out + from, r0 + from, static_cast<std::size_t>(to - from + 1) * sizeof(std::uint32_t));
+    };
+    if (y_.count[d] == 1) return copy(dx0, dx1);
+    const std::uint16_t* w = &y_.weights[y_.weightAt[d]];
+    if (y_.seam.empty() || y_.count[d] > 2) {
+        if (y_.count[d] == 2) return mixRows(r0 + dx0, r0 + pitch + dx0, out + dx0, dx1 - dx0 + 1, w[0]);
+        for (int k = dx0; k <= dx1; ++k)
+            out[k] = mixN(y_.count[d], w, [&](int j) { return r0[k + j * pitch]; });
+        return;
+    }
+    // A seam row between canvas rows i and i + 1 is their mix only where the
+    // two differ; elsewhere it is row i as it is.
+    const std::uint8_t* a = indices + static_cast<std::ptrdiff_t>(i) * kScreenWidth;
+    const std::uint8_t* b = a + kScreenWidth;
+    const int cx0 = x_.first[dx0], cx1 = x_.first[dx1] + x_.count[dx1] - 1;
+    int next = dx0;  // the first shown column not yet written
+    for (int c = cx0; c <= cx1;) {
+        const int from = firstDifference(a, b, c, cx1);
+        if (from > cx1) break;
+        // Equal columns between differing ones mixed along with them give
+        // the same colours, at fewer calls.
+        const int to = differenceEnd(a, b, from, cx1);
+        const int m0 = std::max(dx0, x_.shownFirst[from]), m1 = std::min(dx1, x_.shownLast[to]);
+        copy(next, m0 - 1);
+        mixRows(r0 + m0, r0 + pitch + m0, out + m0, m1 - m0 + 1, w[0]);
+        next = m1 + 1;
+        c = to + 1;
+    }
+    copy(next, dx1);
 }
 
 ViewRect SharpScaler::draw(const std::uint8_t* indices, const std::array<std::uint32_t, 16>& colours,
@@ -160,23 +304,42 @@ ViewRect SharpScaler::draw(const std::uint8_t* indices, const std::array<std::ui
 
     const int dx0 = x_.shownFirst[b.x0], dx1 = x_.shownLast[b.x1];
     const int dy0 = y_.shownFirst[b.y0], dy1 = y_.shownLast[b.y1];
-    for (int y = b.y0; y <= b.y1; ++y)
-        scaleRow(indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth,
-                 across_.data() + static_cast<std::ptrdiff_t>(y) * width_, dx0, dx1);
-
-    const std::size_t n = static_cast<std::size_t>(dx1 - dx0 + 1);
-    for (int d = dy0; d <= dy1; ++d) {
-        std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(d) * pitch_px + dx0;
-        const int i = y_.first[d];
-        const std::uint16_t* w = &y_.weights[y_.weightAt[d]];
-        const std::uint32_t* r0 = across_.data() + static_cast<std::ptrdiff_t>(i) * width_ + dx0;
-        switch (y_.count[d]) {
-            case 1: std::memcpy(dst, r0, n * sizeof(std::uint32_t)); break;
-            case 2: mixRows(r0, r0 + width_, dst, n, w[0]); break;
-            default:
-                for (std::size_t k = 0; k < n; ++k)
-                    dst[k] = mixN(y_.count[d], w, [&](int j) { return r0[k + static_cast<std::size_t>(j) * width_]; });
+    const std::size_t rowBytes = static_cast<std::size_t>(dx1 - dx0 + 1) * sizeof(std::uint32_t);
+    auto shownRow = [&](int d) { return out + static_cast<std::ptrdiff_t>(d) * pitch_px; };
+    // A canvas row like the one above it is shown like it.
+    const int cx0 = x_.first[dx0], cx1 = x_.first[dx1] + x_.count[dx1] - 1;
+    auto sameAsAbove = [&](int y) {
+        const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+        return y > 0 && std::memcmp(row + cx0, row - kScreenWidth + cx0, static_cast<std::size_t>(cx1 - cx0 + 1)) == 0;
+    };
+    if (across_.empty()) {
+        // No seam rows (a whole factor down the picture): each canvas row is
+        // scaled once into its first shown row and copied into the others.
+        for (int y = b.y0; y <= b.y1; ++y) {
+            const int d0 = y_.plainFirst[y], d1 = y_.plainEnd[y];
+            if (sameAsAbove(y))
+                std::memcpy(shownRow(d0) + dx0, shownRow(d0 - 1) + dx0, rowBytes);
+            else
+                scaleRow(indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth, shownRow(d0), b.x0, b.x1, false);
+            for (int d = d0 + 1; d < d1; ++d) std::memcpy(shownRow(d) + dx0, shownRow(d0) + dx0, rowBytes);
         }
+        return ViewRect{dx0, dy0, dx1 - dx0 + 1, dy1 - dy0 + 1};
+    }
+    // Row by row down the picture, each canvas row scaled across just before
+    // the first shown row that needs it, while it is still in the cache.
+    // Across a whole row the scaler may spill into the row's spare room.
+    const bool padded = b.x0 == 0 && b.x1 == kScreenWidth - 1;
+    int across = b.y0;
+    for (int d = dy0; d <= dy1; ++d) {
+        const int lastNeeded = std::min(b.y1, y_.first[d] + y_.count[d] - 1);
+        for (; across <= lastNeeded; ++across) {
+            std::uint32_t* to = across_.data() + across * acrossPitch_;
+            if (sameAsAbove(across))
+                std::memcpy(to + dx0, to - acrossPitch_ + dx0, rowBytes);
+            else
+                scaleRow(indices + static_cast<std::ptrdiff_t>(across) * kScreenWidth, to, b.x0, b.x1, padded);
+        }
+        mixDown(indices, d, dx0, dx1, shownRow(d));
     }
     return ViewRect{dx0, dy0, dx1 - dx0 + 1, dy1 - dy0 + 1};
 }

@@ -27,6 +27,15 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
+    // The shown columns (rows) in canvas column x's (row y's) own colour,
+    // never mixed: the first of them and how many. Below 1x none.
+    struct Run {
+        int first_px = 0;
+        int length_px = 0;
+    };
+    Run plainColumns(int x) const;
+    Run plainRows(int y) const;
+
     // Draws what canvas box `box` of the 640 x 480 `indices` changes in the
     // shown picture: shown pixel (x, y) goes to out[y * pitch_px + x], index
     // i has colour colours[i & 15]. A first call, a new size or new colours
@@ -49,21 +58,36 @@ private:
         // distinct first weights `pairWeights` it takes; -1 for the others.
         std::vector<int> pairKind;
         std::vector<std::uint16_t> pairWeights;
-        // At 1x and above every shown pixel is a pair, a plain one being the
-        // pair of its canvas pixel with itself at weight 256: `pairAt` is
-        // its pair's first entry in the table of mixes (kind * 256), `second`
-        // its second canvas pixel. Empty below 1x.
-        std::vector<int> pairAt, second;
+        // At 1x and above canvas pixel i is shown as a plain run, shown
+        // pixels plainFirst[i] .. plainEnd[i] - 1 in its own colour (none
+        // where it is narrower than two pixels' worth of edges), and the
+        // edge after it by shown pixel seam[i] (-1 where the edge falls
+        // between two shown pixels). Shown pixel seamAt[i] takes the mix at
+        // seamMix[i] in the table of mixes (its pair kind * 256): the seam,
+        // or where there is none the run's last pixel, as the pair of canvas
+        // pixel i with itself at weight 256. Empty below 1x.
+        std::vector<int> plainFirst, plainEnd, seam, seamAt, seamMix;
+        bool seamless() const;
         void build(int canvasSize, int shownSize);
     };
 
-    void scaleRow(const std::uint8_t* row, std::uint32_t* out, int d0, int d1) const;
+    // Canvas row `row`, columns x0 .. x1, scaled across into `out`: the
+    // shown pixels x_.shownFirst[x0] .. x_.shownLast[x1].
+    // `padded`: out may be written up to 8 pixels beyond the row's end (the
+    // pixels there are written again after).
+    void scaleRow(const std::uint8_t* row, std::uint32_t* out, int x0, int x1, bool padded);
+    // Shown row d (columns dx0 .. dx1) from the rows scaled across.
+    void mixDown(const std::uint8_t* indices, int d, int dx0, int dx1, std::uint32_t* out) const;
 
     int width_ = 0, height_ = 0;
     Axis x_, y_;
     // Every canvas row scaled across (width_ values each): the rows that
-    // shown rows mix from, kept up to date box by box.
+    // shown rows mix from, kept up to date box by box. Not needed (empty)
+    // where no shown row is a seam: each row goes straight to the picture.
     std::vector<std::uint32_t> across_;
+    std::ptrdiff_t acrossPitch_ = 0;  // width_ and room for scaleRow's spill
+    // One row scaled across, with room for the spill.
+    std::vector<std::uint32_t> line_;
     std::array<std::uint32_t, 16> colours_{};
     // Every mix of two colours at each of x_'s pair weights: 256 entries
     // (first index * 16 + second) a weight.

@@ -38,8 +38,11 @@ set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
 foreach(target lumiroka-web lumiroka_platform lumiroka_texts lumiroka_state lumiroka_scenes lumiroka_app lumiroka_script)
   target_compile_options(${target} PRIVATE -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto)
 endforeach()
-# The scaler's loops run over every changed device pixel: for speed, not size.
-target_compile_options(lumiroka_view PRIVATE -fexceptions -O2 -flto)
+# The scaler's loops run over every changed device pixel: for speed, not size,
+# with wasm's vector instructions (its mixes, four pixels a store) and its
+# block copy for memcpy (a byte loop without it: most of a frame's time at a
+# 4K canvas). Every engine the page is made for has both.
+target_compile_options(lumiroka_view PRIVATE -fexceptions -O2 -flto -msimd128 -mbulk-memory)
 # The memory grows for the scaled picture of a large screen (a 4K full screen
 # takes 25 MB), beyond what a phone or laptop needs from the start.
 target_link_options(lumiroka-web PRIVATE

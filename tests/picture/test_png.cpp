@@ -73,8 +73,8 @@ TEST(Png, EveryCanvasPixelBecomesAScaleByScaleBlockOfItsColour) {
         const RgbImage image = ReadRgbPng(path);
         ASSERT_EQ(image.width, kScreenWidth * scale);
         ASSERT_EQ(image.height, kScreenHeight * scale);
-        // 8-bit RGB, as callers read it: no palette, no alpha, no 16 bits.
-        EXPECT_EQ(DepthAndColourType(path), std::pair(8, PNG_COLOR_TYPE_RGB));
+        // The 16 colours as a 4-bit palette, at every scale.
+        EXPECT_EQ(DepthAndColourType(path), std::pair(4, PNG_COLOR_TYPE_PALETTE));
         long wrong = 0;
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)

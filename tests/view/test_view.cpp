@@ -153,6 +153,41 @@ TEST(SharpScaler, AtHalfSizeEachShownPixelAveragesFourCanvasPixels) {
     for (std::uint32_t p : out) ASSERT_EQ(p, 0xFF808080u);
 }
 
+// A canvas pixel is shown as the shown pixels wholly inside it: at 1.6x
+// five canvas pixels take 8 shown pixels, 4 plain and 4 seams; at 2.25x four
+// take 9, 6 plain and 3 seams (the fourth edge falls between two shown
+// pixels); at 4.5x two take 9, 8 plain and 1 seam. The same down the rows.
+TEST(SharpScaler, EachCanvasPixelHasItsPlainRunOfShownPixels) {
+    struct Case {
+        int w, h;
+        std::vector<int> lengths;  // repeating from canvas pixel 0
+    };
+    const Case cases[] = {
+        {1024, 768, {1, 1, 0, 1, 1}},
+        {1440, 1080, {2, 1, 1, 2}},
+        {2880, 2160, {4, 4}},
+        {1280, 960, {2}},
+    };
+    for (const Case& c : cases) {
+        SharpScaler s;
+        s.resize(c.w, c.h);
+        const int n = static_cast<int>(c.lengths.size());
+        // The shown pixels wholly inside canvas pixel i: from ceil(i * f) to
+        // floor((i + 1) * f), f = shown / canvas.
+        auto expectRun = [&](SharpScaler::Run got, int i, int shown, int canvas) {
+            const int first = (i * shown + canvas - 1) / canvas, end = (i + 1) * shown / canvas;
+            EXPECT_EQ(got.length_px, c.lengths[i % n]) << c.w << " x " << c.h << ", pixel " << i;
+            EXPECT_EQ(got.first_px, first) << c.w << " x " << c.h << ", pixel " << i;
+            EXPECT_EQ(got.length_px, end - first) << c.w << " x " << c.h << ", pixel " << i;
+        };
+        for (int x = 0; x < kScreenWidth; ++x) expectRun(s.plainColumns(x), x, c.w, kScreenWidth);
+        for (int y = 0; y < kScreenHeight; ++y) expectRun(s.plainRows(y), y, c.h, kScreenHeight);
+    }
+    SharpScaler half;
+    half.resize(320, 240);
+    EXPECT_EQ(half.plainColumns(0).length_px, 0);  // below 1x every shown pixel is a mix
+}
+
 TEST(SharpScaler, ABoxUpdateGivesThePictureOfAWholeDrawAndSaysWhereItWrote) {
     auto canvas = testCanvas();
     const auto colours = testColours();
@@ -172,6 +207,31 @@ TEST(SharpScaler, ABoxUpdateGivesThePictureOfAWholeDrawAndSaysWhereItWrote) {
     auto other = colours;
     other[12] = 0xFF123456u;
     EXPECT_EQ(partial.draw(canvas.data(), other, CanvasBox{}, shown.data(), 1024), (ViewRect{0, 0, 1024, 768}));
+}
+
+// Box by box at every kind of factor (whole, with seams, below 1x, only one
+// axis whole), with boxes across the whole width and within it, and rows
+// changed to copies of the row above (which the scaler takes from there).
+TEST(SharpScaler, BoxUpdatesAtAnyFactorGiveThePictureOfAWholeDraw) {
+    const auto colours = testColours();
+    const CanvasBox boxes[] = {{0, 100, kScreenWidth - 1, 140}, {5, 0, 63, 9}, {600, 470, 639, 479}, {0, 0, 0, 479}};
+    for (auto [w, h] : {std::pair{1280, 960}, std::pair{1440, 1080}, std::pair{2880, 2160}, std::pair{700, 480},
+                        std::pair{1280, 700}, std::pair{320, 240}}) {
+        auto canvas = testCanvas();
+        SharpScaler partial;
+        partial.resize(w, h);
+        auto shown = drawWhole(partial, canvas, colours);
+        for (const CanvasBox& box : boxes) {
+            for (int y = box.y0; y <= box.y1; ++y)
+                for (int x = box.x0; x <= box.x1; ++x)
+                    canvas[y * kScreenWidth + x] =
+                        y % 3 == 0 && y > 0 ? canvas[(y - 1) * kScreenWidth + x] : static_cast<std::uint8_t>((x * y) % 13);
+            partial.draw(canvas.data(), colours, box, shown.data(), w);
+            SharpScaler whole;
+            whole.resize(w, h);
+            EXPECT_EQ(shown, drawWhole(whole, canvas, colours)) << w << " x " << h << ", box at " << box.x0 << ", " << box.y0;
+        }
+    }
 }
 
 }  // namespace

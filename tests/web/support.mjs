@@ -198,11 +198,12 @@ export function renderTones(script, tailTicks = 0) {
   });
 }
 
-// An 8-bit RGB or RGBA, non-interlaced PNG (what lumiroka-render and a
-// canvas write) as {width, height, rgb}.
+// A non-interlaced PNG as lumiroka-render (4-bit palette) and a canvas
+// (8-bit RGBA) write it, or 8-bit RGB, as {width, height, rgb}.
 export function decodePng(file) {
   let pos = 8;
-  let width = 0, height = 0, channels = 3;
+  let width = 0, height = 0, channels = 3, depth = 8, indexed = false;
+  let palette = null;
   const idat = [];
   while (pos < file.length) {
     const length = file.readUInt32BE(pos);
@@ -211,23 +212,33 @@ export function decodePng(file) {
     if (type === 'IHDR') {
       width = data.readUInt32BE(0);
       height = data.readUInt32BE(4);
-      if (data[8] !== 8 || (data[9] !== 2 && data[9] !== 6) || data[12] !== 0) throw new Error('not an 8-bit RGB PNG');
-      channels = data[9] === 6 ? 4 : 3;
+      depth = data[8];
+      indexed = data[9] === 3;
+      const rgb = depth === 8 && (data[9] === 2 || data[9] === 6);
+      if ((!rgb && !(indexed && [1, 2, 4, 8].includes(depth))) || data[12] !== 0) {
+        throw new Error('not an 8-bit RGB or a palette PNG');
+      }
+      channels = indexed ? 1 : data[9] === 6 ? 4 : 3;
+    } else if (type === 'PLTE') {
+      palette = data;
     } else if (type === 'IDAT') {
       idat.push(data);
     }
     pos += 12 + length;
   }
+  if (indexed && !palette) throw new Error('a palette PNG without its palette');
   const raw = inflateSync(Buffer.concat(idat));
-  const stride = width * channels;
+  // Filters work on whole bytes, a byte to the left at most.
+  const stride = Math.ceil((width * channels * depth) / 8);
+  const step = Math.max(1, (channels * depth) >> 3);
   const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const left = x >= step ? pixels[y * stride + x - step] : 0;
       const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
-      const upLeft = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      const upLeft = x >= step && y > 0 ? pixels[(y - 1) * stride + x - step] : 0;
       let predicted = 0;
       if (filter === 1) predicted = left;
       else if (filter === 2) predicted = up;
@@ -241,7 +252,17 @@ export function decodePng(file) {
     }
   }
   let rgb = pixels;
-  if (channels === 4) {
+  if (indexed) {
+    rgb = Buffer.alloc(width * height * 3);
+    const perByte = 8 / depth, mask = (1 << depth) - 1;
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const byte = pixels[y * stride + Math.floor(x / perByte)];
+        const index = (byte >> (8 - depth * (1 + (x % perByte)))) & mask;
+        palette.copy(rgb, 3 * (y * width + x), 3 * index, 3 * index + 3);
+      }
+    }
+  } else if (channels === 4) {
     rgb = Buffer.alloc(width * height * 3);
     for (let i = 0; i < width * height; ++i) pixels.copy(rgb, 3 * i, 4 * i, 4 * i + 3);
   }

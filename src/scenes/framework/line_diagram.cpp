@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 
-#include "state/text_items.h"
 
 namespace lumiroka {
 
@@ -122,6 +121,13 @@ void DrawLineDiagram(App& app, char sceneKey) {
 }
 
 void DrawControlPrompt(App& app) { DrawTextItems(app, kControlPrompt); }
+
+std::span<const TextItem> ControlPromptItems() { return kControlPrompt; }
+
+void DrawPointedLabel(App& app, const PointedLabel& label, int colour) {
+    app.platform.drawText(label.y, label.x, colour, label.font, label.spacing, Tx(app, label.text));
+    for (const auto& l : label.lines) app.platform.drawLine(l.x1, l.y1, l.x2, l.y2, app.colours.cText);
+}
 
 void DrawGeneratorSymbol(App& app) { RunSymbol(app, kGeneratorCommands); }
 void DrawResistorSymbol(App& app) { RunSymbol(app, kResistorCommands); }

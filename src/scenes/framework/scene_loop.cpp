@@ -1,7 +1,6 @@
 #include "scenes/framework/scene_loop.h"
 
 #include "state/prompts.h"
-#include "state/text_items.h"
 
 namespace lumiroka {
 
@@ -33,8 +32,9 @@ void RunFrames(App& app, double pauseSeconds) {
 
 // The prompt bar once the animation is over.
 void CommonClose(App& app) {
-    app.platform.fillBox(1, 464, 550, 478, app.colours.cBg);
-    app.platform.drawText(466, 5, app.colours.cPrompt, FontId::F31, 1, Tx(app, TextId::ControlToMenu));
+    const ClearedStrip& strip = kCloseStrip;
+    app.platform.fillBox(strip.x1, strip.y1, strip.x2, strip.y2, app.colours.cBg);
+    DrawTextItems(app, std::span(&kToMenuText, 1));
     EndOfSceneSequence(app);
 }
 
@@ -97,8 +97,9 @@ std::string RepeatPrompt(App& app) {
     // Only the lower-case letters start a run.
     if (key == "s") RunFast(app);
     else if (key == "l") RunSlow(app);
-    app.platform.fillBox(1, 464, 145, 478, app.colours.cBg);
-    app.platform.drawText(466, 5, app.colours.cPrompt, FontId::F31, 1, Tx(app, TextId::ControlRepeat));
+    const ClearedStrip& strip = kRepeatStrip;
+    app.platform.fillBox(strip.x1, strip.y1, strip.x2, strip.y2, app.colours.cBg);
+    DrawTextItems(app, std::span(&kRepeatText, 1));
     app.anim.controlKey = key;
     return key;
 }

@@ -13,8 +13,23 @@
 #include <string>
 
 #include "state/app_state.h"
+#include "state/text_items.h"
 
 namespace lumiroka {
+
+// The prompt bar's strips that are cleared before a text goes over them:
+// the repeat prompt's over the start of the run prompt (the keys' part of it
+// stays), and the close's over the whole prompt before "to the menu" and the
+// maker line.
+struct ClearedStrip {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+constexpr ClearedStrip kRepeatStrip{.x1 = 1, .y1 = 464, .x2 = 145, .y2 = 478};
+constexpr ClearedStrip kCloseStrip{.x1 = 1, .y1 = 464, .x2 = 550, .y2 = 478};
+constexpr TextItem kRepeatText{.y = 466, .x = 5, .role = &ColourRoles::cPrompt, .font = FontId::F31, .spacing = 1,
+                               .id = TextId::ControlRepeat};
+constexpr TextItem kToMenuText{.y = 466, .x = 5, .role = &ColourRoles::cPrompt, .font = FontId::F31, .spacing = 1,
+                               .id = TextId::ControlToMenu};
 
 // Arms / disarms the stop key (cursor down): pressed while armed, it throws
 // StopRequested at the first service point after the platform has gathered

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "state/app_state.h"
+#include "scenes/framework/line_diagram.h"
 
 namespace lumiroka {
 
@@ -52,5 +54,8 @@ void MismatchFinish(App& app);
 enum class ReflectionSign { Negative, Positive };
 // The travelling and the standing share of the wave with their brackets.
 void DrawComponentLabels(App& app, ReflectionSign sign);
+// The names of the maxima and minima with their pointers, placed for the
+// language of `texts`, as r places them furthest and nearest.
+std::vector<SceneLabels> MismatchExtremeLabels(const Catalogue& texts);
 
 }  // namespace lumiroka

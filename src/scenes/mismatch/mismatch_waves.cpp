@@ -135,19 +135,31 @@ struct ShareBracket {
 constexpr ShareBracket kNegativeShare{.bracketEnd = 110, .bracketX = 80, .pointerX = 250};
 constexpr ShareBracket kPositiveShare{.bracketEnd = 190, .bracketX = 110, .pointerX = 180};
 
-void DrawExtremeLabels(App& app) {
-    const float r = app.mismatch.reflR;
+SceneLabels PlaceExtremeLabels(const Catalogue& texts, float r) {
     const float labelShift = r >= 0 ? 0 : kNegativeLabelShift;
     // The magnitude comes from r itself, as the pointers are placed on the
     // envelope the waves drew.
     const float reach = kAmplitude * std::fabs(r);
-    for (const ExtremeLabel& label : kExtremeLabels) {
-        const float x = CentredX(app, label.text, FontId::F35, kSpacing, label.x) - labelShift;
-        app.platform.drawText(162, x, app.colours.cUsum, FontId::F35, kSpacing, Tx(app, label.text));
+    SceneLabels placed;
+    placed.sceneKey = '8';
+    for (int k = 0; k < 2; ++k) {
+        const ExtremeLabel& label = kExtremeLabels[k];
+        PointedLabel& p = placed.labels[k];
+        p.text = label.text;
+        p.spacing = kSpacing;
+        p.x = CentredX(texts, label.text, FontId::F35, kSpacing, label.x) - labelShift;
         const float pointerY = 213 + static_cast<float>(label.side) * reach;
-        for (const auto& p : label.pointers)
-            app.platform.drawLine(p.x1 - labelShift, p.y1, p.x2 - labelShift, pointerY, app.colours.cText);
+        for (int i = 0; i < 2; ++i) {
+            const auto& line = label.pointers[i];
+            p.lines[i] = {.x1 = line.x1 - labelShift, .y1 = double(line.y1), .x2 = line.x2 - labelShift, .y2 = pointerY};
+        }
     }
+    return placed;
+}
+
+void DrawExtremeLabels(App& app) {
+    const SceneLabels placed = PlaceExtremeLabels(*app.texts, app.mismatch.reflR);
+    for (const PointedLabel& label : placed.labels) DrawPointedLabel(app, label, app.colours.cUsum);
 }
 
 // Below the axis at the minima x 530 and 350, with the distances between
@@ -180,6 +192,16 @@ void MismatchFinish(App& app) {
     // The outermost columns' erasing may have cut the terminals.
     app.platform.drawCircle(20, 90, 2, app.colours.cAxis);
     app.platform.drawCircle(620, 90, 2, app.colours.cAxis);
+}
+
+std::vector<SceneLabels> MismatchExtremeLabels(const Catalogue& texts) {
+    // The pointers end on the envelope: furthest from the names for |r| = 1,
+    // nearest for r = 0; r < 0 moves names and pointers alike.
+    SceneLabels matched = PlaceExtremeLabels(texts, 0);
+    matched.when = "with r = 0";
+    SceneLabels reflecting = PlaceExtremeLabels(texts, 1);
+    reflecting.when = "with r = 1";
+    return {matched, reflecting};
 }
 
 void DrawComponentLabels(App& app, ReflectionSign sign) {

@@ -9,9 +9,11 @@
 
 #include <cmath>
 #include <span>
+#include <vector>
 
 #include "state/app_state.h"
 #include "texts/catalogue.h"
+#include "scenes/framework/line_diagram.h"
 #include "scenes/framework/wave_sine.h"
 
 namespace lumiroka {
@@ -70,6 +72,14 @@ void DrawLambdaDistances(App& app);
 void DrawDottedMarks(App& app, std::span<const DottedMark> marks);
 // The label in `colour`, then its pointer lines in cText.
 void DrawFinishLabel(App& app, const FinishLabel& label, int colour);
+// Where the label and its lines stand in the language of `texts`.
+PointedLabel PlaceFinishLabel(const Catalogue& texts, const FinishLabel& label);
+SceneLabels PlaceSceneLabels(const Catalogue& texts, char sceneKey, const FinishLabel& a, const FinishLabel& b);
+
+// Scenes 2 to 5.
+std::vector<SceneLabels> StandingFinishLabels(const Catalogue& texts);
+// Scenes 6 and 7.
+std::vector<SceneLabels> PairFinishLabels(const Catalogue& texts);
 
 // --- scenes 2 to 5 ---------------------------------------------------------
 

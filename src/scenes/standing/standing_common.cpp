@@ -29,10 +29,27 @@ void DrawDottedMarks(App& app, std::span<const DottedMark> marks) {
     for (const DottedMark& m : marks) app.platform.drawLine(m.x, m.top, m.x, 335, app.colours.cText, kDotted);
 }
 
+PointedLabel PlaceFinishLabel(const Catalogue& texts, const FinishLabel& label) {
+    PointedLabel placed;
+    placed.text = label.text;
+    placed.x = CentredX(texts, label.text, placed.font, placed.spacing, label.x);
+    for (int k = 0; k < 2; ++k) {
+        const PointerLine& p = label.pointers[k];
+        placed.lines[k] = {.x1 = double(p.x1), .y1 = double(p.y1), .x2 = double(p.x2), .y2 = double(p.y2)};
+    }
+    return placed;
+}
+
+SceneLabels PlaceSceneLabels(const Catalogue& texts, char sceneKey, const FinishLabel& a, const FinishLabel& b) {
+    SceneLabels placed;
+    placed.sceneKey = sceneKey;
+    placed.labels[0] = PlaceFinishLabel(texts, a);
+    placed.labels[1] = PlaceFinishLabel(texts, b);
+    return placed;
+}
+
 void DrawFinishLabel(App& app, const FinishLabel& label, int colour) {
-    const int x = CentredX(app, label.text, FontId::F35, 1, label.x);
-    app.platform.drawText(162, x, colour, FontId::F35, 1, Tx(app, label.text));
-    for (const PointerLine& p : label.pointers) app.platform.drawLine(p.x1, p.y1, p.x2, p.y2, app.colours.cText);
+    DrawPointedLabel(app, PlaceFinishLabel(*app.texts, label), colour);
 }
 
 void SetStandingStart(App& app, const StandingStart& start) {

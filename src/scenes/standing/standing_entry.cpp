@@ -210,6 +210,12 @@ void DrawStandingFinish(App& app, SceneId scene) {
     app.platform.drawCircle(620, 90, 2, app.colours.cAxis);
 }
 
+std::vector<SceneLabels> StandingFinishLabels(const Catalogue& texts) {
+    std::vector<SceneLabels> scenes;
+    for (const StandingScene& s : kStandingScenes) scenes.push_back(PlaceSceneLabels(texts, s.sceneKey, s.labelA, s.labelB));
+    return scenes;
+}
+
 void EnterStandingScene(App& app) {
     DrawLineDiagram(app, StandingSceneOf(app.scene).sceneKey);
     DrawControlPrompt(app);

@@ -242,6 +242,13 @@ void StandingPairFinish(App& app, SceneId scene) {
     app.platform.drawCircle(620, 90, 2, app.colours.cAxis);
 }
 
+std::vector<SceneLabels> PairFinishLabels(const Catalogue& texts) {
+    std::vector<SceneLabels> scenes;
+    for (const StandingPairScene& s : kPairScenes)
+        scenes.push_back(PlaceSceneLabels(texts, s.sceneKey, s.voltageLabel, s.currentLabel));
+    return scenes;
+}
+
 void EnterStandingPairScene(App& app) {
     DrawLineDiagram(app, PairSceneOf(app.scene).sceneKey);
     DrawControlPrompt(app);

@@ -164,7 +164,7 @@ TEST_F(FitE2E, TheStatusShowsInTheMarginOrOverThePictureAndNeverInTheSavedPictur
 // the program draws within the window's pixels and goes on. Without a
 // window manager, full screen is only asked for (the window keeps whatever
 // size it is given, and the status may go over the picture); with one, the
-// window fills screens of those sizes.
+// window fills screens of those sizes, and a window is resized to them.
 TEST_F(FitE2E, EveryStatusStaysInsideWindowsAndScreensOfEverySizeInBothWaysOfScaling) {
     const std::pair<int, int> sizes[] = {{320, 200},  {500, 350},  {600, 400},   {639, 479},
                                          {1024, 768}, {1366, 768}, {1920, 1080}, {3840, 2160}};
@@ -227,6 +227,20 @@ TEST_F(FitE2E, EveryStatusStaysInsideWindowsAndScreensOfEverySizeInBothWaysOfSca
                 ASSERT_FALSE(Shot().rgb.empty());
             }
             ASSERT_TRUE(StillRunning(pid_)) << Stderr();
+            if (w == 3840) {
+                // In a window again, resized to every size; the window
+                // manager keeps it at least 640 x 480.
+                Type({"F11"});
+                for (const auto& [ww, wh] : sizes) {
+                    SCOPED_TRACE(testing::Message() << "window of " << ww << " x " << wh);
+                    ASSERT_EQ(X({FindProgram("xdotool"), "windowsize", std::to_string(window_), std::to_string(ww),
+                                 std::to_string(wh)}),
+                              0);
+                    x_->WaitForSize(window_, std::max(ww, 640), std::max(wh, 480), 2s);
+                    Type({"shift+F11", "shift+F11"});
+                    ASSERT_TRUE(StillRunning(pid_)) << Stderr();
+                }
+            }
             closeAndCheck();
             windowManager_ = (WaitExit(windowManager_, 0ms), -1);
             x_.reset();
