@@ -20,23 +20,13 @@ using namespace lumiroka;
 
 constexpr char32_t kLastCodePoint = 0xFFFF;
 
-// The code of the display that `cp` is drawn with, or -1.
-int displayCode(char32_t cp) { return cp < 32 ? static_cast<int>(cp) : unicodeToCp437(cp); }
-
-bool cellDraws(std::uint8_t code) {
-    if (code == ' ') return true;
-    for (std::uint8_t row : cellGlyph(code))
-        if (row) return true;
-    return false;
-}
-
-std::string faceLine(const char* name, int (*advance)(std::uint8_t)) {
+std::string faceLine(const char* name, int (*advance)(DisplayCode)) {
     std::string line = name;
     line += '\t';
     for (char32_t cp = 1; cp <= kLastCodePoint; ++cp) {
-        const int code = displayCode(cp);
+        const int code = displayCodeOf(cp);
         if (code <= 0) continue;
-        const int width = advance(static_cast<std::uint8_t>(code));
+        const int width = advance(static_cast<DisplayCode>(code));
         if (width > 0) line += std::to_string(cp) + " " + std::to_string(width) + " ";
     }
     line.back() = '\n';
@@ -44,11 +34,11 @@ std::string faceLine(const char* name, int (*advance)(std::uint8_t)) {
 }
 
 template <FontId font>
-int fontAdvance(std::uint8_t code) {
+int fontAdvance(DisplayCode code) {
     return fontGlyph(font, code).width;
 }
 
-int cellAdvance(std::uint8_t code) { return cellDraws(code) ? 1 : 0; }
+int cellAdvance(DisplayCode code) { return code >= 32 && cellsDraw(unicodeOf(code)) ? 1 : 0; }
 
 }  // namespace
 

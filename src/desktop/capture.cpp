@@ -146,7 +146,9 @@ CaptureOutcome Capture::toggleRecording(const FrameView& frame, double tick) {
     path_ = newPicturePath(folder, std::time(nullptr), ".gif");
     std::string err;
     auto gif = GifWriter::create(path_, 1, err);
-    if (!gif) return {Kind::RecordingNotStarted, CaptureOutcome::Reason::WriteError, err};
+    // The file's head goes out at once: a full disk says so now.
+    if (gif) err = gif->begin(frame.background);
+    if (!gif || !err.empty()) return {Kind::RecordingNotStarted, CaptureOutcome::Reason::WriteError, err};
     gif_ = std::make_unique<BackgroundSink>(std::move(gif));
     recorder_ = std::make_unique<AnimationRecorder>(*gif_, tick);
     recorder_->frame(frame, tick);

@@ -102,8 +102,8 @@ std::optional<KeyEvent> nextTextKey(std::string_view utf8, std::size_t& pos) {
     while (pos < utf8.size()) {
         const auto cp = nextCodePoint(utf8, pos);
         if (!cp || *cp < 32 || *cp == 127) continue;
-        const int code = unicodeToCp437(*cp);
-        if (code >= 0) return KeyEvent{static_cast<std::uint8_t>(code), 0};
+        const int code = displayCodeOf(*cp);
+        if (code >= 0) return KeyEvent{static_cast<DisplayCode>(code), 0};
     }
     return std::nullopt;
 }

@@ -1,5 +1,5 @@
 // How the keys of a desktop keyboard become the program's keys: characters
-// from text input (any layout, mapped to code page 437), the control keys and
+// from text input (any layout, mapped to the display's codes), the control keys and
 // the keys without a character from key-down events.
 #pragma once
 
@@ -36,8 +36,8 @@ struct KeyDownAction {
 KeyDownAction mapKeyDown(SDL_Keycode sym, std::uint16_t mod);
 
 // The next key of a text-input event (UTF-8) from `pos` on, advancing `pos`
-// past it: one key per character, its code page 437 code. Characters the
-// code page lacks, control characters and malformed bytes give no key, so
+// past it: one key per character, its display code. Characters the
+// display lacks, control characters and malformed bytes give no key, so
 // the event's keys go straight into the backend's queue as they are read;
 // nothing when no key is left.
 std::optional<KeyEvent> nextTextKey(std::string_view utf8, std::size_t& pos);

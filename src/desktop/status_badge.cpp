@@ -1,6 +1,7 @@
 #include "desktop/status_badge.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/fonts.h"
@@ -9,25 +10,21 @@ namespace lumiroka::desktop {
 
 namespace {
 
-// One UTF-8 text in code page 437; what it cannot show becomes '?'.
-std::string toCp437(const std::string& utf8) {
+// One UTF-8 text as the cells show it: what they cannot draw becomes '?'.
+std::string shownInCells(const std::string& utf8) {
     std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-        char32_t cp = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
-        ++i;
-        for (int k = 0; k < extra; ++k, ++i) {
-            if (i >= utf8.size() || (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
-                extra = -1;
-                break;
-            }
-            cp = cp << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-        }
-        const int code = extra < 0 ? -1 : unicodeToCp437(cp);
-        out += code > 0 ? static_cast<char>(code) : '?';
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto cp = nextCodePoint(utf8, pos);
+        out += cp && cellsDraw(*cp) ? displayCodeToUtf8(static_cast<DisplayCode>(displayCodeOf(*cp))) : "?";
     }
     return out;
+}
+
+// The first `n` characters of `text` (UTF-8) and the rest.
+std::pair<std::string, std::string> splitAt(const std::string& text, std::size_t n) {
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < n && pos < text.size(); ++i) nextCodePoint(text, pos);
+    return {text.substr(0, pos), text.substr(pos)};
 }
 
 }  // namespace
@@ -37,22 +34,23 @@ std::vector<std::string> wrapStatus(const std::vector<std::string>& lines, int w
     if (width <= 0) return out;
     const auto w = static_cast<std::size_t>(width);
     for (const std::string& utf8 : lines) {
-        const std::string text = toCp437(utf8);
+        const std::string text = shownInCells(utf8);
         std::string line;
         std::size_t at = 0;
         while (at < text.size()) {
             const std::size_t end = std::min(text.find(' ', at), text.size());
             std::string word = text.substr(at, end - at);
             at = end + 1;
-            if (!line.empty() && line.size() + 1 + word.size() <= w) {
+            if (!line.empty() && displayLength(line) + 1 + displayLength(word) <= w) {
                 line += ' ' + word;
                 continue;
             }
             if (!line.empty()) out.push_back(line);
             // A word longer than a line goes on over as many lines as it needs.
-            while (word.size() > w) {
-                out.push_back(word.substr(0, w));
-                word.erase(0, w);
+            while (displayLength(word) > w) {
+                auto [head, rest] = splitAt(word, w);
+                out.push_back(head);
+                word = rest;
             }
             line = word;
         }
@@ -78,7 +76,7 @@ StatusPlacement placeStatus(int width, int height, const view::ViewRect& shown,
         StatusPlacement p;
         p.lines = wrapStatus(lines, columns);
         std::size_t longest = 0;
-        for (const std::string& l : p.lines) longest = std::max(longest, l.size());
+        for (const std::string& l : p.lines) longest = std::max(longest, displayLength(l));
         const int boxHeight = static_cast<int>(p.lines.size()) * kStatusCellHeight + 2 * kStatusPadding;
         if (p.lines.empty() || boxHeight > room.height_px) return {};
         const int boxWidth = static_cast<int>(longest) * kStatusCellWidth + 2 * kStatusPadding;
@@ -112,9 +110,10 @@ void drawStatus(const StatusPlacement& p, std::uint32_t* pixels, int width_px, i
         if (y < kStatusPadding || line >= static_cast<int>(p.lines.size())) continue;
         const int cellRow = (y - kStatusPadding) % kStatusCellHeight;
         const std::string& text = p.lines[static_cast<std::size_t>(line)];
-        for (std::size_t c = 0; c < text.size(); ++c) {
-            const std::uint8_t bits = cellGlyph(static_cast<std::uint8_t>(text[c]))[cellRow];
-            const int cellX = r.left_px + kStatusPadding + static_cast<int>(c) * kStatusCellWidth;
+        int c = 0;
+        for (std::size_t pos = 0; pos < text.size(); ++c) {
+            const std::uint8_t bits = cellGlyph(nextDisplayCode(text, pos))[cellRow];
+            const int cellX = r.left_px + kStatusPadding + c * kStatusCellWidth;
             for (int b = 0; b < kStatusCellWidth; ++b)
                 if ((bits & (0x80 >> b)) && cellX + b >= x0 && cellX + b < x1) row[cellX + b] = ink;
         }

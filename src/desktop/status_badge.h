@@ -15,8 +15,8 @@
 
 namespace lumiroka::desktop {
 
-// Where the status stands and its lines, in code page 437, as wide as they
-// may be there. Empty `rect` (and no lines): nowhere.
+// Where the status stands and its lines (UTF-8, of characters the text cells
+// draw), as wide as they may be there. Empty `rect` (and no lines): nowhere.
 struct StatusPlacement {
     view::ViewRect rect;  // the box, padding included; its pixels are all written
     std::vector<std::string> lines;
@@ -29,8 +29,8 @@ constexpr int kStatusCellHeight = 16;
 constexpr int kStatusPadding = 4;
 
 // `lines` (UTF-8) broken at blanks into lines of at most `width` characters
-// (a word longer than that is cut), in code page 437; characters the code
-// page lacks become '?'.
+// (a word longer than that is cut); characters the text cells lack become
+// '?'.
 std::vector<std::string> wrapStatus(const std::vector<std::string>& lines, int width);
 
 // Where status `lines` go in a window of `width` x `height` pixels showing

@@ -194,10 +194,23 @@ std::string GifWriter::add(const Picture& picture, int startCs, int endCs) {
     errno = 0;
     if (globalBackground_ < 0)
         if (std::string err = putHeader(picture.background); !err.empty()) return err;
+    anyPicture_ = true;
     int delay = endCs - startCs;
     if (std::string err = putFrame(picture, std::min(delay, kMaxDelayCs)); !err.empty()) return err;
     for (delay -= kMaxDelayCs; delay > 0; delay -= kMaxDelayCs)
         if (std::string err = putDelayOnly(std::min(delay, kMaxDelayCs)); !err.empty()) return err;
+    return {};
+}
+
+std::string GifWriter::begin(int background) {
+    if (!gif_) return "GIF already finished";
+    if (globalBackground_ < 0)
+        if (std::string err = putHeader(background); !err.empty()) return err;
+    errno = 0;
+    if (std::fflush(stream_) != 0) {
+        writeError_ = errno != 0 ? errno : EIO;
+        return failure();
+    }
     return {};
 }
 
@@ -207,7 +220,7 @@ std::string GifWriter::finish() {
     int code = 0;
     GifFileType* gif = file(gif_);
     gif_ = nullptr;
-    if (globalBackground_ < 0) {
+    if (!anyPicture_) {
         EGifCloseFile(gif, nullptr);
         out_->discard();
         return "nothing was shown";

@@ -23,6 +23,11 @@ public:
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
+    // Writes the file's head for a first picture on `background` and sends
+    // it to the file at once: a recording that cannot be written (a full
+    // disk) is known before its first picture is. Optional; add() writes
+    // the head otherwise. Returns the error, or an empty text.
+    std::string begin(int background);
     std::string add(const Picture& picture, int startCs, int endCs) override;
     std::string finish() override;
 
@@ -43,6 +48,7 @@ private:
     std::unique_ptr<AtomicFile> out_;
     std::FILE* stream_ = nullptr;
     int writeError_ = 0;  // errno of the first write that failed
+    bool anyPicture_ = false;
     int scale_ = 1;
     int globalBackground_ = -1;  // the background value of the global colour map
     Picture previous_;           // what the file shows after its last frame

@@ -12,10 +12,11 @@ namespace lumiroka {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
-// A key as the program sees it: a code page 437 character code, or code 0 and
-// the PC scan code for keys without a character (F1 59, cursor down 80, ...).
+// A key as the program sees it: the display code of its character
+// (platform/cp437.h), or code 0 and the PC scan code for keys without a
+// character (F1 59, cursor down 80, ...).
 struct KeyEvent {
-    std::uint8_t code = 0;
+    std::uint16_t code = 0;
     std::uint8_t scan = 0;
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };

@@ -140,7 +140,7 @@ std::string Platform::inputLine(std::string_view prompt) {
             }
             line.clear();
         } else if (key.code >= 32 && stored < kMaxStored) {
-            const std::string ch = cp437ToUtf8(key.code);
+            const std::string ch = displayCodeToUtf8(key.code);
             logText(true, 16 * (console_.row() - 1), 8 * (console_.column() - 1), canvas_.foreground(), 0, 0, ch);
             console_.putCode(key.code);
             line += ch;
@@ -253,7 +253,7 @@ std::string Platform::pollKey() {
     const KeyEvent key = keys_.front();
     keys_.pop_front();
     if (key.code == 0) return std::string{'\0', static_cast<char>(key.scan)};
-    return cp437ToUtf8(key.code);
+    return displayCodeToUtf8(key.code);
 }
 
 bool Platform::keyWaiting() {

@@ -107,8 +107,8 @@ public:
     // --- sound, keys, time --------------------------------------------
     void playTone(int hz, double ticks);
     void beep();
-    // The next key: empty when none waits, one character (UTF-8 of its code
-    // page 437 code), or character 0 followed by the scan code.
+    // The next key: empty when none waits, one character (UTF-8 of its
+    // display code), or character 0 followed by the scan code.
     std::string pollKey();
     bool keyWaiting();
     void trapOn(int key);

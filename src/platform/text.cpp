@@ -16,7 +16,7 @@ int drawText(Canvas& canvas, int y, int x, int colour, FontId font, int spacing,
     std::size_t pos = 0;
     bool drew = false;
     while (pos < text.size()) {
-        const Glyph& g = fontGlyph(font, nextCp437(text, pos));
+        const Glyph& g = fontGlyph(font, nextDisplayCode(text, pos));
         if (x < kScreenWidth && x + g.width > 0 && y < kScreenHeight && y + g.height > 0) {
             for (int r = 0; r < g.height; ++r) {
                 const int py = y + r;
@@ -43,7 +43,7 @@ int drawText(Canvas& canvas, int y, int x, int colour, FontId font, int spacing,
 int textWidth(FontId font, int spacing, std::string_view text) {
     int w = 0;
     std::size_t pos = 0;
-    while (pos < text.size()) w += fontGlyph(font, nextCp437(text, pos)).width + spacing;
+    while (pos < text.size()) w += fontGlyph(font, nextDisplayCode(text, pos)).width + spacing;
     return w;
 }
 
@@ -52,7 +52,7 @@ void TextConsole::locate(int row, int column) {
     column_ = std::clamp(column, 1, kTextColumns);
 }
 
-void TextConsole::drawCell(int row, int column, std::uint8_t code) {
+void TextConsole::drawCell(int row, int column, DisplayCode code) {
     const auto& shape = cellGlyph(code);
     const auto fg = static_cast<std::uint8_t>(canvas_.foreground() & 15);
     const int x0 = 8 * (column - 1), y0 = 16 * (row - 1);
@@ -78,14 +78,14 @@ void TextConsole::advance() {
         ++column_;
 }
 
-void TextConsole::putCode(std::uint8_t code) {
+void TextConsole::putCode(DisplayCode code) {
     drawCell(row_, column_, code);
     advance();
 }
 
 void TextConsole::print(std::string_view text, bool withNewline) {
     std::size_t pos = 0;
-    while (pos < text.size()) putCode(nextCp437(text, pos));
+    while (pos < text.size()) putCode(nextDisplayCode(text, pos));
     if (withNewline) newline();
 }
 

@@ -39,7 +39,7 @@ public:
     // row. Going below row 30 scrolls the screen up by one text row.
     void print(std::string_view text, bool newline);
     // One character code at the cursor, advancing as print does.
-    void putCode(std::uint8_t code);
+    void putCode(DisplayCode code);
     void newline();
     // Moves the cursor one cell back (to column 80 of the row above from
     // column 1) and blanks that cell.
@@ -48,7 +48,7 @@ public:
     void invertCursorCell();
 
 private:
-    void drawCell(int row, int column, std::uint8_t code);
+    void drawCell(int row, int column, DisplayCode code);
     void advance();
 
     Canvas& canvas_;

@@ -110,9 +110,9 @@ std::optional<KeyEvent> keyOfToken(std::string_view token) {
     std::size_t pos = 0;
     const auto cp = nextCodePoint(token, pos);
     if (!cp || pos != token.size()) return std::nullopt;
-    const int code = unicodeToCp437(*cp);
+    const int code = displayCodeOf(*cp);
     if (code < 32) return std::nullopt;
-    return KeyEvent{static_cast<std::uint8_t>(code), 0};
+    return KeyEvent{static_cast<DisplayCode>(code), 0};
 }
 
 ScriptReader::Token ScriptReader::nextToken() {

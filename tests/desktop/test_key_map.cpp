@@ -97,10 +97,10 @@ TEST(KeyMap, EveryKeyWithATrapReachesItsTrapNumber) {
 
 struct TextCase {
     const char* text;
-    std::vector<std::uint8_t> codes;
+    std::vector<DisplayCode> codes;
 };
 
-TEST(KeyMap, TextInputBecomesCodePage437) {
+TEST(KeyMap, TextInputBecomesDisplayCodes) {
     const TextCase cases[] = {
         {"a", {97}},
         {"Z", {90}},
@@ -114,8 +114,11 @@ TEST(KeyMap, TextInputBecomesCodePage437) {
         {"ß", {0xE1}},
         {"µ", {0xE6}},
         {"°", {0xF8}},
+        {"é", {0x82}},
+        {"ő", {static_cast<DisplayCode>(displayCodeOf(U'ő'))}},  // past code page 437
+        {"Łœ", {static_cast<DisplayCode>(displayCodeOf(U'Ł')), static_cast<DisplayCode>(displayCodeOf(U'œ'))}},
         {"1,5e3", {'1', ',', '5', 'e', '3'}},  // a composed text gives one key per character
-        {"€", {}},                             // not in the code page
+        {"€", {}},                             // not on the display
         {"x€y", {'x', 'y'}},
         {"\x01", {}},                          // control characters never come as text
         {"\x7F", {}},
@@ -125,7 +128,7 @@ TEST(KeyMap, TextInputBecomesCodePage437) {
         {"\xED\xA0\x80", {}},                  // a surrogate
     };
     for (const auto& c : cases) {
-        std::vector<std::uint8_t> got;
+        std::vector<DisplayCode> got;
         for (std::size_t pos = 0; const auto k = nextTextKey(c.text, pos);) {
             EXPECT_EQ(k->scan, 0) << c.text;
             got.push_back(k->code);

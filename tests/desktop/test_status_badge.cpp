@@ -16,13 +16,16 @@ namespace {
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
-TEST(StatusBadge, TextBreaksAtBlanksLongWordsAreCutAndUmlautsAreCodePage437) {
+TEST(StatusBadge, TextBreaksAtBlanksLongWordsAreCutAndWhatTheCellsLackIsAQuestionMark) {
     const struct {
         Lines in;
         int width;
         Lines out;
     } cases[] = {
-        {{"Aufnahme läuft 0:05"}, 40, {"Aufnahme l\x84uft 0:05"}},
+        {{"Aufnahme läuft 0:05"}, 40, {"Aufnahme läuft 0:05"}},
+        {{"l’enregistrement œuvre"}, 16, {"l’enregistrement", "œuvre"}},  // counted in characters
+        {{"ĄĘŁŃÓŚŹŻ"}, 3, {"ĄĘŁ", "ŃÓŚ", "ŹŻ"}},
+        {{"a\xC3z"}, 5, {"a?z"}},
         {{"weiter: Pause oder Strg+P"}, 12, {"weiter:", "Pause oder", "Strg+P"}},
         {{"gespeichert: ~/Bilder/lumiroka-20261225-101500.png"}, 20,
          {"gespeichert:", "~/Bilder/lumiroka-20", "261225-101500.png"}},

@@ -306,5 +306,32 @@ TEST(AnimationFiles, AreCreatedWithTheUsualModeAndSayWhyAPathCannotBeWritten) {
     EXPECT_EQ(err, std::strerror(ENOTDIR));
 }
 
+// A GIF's head can go out before its first picture: a file that cannot be
+// written says so at once, and one that can is the same file as without.
+TEST(AnimationFiles, AGifsHeadGoesOutAtOnceAndChangesNothingInTheFile) {
+    TempDir dir;
+    std::string err;
+    auto full = GifWriter::create("/dev/full", 1, err);
+    ASSERT_TRUE(full) << err;
+    EXPECT_EQ(full->begin(0), std::strerror(ENOSPC));
+    Picture picture;
+    picture.assign(PictureNo(1));
+    for (const bool early : {false, true}) {
+        auto gif = GifWriter::create(dir.file(early ? "early.gif" : "plain.gif"), 1, err);
+        ASSERT_TRUE(gif) << err;
+        if (early) {
+            EXPECT_EQ(gif->begin(picture.background), "");
+        }
+        EXPECT_EQ(gif->add(picture, 0, 10), "");
+        EXPECT_EQ(gif->finish(), "");
+    }
+    const auto read = [&](const char* name) {
+        std::ifstream in(dir.path / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read("early.gif"), read("plain.gif"));
+    EXPECT_GT(read("plain.gif").size(), 100u);
+}
+
 }  // namespace
 }  // namespace lumiroka

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -18,19 +20,19 @@ namespace {
 
 constexpr std::array<FontId, 3> kFonts = {FontId::F31, FontId::F32, FontId::F35};
 
-std::vector<std::uint8_t> codesOf(std::string_view text) {
-    std::vector<std::uint8_t> codes;
-    for (std::size_t pos = 0; pos < text.size();) codes.push_back(nextCp437(text, pos));
+std::vector<DisplayCode> codesOf(std::string_view text) {
+    std::vector<DisplayCode> codes;
+    for (std::size_t pos = 0; pos < text.size();) codes.push_back(nextDisplayCode(text, pos));
     return codes;
 }
 
 bool pixel(const Glyph& g, int x, int y) { return (g.rows[y] >> x & 1) != 0; }
 
-bool cellPixel(std::uint8_t code, int x, int y) { return (cellGlyph(code)[y] >> (7 - x) & 1) != 0; }
+bool cellPixel(DisplayCode code, int x, int y) { return (cellGlyph(code)[y] >> (7 - x) & 1) != 0; }
 
 // Pen position after drawing `text` from x with the given spacing.
 int penAfter(FontId font, int spacing, int x, std::string_view text) {
-    for (std::uint8_t code : codesOf(text)) x += fontGlyph(font, code).width + spacing;
+    for (DisplayCode code : codesOf(text)) x += fontGlyph(font, code).width + spacing;
     return x;
 }
 
@@ -71,7 +73,7 @@ TEST(FontMetrics, GlyphWidthsAreThoseOfTheWidthLists) {
         {FontId::F35, 12, "W"},
     };
     for (const WidthCase& c : cases) {
-        for (std::uint8_t code : codesOf(c.characters)) {
+        for (DisplayCode code : codesOf(c.characters)) {
             EXPECT_EQ(fontGlyph(c.font, code).width, c.width)
                 << "font " << static_cast<int>(c.font) << " code " << int{code};
         }
@@ -113,8 +115,8 @@ TEST(FontMetrics, ProgramTextsEndWhereTheScreensExpect) {
 
 TEST(FontMetrics, GlyphsStayInsideTheirBox) {
     for (FontId font : kFonts) {
-        for (int code = 0; code < 256; ++code) {
-            const Glyph& g = fontGlyph(font, static_cast<std::uint8_t>(code));
+        for (int code = 0; code < kDisplayCodeCount; ++code) {
+            const Glyph& g = fontGlyph(font, static_cast<DisplayCode>(code));
             ASSERT_LE(g.width, kMaxGlyphWidth);
             ASSERT_LE(g.height, kMaxGlyphHeight);
             for (int y = 0; y < kMaxGlyphHeight; ++y) {
@@ -129,8 +131,8 @@ TEST(FontMetrics, GlyphsStayInsideTheirBox) {
 
 TEST(FontMetrics, GlyphHeights) {
     const std::set<int> shortSymbols = {7, 22, 23, 24};
-    for (int code = 0; code < 256; ++code) {
-        const auto c = static_cast<std::uint8_t>(code);
+    for (int code = 0; code < kDisplayCodeCount; ++code) {
+        const auto c = static_cast<DisplayCode>(code);
         if (fontGlyph(FontId::F31, c).width != 0) {
             EXPECT_EQ(fontGlyph(FontId::F31, c).height, shortSymbols.count(code) ? 7 : 12) << code;
         }
@@ -183,9 +185,9 @@ TEST(FontMetrics, NeighbouringLettersDoNotTouchAtSpacingZero) {
         if (std::isalnum(c)) alnum += static_cast<char>(c);
     }
     alnum += "äöüÄÖÜß";
-    const std::vector<std::uint8_t> codes = codesOf(alnum);
+    const std::vector<DisplayCode> codes = codesOf(alnum);
     for (FontId font : kFonts) {
-        for (std::uint8_t code : codes) {
+        for (DisplayCode code : codes) {
             const Glyph& g = fontGlyph(font, code);
             for (int y = 0; y < g.height; ++y) {
                 EXPECT_FALSE(pixel(g, g.width - 1, y))
@@ -199,25 +201,26 @@ TEST(FontMetrics, NeighbouringLettersDoNotTouchAtSpacingZero) {
 // Coverage
 
 TEST(FontCoverage, EveryFontHasAsciiAndTheGermanLetters) {
-    const std::vector<std::uint8_t> german = codesOf("äöüÄÖÜß");
+    const std::vector<DisplayCode> german = codesOf("äöüÄÖÜß");
     for (FontId font : kFonts) {
         for (int code = 32; code <= 126; ++code) {
             EXPECT_GT(fontGlyph(font, static_cast<std::uint8_t>(code)).width, 0)
                 << "font " << static_cast<int>(font) << " code " << code;
         }
-        for (std::uint8_t code : german) {
+        for (DisplayCode code : german) {
             EXPECT_GT(fontGlyph(font, code).width, 0) << "font " << static_cast<int>(font) << " " << int{code};
         }
     }
 }
 
 TEST(FontCoverage, Font32HasEveryCharacterThatCanBeTyped) {
-    for (int code = 128; code <= 255; ++code) {
-        const Glyph& g = fontGlyph(FontId::F32, static_cast<std::uint8_t>(code));
+    for (int code = 128; code < kDisplayCodeCount; ++code) {
+        const Glyph& g = fontGlyph(FontId::F32, static_cast<DisplayCode>(code));
         EXPECT_GT(g.width, 0) << code;
         bool inked = false;
         for (std::uint16_t row : g.rows) inked = inked || row != 0;
-        EXPECT_EQ(inked, code != 255) << code;  // 255 is the no-break space
+        const char32_t c = unicodeOf(static_cast<DisplayCode>(code));
+        EXPECT_EQ(inked, c != U'\u00A0' && c != U'\u202F') << code;  // the no-break spaces are blank
     }
 }
 
@@ -256,16 +259,270 @@ TEST(FontCoverage, ProgramTextsHaveAllTheirGlyphs) {
     };
     for (const auto& [font, lines] : texts) {
         for (const std::string& line : lines) {
-            const std::vector<std::uint8_t> codes = codesOf(line);
+            const std::vector<DisplayCode> codes = codesOf(line);
             EXPECT_EQ(std::count(codes.begin(), codes.end(), '?'),
                       std::count(line.begin(), line.end(), '?'))
                 << "character outside the code page in: " << line;
-            for (std::uint8_t code : codes) {
+            for (DisplayCode code : codes) {
                 EXPECT_GT(fontGlyph(font, code).width, 0)
                     << "font " << static_cast<int>(font) << " code " << int{code} << " in: " << line;
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// The letters of Western and Central European languages: each one its base
+// letter with a mark, in every font and in the text cells.
+
+// A glyph of a font or a cell as rows of pixels, bit x = column x.
+struct Shape {
+    int width = 0, height = 0;
+    std::array<std::uint16_t, 16> rows{};
+    bool operator==(const Shape&) const = default;
+};
+
+Shape shapeOf(FontId font, DisplayCode code) {
+    const Glyph& g = fontGlyph(font, code);
+    Shape s{g.width, g.height, {}};
+    for (int y = 0; y < g.height; ++y) s.rows[y] = g.rows[y];
+    return s;
+}
+
+Shape cellShapeOf(DisplayCode code) {
+    Shape s{8, 16, {}};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (cellPixel(code, x, y)) s.rows[y] = static_cast<std::uint16_t>(s.rows[y] | 1u << x);
+    return s;
+}
+
+struct Ink {
+    int top = -1, bottom = -1, left = 16, right = -1;
+};
+
+Ink inkOf(const Shape& s, int fromRow = 0, int toRow = 15) {
+    Ink ink;
+    for (int y = std::max(fromRow, 0); y <= toRow && y < s.height; ++y) {
+        if (s.rows[y] == 0) continue;
+        if (ink.top < 0) ink.top = y;
+        ink.bottom = y;
+        for (int x = 0; x < 16; ++x)
+            if (s.rows[y] >> x & 1) ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+    }
+    return ink;
+}
+
+enum class Where { Above, Below, Beside };
+
+// Letters that share a mark, with their bases; a mark over capitals (and the
+// ascender of l) is a group of its own.
+struct MarkGroup {
+    const char* mark;
+    Where where;
+    const char* letters;
+    const char* bases;
+};
+
+constexpr MarkGroup kMarkGroups[] = {
+    {"acute", Where::Above, "áéíóúýćńśźŕ", "aeıouycnszr"},
+    {"acute over capitals", Where::Above, "ÁÉÍÓÚÝĆŃŚŹŔĹĺ", "AEIOUYCNSZRLl"},
+    {"grave", Where::Above, "àèìòù", "aeıou"},
+    {"grave over capitals", Where::Above, "ÀÈÌÒÙ", "AEIOU"},
+    {"circumflex", Where::Above, "âêîôû", "aeıou"},
+    {"circumflex over capitals", Where::Above, "ÂÊÎÔÛ", "AEIOU"},
+    {"diaeresis", Where::Above, "äëïöüÿ", "aeıouy"},
+    {"diaeresis over capitals", Where::Above, "ÄËÏÖÜŸ", "AEIOUY"},
+    {"tilde", Where::Above, "ãñõ", "ano"},
+    {"tilde over capitals", Where::Above, "ÃÑÕ", "ANO"},
+    {"ring", Where::Above, "åů", "au"},
+    {"ring over capitals", Where::Above, "ÅŮ", "AU"},
+    {"caron", Where::Above, "čěňřšž", "cenrsz"},
+    {"caron over capitals", Where::Above, "ČĎĚŇŘŠŤŽ", "CDENRSTZ"},
+    {"breve", Where::Above, "ă", "a"},
+    {"breve over capitals", Where::Above, "Ă", "A"},
+    {"double acute", Where::Above, "őű", "ou"},
+    {"double acute over capitals", Where::Above, "ŐŰ", "OU"},
+    {"dot above", Where::Above, "ż", "z"},
+    {"dot above over capitals", Where::Above, "Ż", "Z"},
+    {"cedilla", Where::Below, "çşţÇŞŢ", "cstCST"},
+    {"ogonek", Where::Below, "ąęĄĘ", "aeAE"},
+    {"apostrophe", Where::Beside, "ďľťĽ", "dltL"},
+};
+
+struct Face {
+    const char* name;
+    Shape (*shape)(DisplayCode);
+};
+
+const Face kFaces[] = {
+    {"font 31", [](DisplayCode c) { return shapeOf(FontId::F31, c); }},
+    {"font 32", [](DisplayCode c) { return shapeOf(FontId::F32, c); }},
+    {"font 35", [](DisplayCode c) { return shapeOf(FontId::F35, c); }},
+    {"cells", cellShapeOf},
+};
+
+// The columns the base moved right by in the letter (a mark wider than a
+// narrow base moves it), found from the base's bottom row; -1 if none fits.
+int shiftOf(const Shape& letter, const Shape& base, int row) {
+    for (int s = 0; s < 4; ++s)
+        if (letter.rows[row] == static_cast<std::uint16_t>(base.rows[row] << s)) return s;
+    return -1;
+}
+
+// In its box, on the base's baseline (whose row it keeps), the last column
+// blank, the mark where its group puts it: above (a capital gives up at most
+// two rows to it), below the whole base, or beside the base's ink.
+TEST(EuropeanLetters, StandInTheirBoxOnTheBaselineWithTheMarkInItsPlace) {
+    for (const Face& face : kFaces) {
+        for (const MarkGroup& group : kMarkGroups) {
+            const std::vector<DisplayCode> letters = codesOf(group.letters), bases = codesOf(group.bases);
+            ASSERT_EQ(letters.size(), bases.size()) << group.mark;
+            for (std::size_t i = 0; i < letters.size(); ++i) {
+                // The German letters keep the shapes they were drawn with; a
+                // cell draws ď with a narrower bowl, as d and its apostrophe
+                // do not fit in seven columns.
+                if (std::u32string_view(U"äöüÄÖÜ").find(unicodeOf(letters[i])) != std::u32string_view::npos) continue;
+                if (face.shape == cellShapeOf && unicodeOf(letters[i]) == U'ď') continue;
+                const Shape letter = face.shape(letters[i]), base = face.shape(bases[i]);
+                const std::string where = std::string(face.name) + " " + group.mark + " letter " + std::to_string(i);
+                ASSERT_GT(base.width, 0) << where;
+                ASSERT_EQ(letter.height, base.height) << where;
+                ASSERT_GE(letter.width, base.width) << where;
+                for (int y = 0; y < 16; ++y) {
+                    EXPECT_EQ(letter.rows[y] >> (letter.width - 1), 0) << where << " row " << y;
+                }
+                const Ink l = inkOf(letter), b = inkOf(base);
+                const int s = shiftOf(letter, base, b.bottom);
+                if (group.where == Where::Below) {
+                    EXPECT_GT(l.bottom, b.bottom) << where;
+                    EXPECT_EQ(l.top, b.top) << where;
+                    for (int y = b.top; y <= b.bottom; ++y)
+                        EXPECT_EQ(letter.rows[y], static_cast<std::uint16_t>(base.rows[y] << s)) << where << " row " << y;
+                    continue;
+                }
+                EXPECT_EQ(l.bottom, b.bottom) << where;
+                ASSERT_GE(s, 0) << where << ": the base's baseline row is not in the letter";
+                if (group.where == Where::Beside) {
+                    // The base whole, the mark right of its ink in the mark's rows.
+                    bool marked = false;
+                    for (int y = 0; y < 16; ++y) {
+                        EXPECT_EQ(letter.rows[y] & base.rows[y], base.rows[y]) << where << " row " << y;
+                        const auto mark = static_cast<std::uint16_t>(letter.rows[y] & ~base.rows[y]);
+                        if (mark == 0) continue;
+                        marked = true;
+                        EXPECT_GT(std::countr_zero(mark), 31 - std::countl_zero(std::uint32_t{base.rows[y]}))
+                            << where << " row " << y;
+                    }
+                    EXPECT_TRUE(marked) << where;
+                    continue;
+                }
+                // The mark stands from the base's top up (a capital that fills
+                // the box to its top row gives up rows to it, two at most).
+                EXPECT_LE(l.top, b.top) << where;
+                EXPECT_NE(letter, base) << where << ": no mark";
+                for (int y = b.top + 2; y <= b.bottom; ++y) EXPECT_NE(letter.rows[y], 0) << where << " row " << y;
+            }
+        }
+    }
+}
+
+// One mark stands at one height in a face: all acutes over small letters
+// start in the same row, all over capitals in another, and so on; marks over
+// small letters stand over the letter's middle, within a pixel and a half (a
+// one-pixel acute leans right of it).
+TEST(EuropeanLetters, AMarkStandsAtOneHeightAndOverTheMiddleOfItsLetter) {
+    for (const Face& face : kFaces) {
+        for (const MarkGroup& group : kMarkGroups) {
+            const std::vector<DisplayCode> letters = codesOf(group.letters), bases = codesOf(group.bases);
+            std::set<int> tops, bottoms;
+            for (std::size_t i = 0; i < letters.size(); ++i) {
+                const Shape letter = face.shape(letters[i]), base = face.shape(bases[i]);
+                tops.insert(inkOf(letter).top);
+                bottoms.insert(inkOf(letter).bottom);
+                const Ink b = inkOf(base);
+                if (std::u32string_view(U"äöü").find(unicodeOf(letters[i])) != std::u32string_view::npos) continue;
+                const char32_t baseChar = unicodeOf(bases[i]);
+                const bool ascender = baseChar == U'd' || baseChar == U'l' || baseChar == U't';
+                const bool small = ((baseChar >= U'a' && baseChar <= U'z') || baseChar == U'ı') && !ascender;
+                if (group.where != Where::Above || !small) continue;
+                const int s = shiftOf(letter, base, b.bottom);
+                Shape mark = letter;
+                for (int y = 0; y < 16; ++y) mark.rows[y] &= static_cast<std::uint16_t>(~(base.rows[y] << s));
+                const Ink m = inkOf(mark);
+                const int twiceOff = (m.left + m.right) - (b.left + b.right + 2 * s);
+                EXPECT_LE(std::abs(twiceOff), 3) << face.name << " " << group.mark << " letter " << i;
+                EXPECT_LT(m.bottom, b.top) << face.name << " " << group.mark << " letter " << i;
+            }
+            if (group.where == Where::Below) {
+                EXPECT_EQ(bottoms.size(), 1u) << face.name << " " << group.mark;
+            } else if (group.where == Where::Above) {
+                EXPECT_EQ(tops.size(), 1u) << face.name << " " << group.mark;
+            }
+        }
+    }
+}
+
+// What the build's check of the texts asks: whether a face draws a character
+// and the list of what it draws.
+TEST(FontCoverage, EveryFaceDrawsTheLettersOfWesternAndCentralEurope) {
+    // The letters of ISO 8859-1 and 8859-2, œ Œ Ÿ and the signs of French and
+    // Spanish texts.
+    const std::string european =
+        "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞßàáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿ"
+        "ĄąĂăĆćČčĎďĐđĘęĚěĹĺĽľŁłŃńŇňŐőŔŕŘřŚśŞşŠšŢţŤťŮůŰűŹźŻżŽžŒœŸ"
+        "¡¿«»‹›‘’‚“”„–—…ªº°ı\u00A0\u202F";
+    for (FontId font : kFonts) {
+        const std::string listed = fontCharacters(font);
+        for (std::size_t pos = 0; pos < european.size();) {
+            const std::size_t at = pos;
+            const char32_t c = *nextCodePoint(european, pos);
+            const std::string ch = european.substr(at, pos - at);
+            EXPECT_TRUE(fontDraws(font, c)) << "font " << static_cast<int>(font) << " " << ch;
+            EXPECT_NE(listed.find(ch), std::string::npos) << "font " << static_cast<int>(font) << " " << ch;
+        }
+    }
+    for (std::size_t pos = 0; pos < european.size();) {
+        const char32_t c = *nextCodePoint(european, pos);
+        EXPECT_TRUE(cellsDraw(c)) << static_cast<std::uint32_t>(c);
+    }
+}
+
+TEST(FontCoverage, TheListOfAFaceIsWhatItDrawsOnceEachInDisplayOrder) {
+    const struct {
+        const char* face;
+        std::string listed;
+        bool (*draws)(char32_t);
+    } faces[] = {
+        {"31", fontCharacters(FontId::F31), [](char32_t c) { return fontDraws(FontId::F31, c); }},
+        {"32", fontCharacters(FontId::F32), [](char32_t c) { return fontDraws(FontId::F32, c); }},
+        {"35", fontCharacters(FontId::F35), [](char32_t c) { return fontDraws(FontId::F35, c); }},
+        {"cells", cellCharacters(), cellsDraw},
+    };
+    for (const auto& f : faces) {
+        std::vector<int> codes;
+        for (std::size_t pos = 0; pos < f.listed.size();) {
+            const auto c = nextCodePoint(f.listed, pos);
+            ASSERT_TRUE(c.has_value()) << f.face;
+            EXPECT_TRUE(f.draws(*c)) << f.face << " " << static_cast<std::uint32_t>(*c);
+            codes.push_back(displayCodeOf(*c));
+        }
+        EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end())) << f.face;
+        EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end()) << f.face;
+        int drawn = 0;
+        for (int code = 32; code < kDisplayCodeCount; ++code) drawn += f.draws(unicodeOf(static_cast<DisplayCode>(code)));
+        EXPECT_EQ(static_cast<int>(codes.size()), drawn) << f.face;
+        EXPECT_EQ(codes.front(), ' ') << f.face;
+    }
+    // What a face lacks, and what the display has no code for.
+    const std::pair<FontId, char32_t> missing[] = {
+        {FontId::F31, U'░'}, {FontId::F35, U'Ω'}, {FontId::F31, U'€'}, {FontId::F32, U'λ'}, {FontId::F35, U'\x07'},
+    };
+    for (auto [font, c] : missing) EXPECT_FALSE(fontDraws(font, c)) << static_cast<std::uint32_t>(c);
+    EXPECT_TRUE(fontDraws(FontId::F32, U'░'));
+    EXPECT_TRUE(fontDraws(FontId::F31, U'\x07'));  // the special glyphs are drawn, though not listed
+    EXPECT_FALSE(cellsDraw(U'€'));
+    EXPECT_FALSE(cellsDraw(U'\x07'));
 }
 
 // ---------------------------------------------------------------------------
@@ -407,10 +664,13 @@ TEST(Font31Symbols, InvertedQuestionMarkIsTheQuestionMarkTurned) {
 // Text cells
 
 TEST(TextCells, EveryCodeHasItsShape) {
-    for (int code = 0; code < 256; ++code) {
+    const std::set<char32_t> blanks = {U'\0', U' ', U'\u00A0', U'\u202F'};
+    for (int code = 0; code < kDisplayCodeCount; ++code) {
+        const auto c = static_cast<DisplayCode>(code);
         bool inked = false;
-        for (std::uint8_t row : cellGlyph(static_cast<std::uint8_t>(code))) inked = inked || row != 0;
-        EXPECT_EQ(inked, code != 0 && code != 32 && code != 255) << code;
+        for (std::uint8_t row : cellGlyph(c)) inked = inked || row != 0;
+        EXPECT_EQ(inked, blanks.count(unicodeOf(c)) == 0) << code;
+        EXPECT_EQ(cellsDraw(unicodeOf(c)), code >= 32) << code;
     }
     for (std::uint8_t row : cellGlyph(219)) EXPECT_EQ(row, 0xFF);
     EXPECT_NE(cellGlyph('?'), cellGlyph(0xA8));
@@ -465,7 +725,7 @@ std::set<int> expectedCrossings(int weight, int centre) {
 template <typename Pixel>
 void checkBoxEdges(const char* what, int width, int height, int cx, int cy, Pixel&& set) {
     for (const BoxCase& box : kBoxes) {
-        const std::uint8_t code = codesOf(box.character)[0];
+        const DisplayCode code = codesOf(box.character)[0];
         std::set<int> top, bottom, left, right;
         for (int x = 0; x < width; ++x) {
             if (set(code, x, 0)) top.insert(x);
@@ -509,7 +769,7 @@ TEST(BoxDrawing, DoubleLinesFormCorners) {
         {"╪", {{3, 0}, {3, 6}, {3, 8}, {3, 15}}, {{3, 7}}},
     };
     for (const Pixels& c : cases) {
-        const std::uint8_t code = codesOf(c.character)[0];
+        const DisplayCode code = codesOf(c.character)[0];
         for (auto [x, y] : c.set) EXPECT_TRUE(cellPixel(code, x, y)) << c.character << " " << x << "," << y;
         for (auto [x, y] : c.clear) EXPECT_FALSE(cellPixel(code, x, y)) << c.character << " " << x << "," << y;
     }
@@ -520,16 +780,16 @@ TEST(BoxDrawing, DoubleLinesFormCorners) {
 
 TEST(Cp437, EveryCodeRoundTrips) {
     std::set<char32_t> seen;
-    for (int code = 0; code < 256; ++code) {
-        const auto c = static_cast<std::uint8_t>(code);
-        const char32_t cp = cp437ToUnicode(c);
+    for (int code = 0; code < kDisplayCodeCount; ++code) {
+        const auto c = static_cast<DisplayCode>(code);
+        const char32_t cp = unicodeOf(c);
         EXPECT_TRUE(seen.insert(cp).second) << "two codes for one character: " << code;
-        EXPECT_EQ(unicodeToCp437(cp), code);
-        const std::string utf8 = cp437ToUtf8(c);
+        EXPECT_EQ(displayCodeOf(cp), code);
+        const std::string utf8 = displayCodeToUtf8(c);
         std::size_t pos = 0;
-        EXPECT_EQ(nextCp437(utf8, pos), c);
+        EXPECT_EQ(nextDisplayCode(utf8, pos), c);
         EXPECT_EQ(pos, utf8.size());
-        EXPECT_EQ(cp437Length(utf8), 1u);
+        EXPECT_EQ(displayLength(utf8), 1u);
         if (code < 128) {
             EXPECT_EQ(cp, static_cast<char32_t>(code));
         }
@@ -545,13 +805,13 @@ TEST(Cp437, CharactersOfTheProgram) {
         {U'\u00B5', 0xE6}, {U'\u03BC', 0xE6}, {U'\u00A0', 0xFF}, {U'\x18', 24},
         {U'€', -1}, {U'λ', -1}, {U'\u2212', -1}, {U'\U0001F600', -1},
     };
-    for (auto [cp, code] : cases) EXPECT_EQ(unicodeToCp437(cp), code) << static_cast<std::uint32_t>(cp);
+    for (auto [cp, code] : cases) EXPECT_EQ(displayCodeOf(cp), code) << static_cast<std::uint32_t>(cp);
 }
 
 TEST(Cp437, MalformedUtf8GivesQuestionMarks) {
     struct Case {
         std::string bytes;
-        std::vector<std::uint8_t> codes;
+        std::vector<DisplayCode> codes;
     };
     const Case cases[] = {
         {"a\xC3\xA4z", {'a', 0x84, 'z'}},
@@ -571,7 +831,7 @@ TEST(Cp437, MalformedUtf8GivesQuestionMarks) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(codesOf(c.bytes), c.codes) << "input of " << c.bytes.size() << " bytes";
-        EXPECT_EQ(cp437Length(c.bytes), c.codes.size());
+        EXPECT_EQ(displayLength(c.bytes), c.codes.size());
     }
 }
 
@@ -579,7 +839,7 @@ TEST(Cp437, DecoderStopsAtTheEndOfTheView) {
     const std::string buffer = "x\xC3\xA4";  // "xä", viewed without its last byte
     const std::string_view view(buffer.data(), 2);
     std::size_t pos = 1;
-    EXPECT_EQ(nextCp437(view, pos), '?');
+    EXPECT_EQ(nextDisplayCode(view, pos), '?');
     EXPECT_EQ(pos, 2u);
 }
 

@@ -19,6 +19,7 @@ constexpr KeyEvent kF2{0, scan::F2};
 constexpr KeyEvent kDown{0, scan::Down};
 constexpr KeyEvent kLeft{0, scan::Left};
 KeyEvent ch(char c) { return KeyEvent{static_cast<std::uint8_t>(c), 0}; }
+KeyEvent letter(char32_t c) { return KeyEvent{static_cast<DisplayCode>(displayCodeOf(c)), 0}; }
 
 struct Rig {
     HeadlessBackend backend;
@@ -177,6 +178,8 @@ TEST(LineInput, EditingKeysCursorMarkAndTheLengthLimit) {
         {"escape clears", {ch('9'), ch('9'), KeyEvent{27, 0}, ch('4'), ch('\r')}, "4"},
         {"backspace on empty", {ch('\b'), ch('1'), ch('\r')}, "1"},
         {"umlaut", {KeyEvent{0x81, 0}, ch('\r')}, "ü"},
+        {"letters past code page 437", {letter(U'ő'), letter(U'Ł'), letter(U'é'), ch('\r')}, "őŁé"},
+        {"backspace takes a whole letter", {letter(U'ő'), letter(U'œ'), ch('\b'), ch('\r')}, "ő"},
         {"other extended keys ignored", {KeyEvent{0, scan::Home}, ch('3'), ch('\r')}, "3"},
         {"at most 255", many, std::string(255, '7')},
     };
@@ -188,6 +191,27 @@ TEST(LineInput, EditingKeysCursorMarkAndTheLengthLimit) {
         r.p->locateCursor(24, 41);
         EXPECT_EQ(r.p->inputLine("? "), c.line) << c.name;
         EXPECT_EQ(r.p->console().column(), 1) << c.name;
+    }
+}
+
+// The echo draws each typed letter in its cell, the letters the display adds
+// to code page 437 too, and the key comes back as the letter's UTF-8.
+TEST(LineInput, EchoesEveryLetterOfTheDisplayInItsCell) {
+    const std::u32string typed = U"ŐłœÿĄ";
+    Rig r;
+    double tick = 1;
+    for (char32_t c : typed) r.backend.addKey(tick += 0.25, letter(c));
+    r.backend.addKey(tick += 0.25, ch('\r'));
+    r.p->setForeground(14);
+    r.p->locateCursor(24, 41);
+    EXPECT_EQ(r.p->inputLine("? "), "ŐłœÿĄ");
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const auto& shape = cellGlyph(letter(typed[i]).code);
+        const int x0 = 8 * (40 + 2 + static_cast<int>(i)), y0 = 16 * 23;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(r.p->canvas().pixel(x0 + x, y0 + y), (shape[y] >> (7 - x) & 1) ? 14 : 0)
+                    << "letter " << i << " at " << x << "," << y;
     }
 }
 

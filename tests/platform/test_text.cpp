@@ -154,7 +154,7 @@ TEST(DrawText, AdvanceIsTheSumOfGlyphWidthsPlusSpacing) {
                 int expected = 0;
                 std::size_t pos = 0;
                 const std::string_view s = t;
-                while (pos < s.size()) expected += fontGlyph(font, nextCp437(s, pos)).width + spacing;
+                while (pos < s.size()) expected += fontGlyph(font, nextDisplayCode(s, pos)).width + spacing;
                 Canvas canvas;
                 EXPECT_EQ(drawText(canvas, 10, 5, 1, font, spacing, t), 5 + expected) << t;
                 EXPECT_EQ(textWidth(font, spacing, t), expected) << t;

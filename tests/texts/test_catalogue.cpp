@@ -30,7 +30,7 @@ int Taken(const TextRoom& room, std::string_view text) {
     const std::string_view shown = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
     if (room.face == TextFace::Cells) {
         int cells = 0;
-        for (std::size_t pos = 0; pos < shown.size(); ++cells) nextCp437(shown, pos);
+        for (std::size_t pos = 0; pos < shown.size(); ++cells) nextDisplayCode(shown, pos);
         return cells;
     }
     return textWidth(FontOf(room.face), room.spacing, shown);
@@ -79,7 +79,7 @@ TEST(Catalogue, TranslationsKeepPlaceholdersMarksAndTheCodePage) {
             if (RoomOf(id).face == TextFace::Free) continue;
             for (std::size_t pos = 0; pos < text.size();) {
                 const std::size_t at = pos;
-                const std::uint8_t code = nextCp437(text, pos);
+                const DisplayCode code = nextDisplayCode(text, pos);
                 EXPECT_FALSE(code == '?' && text[at] != '?') << catalogue->code << " " << EntryName(id) << " byte " << at;
             }
         }

@@ -10,14 +10,17 @@
 // few signs that join or fill the cell. What font 31 lacks, and the letters
 // and signs too wide for seven columns, is drawn here; I and l get bars so
 // that they differ in a cell.
-#include "platform/fonts/glyph_art.h"
+#include "platform/fonts/compose.h"
 
 namespace lumiroka {
 namespace glyph_art {
 namespace {
 
+constexpr int kCellRowsAboveFont31 = 2;
+constexpr int kCellInkColumns = 7;
+
 // code, rows from the top
-constexpr std::array<CellPicture, 89> kCellPictures = {{
+constexpr std::array<CellPicture, 94> kCellPictures = {{
     {0x01 /* ☺ */, {
         "........",
         "........",
@@ -1620,6 +1623,96 @@ constexpr std::array<CellPicture, 89> kCellPictures = {{
         "........",
         "........",
     }},
+    {codeOf(U'œ'), {
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        ".##.##..",
+        "#..#..#.",
+        "#..####.",
+        "#..#....",
+        "#..#..#.",
+        ".##.##..",
+        "........",
+        "........",
+        "........",
+        "........",
+    }},
+    {codeOf(U'Œ'), {
+        "........",
+        "........",
+        "........",
+        ".######.",
+        "#..#....",
+        "#..#....",
+        "#..#....",
+        "#..####.",
+        "#..#....",
+        "#..#....",
+        "#..#....",
+        ".######.",
+        "........",
+        "........",
+        "........",
+        "........",
+    }},
+    {codeOf(U'Ð'), {
+        "........",
+        "........",
+        "........",
+        ".####...",
+        ".#...#..",
+        ".#....#.",
+        ".#....#.",
+        "####..#.",
+        ".#....#.",
+        ".#....#.",
+        ".#...#..",
+        ".####...",
+        "........",
+        "........",
+        "........",
+        "........",
+    }},
+    {codeOf(U'ď'), {
+        "........",
+        "........",
+        "........",
+        "....#.#.",
+        "....#.#.",
+        "....#...",
+        ".##.#...",
+        "#..##...",
+        "#...#...",
+        "#...#...",
+        "#..##...",
+        ".##.#...",
+        "........",
+        "........",
+        "........",
+        "........",
+    }},
+    {codeOf(U'—'), {
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "########",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+    }},
 }};
 
 // code, base cell, mark rows from the top
@@ -1784,18 +1877,69 @@ constexpr std::array<CellAccented, 25> kCellAccented = {{
     }},
 }};
 
-// Codes whose cell is the font 31 glyph (those with a picture above excepted).
-constexpr bool takenFromFont31(int code) {
-    return (code >= 0x20 && code <= 0x7E) || code == 0xA8 || code == 0xAE || code == 0xAF ||
-           code == 0xE1;
+constexpr bool isRecipeLetter(int code) {
+    for (const Recipe& r : kRecipes)
+        if (codeOf(r.letter) == code) return true;
+    return false;
 }
 
-constexpr int kCellRowsAboveFont31 = 2;
-constexpr int kCellInkColumns = 7;
+// Codes whose cell is the font 31 glyph (those with a picture above excepted):
+// ASCII, a few signs, and the characters past code page 437 that are not a
+// base letter with a mark.
+constexpr bool takenFromFont31(int code) {
+    return (code >= 0x20 && code <= 0x7E) || code == 0xA8 || code == 0xAE || code == 0xAF ||
+           code == 0xE1 || (code >= 256 && !isRecipeLetter(code));
+}
+
+// The cells' marks are font 31's: over small letters and below all letters
+// two rows lower, as the letters are; over capitals, which keep their full
+// height in a cell, ending in row 1 above the blank row 2 (as in É and Ä), a
+// ring from row 0 down to the capital (as in Å).
+constexpr MarkSet cellMarks(const MarkSet& font31) {
+    MarkSet cells = font31;
+    for (std::size_t k = 0; k < kMarkKinds; ++k) {
+        cells.small[k].top = static_cast<std::uint8_t>(cells.small[k].top + kCellRowsAboveFont31);
+        cells.small[k].shorten = 0;
+        MarkArt& tall = cells.tall[k];
+        if (tall.shorten > 0) {
+            int rows = 0;
+            while (rows < 4 && tall.rows[rows] != nullptr) ++rows;
+            tall.top = static_cast<std::uint8_t>(rows >= 2 ? 0 : 2 - rows);
+        } else {
+            tall.top = static_cast<std::uint8_t>(tall.top + kCellRowsAboveFont31);
+        }
+        tall.shorten = 0;
+    }
+    return cells;
+}
+
+constexpr Bitmap bitmapOfCell(const CellShape& shape) {
+    Bitmap b{};
+    b.width = 8;
+    b.height = 16;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            if ((shape[y] & (0x80u >> x)) != 0) b.rows[y] = static_cast<std::uint16_t>(b.rows[y] | (1u << x));
+        }
+    }
+    return b;
+}
+
+constexpr CellShape cellOf(const Bitmap& b) {
+    if (b.width > 8) throw "composed cell wider than 8 columns";
+    CellShape shape{};
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            if ((b.rows[y] >> x & 1u) != 0) shape[y] = static_cast<std::uint8_t>(shape[y] | (0x80u >> x));
+        }
+    }
+    return shape;
+}
+
 
 // The pictures parsed at compile time, so that a malformed one stops the build.
 constexpr auto kParsedPictures = [] {
-    std::array<std::pair<std::uint8_t, CellShape>, kCellPictures.size()> parsed{};
+    std::array<std::pair<DisplayCode, CellShape>, kCellPictures.size()> parsed{};
     for (std::size_t i = 0; i < kCellPictures.size(); ++i) {
         parsed[i] = {kCellPictures[i].code, parseCell(kCellPictures[i])};
     }
@@ -1855,14 +1999,14 @@ CellShape cellFromGlyph(const Glyph& glyph) {
 
 CellTable buildCells() {
     CellTable cells{};
-    std::array<bool, 256> drawn{};
+    std::array<bool, kDisplayCodeCount> drawn{};
     for (const auto& [code, shape] : kParsedPictures) {
         if (drawn[code]) throw "cell given twice";
         cells[code] = shape;
         drawn[code] = true;
     }
     const FontTable& font31 = font31Table();
-    for (int code = 0; code < 256; ++code) {
+    for (int code = 0; code < kDisplayCodeCount; ++code) {
         if (!takenFromFont31(code) || drawn[code]) continue;
         cells[code] = cellFromGlyph(font31[code]);
         drawn[code] = true;
@@ -1878,6 +2022,20 @@ CellTable buildCells() {
         cells[letter.code] = shape;
         drawn[letter.code] = true;
     }
+    // Cells of the composed letters: the base cell and the mark, as the
+    // fonts compose them. The last column stays blank.
+    const MarkSet marks = cellMarks(font31Marks());
+    for (const Recipe& r : kRecipes) {
+        const DisplayCode code = codeOf(r.letter);
+        const DisplayCode base = codeOf(r.base);
+        if (drawn[code]) continue;
+        if (!drawn[base]) throw "composed cell without its base";
+        const auto kind = static_cast<std::size_t>(r.mark);
+        const MarkArt art = r.mark == MarkKind::Same ? MarkArt{}
+                                                      : (isTallBase(r.base) ? marks.tall : marks.small)[kind];
+        cells[code] = cellOf(compose(bitmapOfCell(cells[base]), art, r.mark, isTallBase(r.base), 8));
+        drawn[code] = true;
+    }
     for (int code = 0xB0; code <= 0xDF; ++code) {
         if (drawn[code]) throw "block graphic given twice";
         cells[code] = kBlockCells[code - 0xB0];
@@ -1888,9 +2046,10 @@ CellTable buildCells() {
 }  // namespace
 }  // namespace glyph_art
 
-const std::array<std::uint8_t, 16>& cellGlyph(std::uint8_t code) {
+const std::array<std::uint8_t, 16>& cellGlyph(DisplayCode code) {
     static const glyph_art::CellTable cells = glyph_art::buildCells();
-    return cells[code];
+    static const glyph_art::CellShape kBlank{};
+    return code < kDisplayCodeCount ? cells[code] : kBlank;
 }
 
 }  // namespace lumiroka

@@ -17,14 +17,22 @@
 
 namespace lumiroka::glyph_art {
 
-using FontTable = std::array<Glyph, 256>;
+using FontTable = std::array<Glyph, kDisplayCodeCount>;
 using CellShape = std::array<std::uint8_t, 16>;
-using CellTable = std::array<CellShape, 256>;
+using CellTable = std::array<CellShape, kDisplayCodeCount>;
+
+// The display code of a character the display has; a character it lacks
+// stops the compilation.
+constexpr DisplayCode codeOf(char32_t cp) {
+    const int code = displayCodeOf(cp);
+    if (code < 0) throw "character without a display code";
+    return static_cast<DisplayCode>(code);
+}
 
 // One hand-drawn glyph of a proportional font. Rows after the last one given
 // stay null; the glyph is as high as the rows given.
 struct Picture {
-    std::uint8_t code;
+    DisplayCode code;
     std::uint8_t width;
     std::array<const char*, kMaxGlyphHeight> rows;
 };
@@ -32,20 +40,20 @@ struct Picture {
 // A letter made of a base glyph of the same font and a mark (an accent,
 // umlaut dots, a ring) drawn into the base's blank top rows.
 struct Accented {
-    std::uint8_t code;
+    DisplayCode code;
     std::uint8_t base;
     std::array<const char*, 4> mark;
 };
 
 // One hand-drawn text cell: 16 rows of 8 characters.
 struct CellPicture {
-    std::uint8_t code;
+    DisplayCode code;
     std::array<const char*, 16> rows;
 };
 
 // A cell letter made of a base cell and a mark drawn into its blank top rows.
 struct CellAccented {
-    std::uint8_t code;
+    DisplayCode code;
     std::uint8_t base;
     std::array<const char*, 5> mark;
 };
@@ -104,6 +112,16 @@ constexpr FontTable buildFont(const std::array<Picture, N>& pictures,
             glyph.rows[y] = static_cast<std::uint16_t>(glyph.rows[y] | bits);
         }
         font[letter.code] = glyph;
+    }
+    return font;
+}
+
+// `font` with further pictures.
+template <std::size_t N>
+constexpr FontTable withPictures(FontTable font, const std::array<Picture, N>& pictures) {
+    for (const Picture& picture : pictures) {
+        if (font[picture.code].width != 0) throw "glyph code given twice";
+        font[picture.code] = parseGlyph(picture);
     }
     return font;
 }

@@ -328,6 +328,22 @@ TEST_F(CapturePauseE2E, APictureOrRecordingThatCannotBeWrittenLeavesNoFile) {
     EXPECT_EQ(WaitExit(pid_, 3s), 0);
 }
 
+// A recording that cannot write even its file's head says so as it starts,
+// before its first picture: no "Aufnahme läuft" on a still screen.
+TEST_F(CapturePauseE2E, ARecordingThatCannotWriteItsHeadDoesNotStart) {
+    {
+        test::FileSizeLimit limit(64);
+        Start();
+    }
+    ExpectShows(Rendered("", 30));
+    Type({"shift+F12"});
+    const std::string title = ExpectTitleWith("Aufnahme nicht gestartet: Schreibfehler (Datei größer");
+    EXPECT_EQ(title.find("Aufnahme läuft"), std::string::npos) << title;
+    EXPECT_TRUE(fs::is_empty(dir_ + "/pictures"));
+    x_->SendClose(window_);
+    EXPECT_EQ(WaitExit(pid_, 3s), 0);
+}
+
 // A recording whose program is killed (kill -9) leaves its hidden file; the
 // next start takes it away, and keeps the pictures and hidden files that are
 // not a dead recording's.
