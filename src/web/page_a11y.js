@@ -14,6 +14,7 @@ Web.a11y = (function () {
   const PANEL_TOP = 340;      // the lower panel and the bottom bar
   const PAGE_ROWS = 4;        // rows of words that make a new page in the panel
   const QUIET_MS = 120;       // a batch of texts ends when the program drew none for this long
+  const SIDE_X = 560;         // texts that stand alone right of this (the menu's "Auswahl ?") are a column of their own
   const LEAVE_KEY = Web.page.LEAVE_KEY;
   const word = Web.page.text;
 
@@ -57,13 +58,14 @@ Web.a11y = (function () {
   };
   const hasWords = (text) => (clean(text).match(/[A-Za-zÄÖÜäöüß]{2,}/g) || []).length >= 2;
 
-  function drawn(tick, y, x, text) {
+  // `name` is the text's catalogue entry (none for numbers and echoed keys).
+  function drawn(tick, y, x, text, name = '') {
     // A new run starts its time line at 0.
     if (tick < lastTick - 1) shown = new Map();
     lastTick = tick;
     const words = clean(text);
     if (words.length < 2) return;  // blinking marks and echoed characters
-    const item = { y, x, text };
+    const item = { y, x, text, name };
     batch.push(item);
     clearTimeout(timer);
     timer = setTimeout(flush, QUIET_MS);
@@ -78,6 +80,17 @@ Web.a11y = (function () {
     }
     return [...byRow.keys()].sort((a, b) => a - b)
       .map((y) => byRow.get(y).sort((a, b) => a.x - b.x).map((t) => clean(t.text)).join(' '));
+  }
+
+  // The screen's texts row by row; those that stand alone at its right
+  // edge (the menu's prompt beside the entries) as one line after them,
+  // not between the rows they stand beside.
+  function describe(items) {
+    const mainRows = new Set(items.filter((t) => t.x < SIDE_X).map((t) => t.y));
+    const side = items.filter((t) => t.x >= SIDE_X && !mainRows.has(t.y));
+    const lines = rows(items.filter((t) => !side.includes(t)));
+    if (side.length) lines.push(rows(side).join(' '));
+    return lines.join('\n');
   }
 
   // "name = value" for each value of the batch that stands right of a label
@@ -104,7 +117,9 @@ Web.a11y = (function () {
     timer = null;
     const items = batch;
     batch = [];
-    const titleItem = items.find((t) => t.y === TITLE_ROW);
+    // A screen's title is its catalogue entry's (Menu.Title, Standing.Title2, ...);
+    // a text without an entry's name stands in the title bar's row.
+    const titleItem = items.find((t) => (t.name ? /\.Title/.test(t.name) : t.y === TITLE_ROW));
     if (titleItem) shown = new Map();
     const values = titleItem ? [] : results(items);
     // A page drawn anew into the panel (help, colours) covers what stood
@@ -123,7 +138,7 @@ Web.a11y = (function () {
       message = values.length ? values.join(', ')
         : rows(panel.filter((t) => hasWords(t.text) && !labelOf(t.text))).join(' ');
     }
-    description.textContent = rows([...shown.values()]).join('\n');
+    description.textContent = describe([...shown.values()]);
     if (message) announce(message);
   }
 

@@ -312,11 +312,17 @@ var Web = (function () {
 
   // --- sound -------------------------------------------------------------------
   // Square waves on the audio clock. Browsers let a page sound only after a
-  // key or a click: tones before it are silent. An audio context made at
-  // that key may take a while to run (Firefox: about a second); the tones
-  // handed over meanwhile are kept and played from the moment it runs, in
-  // their rhythm, so the first tune is heard. Tones over for longer than
-  // LATE_S by then are skipped. The program's timing is the same either way.
+  // key or a click: tones before it are silent. The audio context is made
+  // at the first key, click or tap and resumed there, in the handler itself
+  // (a context made earlier would keep the sound device busy while idle).
+  // A context may take a while to run after that (Firefox on a sound device
+  // that was idle: about a second); the tones handed over meanwhile are kept
+  // and played from the moment it runs, in their rhythm, so that the first
+  // tune is not lost. Tones over for longer than LATE_S by then are
+  // skipped. Once it runs, each tone starts at its tick on the context's own
+  // clock: a tone the page hands over late (a busy page) plays what is left
+  // of it, one already over is not played, so that a tune keeps its rhythm.
+  // The program's timing is the same either way.
   const sound = {
     context: null,
     output: null,
@@ -324,14 +330,17 @@ var Web = (function () {
     endTick: -1,      // where the last tone played ends on the program's time line
     endTime: 0,       // and on the audio clock
     muted: false,     // Ton aus: tones are recorded, not played
+    make() {
+      if (this.context) return true;
+      const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContextClass) return false;
+      this.context = new AudioContextClass();
+      this.connect();
+      this.context.addEventListener('statechange', () => this.playWaiting());
+      return true;
+    },
     unlock() {
-      if (!this.context) {
-        const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-        if (!AudioContextClass) return;
-        this.context = new AudioContextClass();
-        this.connect();
-        this.context.addEventListener('statechange', () => this.playWaiting());
-      }
+      if (!this.make()) return;
       if (this.context.state === 'suspended' && !clock.paused) {
         Promise.resolve(this.context.resume()).then(() => this.playWaiting(), () => {});
       }
@@ -388,15 +397,23 @@ var Web = (function () {
     },
     schedule(hz, startTick, ticks) {
       const ctx = this.context;
-      const seconds = ticks / (clock.ticksPerMs * 1000);
+      let seconds = ticks / (clock.ticksPerMs * 1000);
       // A tone that follows the last one without a gap starts where it ends
       // on the audio clock, so a tune keeps its rhythm whatever the latency.
       const follows = Math.abs(startTick - this.endTick) < 1e-6 && this.endTime > ctx.currentTime;
-      const at = follows ? this.endTime
-        : ctx.currentTime + Math.max(0, clock.msUntil(startTick) / 1000);
+      let at = follows ? this.endTime : ctx.currentTime + clock.msUntil(startTick) / 1000;
       this.endTick = startTick + ticks;
       this.endTime = at + seconds;
       if (hz < 1 || hz > 20000 || this.muted) return;  // a rest, or Ton aus
+      // Handed over late: what is left of it, or nothing when it is over.
+      if (at < ctx.currentTime) {
+        seconds -= ctx.currentTime - at;
+        at = ctx.currentTime;
+        if (seconds <= TONE_RAMP_S * 2) {
+          ++record.skipped;
+          return;
+        }
+      }
       ++record.sounded;
       const oscillator = ctx.createOscillator();
       oscillator.type = 'square';

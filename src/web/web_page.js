@@ -777,8 +777,11 @@ Web.page = (function () {
     document.addEventListener('pointerdown', onPointerDown);
     document.addEventListener('pointermove', onPointerMove);
     document.addEventListener('click', (e) => {
+      Web.sound.unlock();
       if (!e.target.closest('button, a, #barrierefreiheit')) canvas.focus();
     });
+    // Some engines let sound start only at the end of a tap, not at its start.
+    document.addEventListener('touchend', () => Web.sound.unlock());
     // A control that has the focus in full screen keeps the controls shown.
     for (const column of Object.values(columns)) column.addEventListener('focusin', () => {
       if (isFullScreen()) revealControls();
@@ -792,6 +795,7 @@ Web.page = (function () {
       if (before) before();
     };
     layout();
+    app.classList.add('bereit');
     window.focus();
     canvas.focus();
   }

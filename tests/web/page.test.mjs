@@ -504,6 +504,13 @@ describe('the picture\'s size and the controls around it', () => {
           assert.ok(keys.every((r) => r.top >= css.top + css.height), 'keys below the picture');
         }
         await expectSharp(page, c.name);
+        // Placed before it first showed, the picture never moved (no layout shift).
+        const shifts = await page.evaluate(() => new Promise((resolve) => {
+          new PerformanceObserver((list) => resolve(list.getEntries().map((e) => e.value)))
+            .observe({ type: 'layout-shift', buffered: true });
+          setTimeout(() => resolve([]), 300);
+        }));
+        assert.deepEqual(shifts, [], `${c.name}: layout shifts`);
         assert.deepEqual(page.errors, []);
       } finally {
         await b.close();
@@ -524,6 +531,12 @@ describe('the picture\'s size and the controls around it', () => {
       assert.equal(css.height, screen.height);
       assert.ok(Math.abs(css.width - (screen.height * 4) / 3) <= 1);
       assert.ok(Math.abs(css.left - (screen.width - css.width) / 2) <= 1);
+      // F6 brings the controls back for the keyboard, and the focus to the first of them.
+      await page.keyboard.press('F6');
+      await page.waitForFunction(() => document.activeElement.id === 'vollbild' &&
+        document.getElementById('vollbild').offsetParent !== null);
+      await page.keyboard.press('F6');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'bildschirm');
       await page.mouse.move(screen.width / 2, screen.height - 5);
       await page.waitForFunction(() => document.getElementById('pause').offsetParent !== null);
       await page.click('#vollbild');
@@ -694,6 +707,7 @@ describe('the page\'s language', () => {
     ['[data-key="F1"]', 'title', 'KeyF1'], ['[data-key="RET"]', 'title', 'KeyReturn'], ['#ende p', 'text', 'Ended'],
     ['#neustart', 'text', 'Restart'], ['#eingabe', 'aria-label', 'DeviceInput'],
     ['#barrierefreiheit-knopf', 'text', 'Accessibility'], ['#barrierefreiheit-titel', 'text', 'Accessibility'],
+    ['meta[name="description"]', 'content', 'Description'],
   ];
 
   async function expectWords(page, lang) {
@@ -787,7 +801,12 @@ describe('the page\'s language', () => {
       try {
         const page = await openPage(b.context, server.url);
         await press(page, '2', 30);
+        // What the page said is said again in the new language.
+        await page.click('#bild');
+        await page.waitForFunction(() => !document.getElementById('gespeichert').hidden);
+        const file = (await page.textContent('#gespeichert')).replace(/^gespeichert: /, '');
         await page.click('#sprache-en');
+        assert.equal(await page.textContent('#gespeichert'), (await wordsOf(page)).en.Saved.replace('{file}', file));
         await restarted(page, 2);
         await waitTicks(page, 6);
         await expectWords(page, 'en');
