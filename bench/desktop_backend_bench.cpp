@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -25,6 +26,7 @@
 #include "scenes/mismatch/mismatch.h"
 #include "scenes/standing/standing.h"
 #include "scenes/travelling/travelling.h"
+#include "view/view_layout.h"
 
 #ifdef LUMIROKA_BENCH_XTEST
 #include <SDL_syswm.h>
@@ -96,6 +98,44 @@ const bool presentsRegistered = [] {
                 benchmark::RegisterBenchmark(name.c_str(), DesktopPresent, size, mode, change)
                     ->Unit(benchmark::kMillisecond);
             }
+    return true;
+}();
+
+// The floor of a present of a whole canvas in a window of the given size:
+// the shown picture, ready made, copied into the window's pixels and handed
+// to the display server, as the presenter does after it has drawn.
+void DesktopCopyPresent(benchmark::State& state, bench::WindowSize size) {
+    auto backend = OpenOrSkip(state);
+    if (!backend) return;
+    SDL_SetWindowSize(backend->window(), size.width_px, size.height_px);
+    Settle(*backend);
+    SDL_Surface* s = SDL_GetWindowSurface(backend->window());
+    if (!s || s->format->BytesPerPixel != 4) {
+        state.SkipWithError("no 32-bit window surface");
+        return;
+    }
+    const view::ViewRect p = view::fitRect(s->w, s->h);
+    std::vector<std::uint32_t> a(static_cast<std::size_t>(p.width_px) * p.height_px, 0xFF102030u);
+    std::vector<std::uint32_t> b(a.size(), 0xFF302010u);
+    const SDL_Rect rect{p.left_px, p.top_px, p.width_px, p.height_px};
+    bool flip = false;
+    for (auto _ : state) {
+        const std::uint32_t* from = (flip ? a : b).data();
+        for (int y = 0; y < p.height_px; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(p.top_px + y) * s->pitch +
+                            p.left_px * 4,
+                        from + static_cast<std::ptrdiff_t>(y) * p.width_px, static_cast<std::size_t>(p.width_px) * 4);
+        SDL_UpdateWindowSurfaceRects(backend->window(), &rect, 1);
+        flip = !flip;
+    }
+    state.SetLabel(std::to_string(p.width_px) + " x " + std::to_string(p.height_px) + " in " + std::to_string(s->w) +
+                   " x " + std::to_string(s->h));
+}
+
+const bool copyPresentsRegistered = [] {
+    for (const bench::WindowSize& size : bench::kWindowSizes)
+        benchmark::RegisterBenchmark(("BM_DesktopCopyPresent/" + size.name()).c_str(), DesktopCopyPresent, size)
+            ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -53,6 +53,19 @@ void DrawTextEightyCharacters(benchmark::State& state) {
 }
 BENCHMARK(DrawTextEightyCharacters)->Unit(benchmark::kMicrosecond);
 
+// The same in French and Czech: most letters past ASCII, each one looked up
+// among the display's codes.
+void DrawTextEightyAccentedCharacters(benchmark::State& state) {
+    HeadlessBackend backend;
+    auto p = std::make_unique<Platform>(backend);
+    const char* line = "« Représenté ici : un état instantané » – Příliš žluťoučký kůň úpěl ďábelské ódy.";
+    for (auto _ : state) {
+        p->drawText(355, 5, 8, FontId::F35, 1, line);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(DrawTextEightyAccentedCharacters)->Unit(benchmark::kMicrosecond);
+
 // 2,000 ticks of the real program: the menu's blinking prompt, then a scene
 // with fast runs. Reports virtual time per wall-clock time.
 void HeadlessRunSpeed(benchmark::State& state) {

@@ -16,6 +16,7 @@ import { launchBrowser } from '../tests/web/browser.mjs';
 import { ENGINES } from '../tests/web/engines/drivers.mjs';
 import { startServer } from '../tests/web/server.mjs';
 import { SITE } from '../tests/web/support.mjs';
+import { runFrames, summary } from './web_figures.mjs';
 
 const option = (name, fallback) => {
   const i = process.argv.indexOf(name);
@@ -36,14 +37,6 @@ async function openQuietly(context, url, ms) {
   await page.goto(url);
   await sleep(ms);
   return page;
-}
-
-function summary(values, digits = 2) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  const median = sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-  const f = (v) => v.toFixed(digits);
-  return `min ${f(sorted[0])}  median ${f(median)}  max ${f(sorted[sorted.length - 1])}  (n = ${values.length})`;
 }
 
 // --- processes of the browser ------------------------------------------------------
@@ -174,19 +167,6 @@ async function idleCpu(browser, server, profile) {
     await page.close();
   }
   console.log(`renderer CPU at the blinking menu prompt, % of a core over ${IDLE_SECONDS} s: ${summary(values)}`);
-}
-
-// The frames of a run: the longest stretch of presents one tick apart.
-function runFrames(frames) {
-  let best = [];
-  let current = [];
-  for (const f of frames) {
-    const last = current[current.length - 1];
-    if (last && Math.floor(f.tick) === Math.floor(last.tick) + 1) current.push(f);
-    else current = [f];
-    if (current.length > best.length) best = current;
-  }
-  return best;
 }
 
 async function fastRunFrames(browser, server, recording = false) {

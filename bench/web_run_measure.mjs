@@ -11,6 +11,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { launchBrowser } from '../tests/web/browser.mjs';
 import { startServer } from '../tests/web/server.mjs';
 import { SITE } from '../tests/web/support.mjs';
+import { runFrames, summary } from './web_figures.mjs';
 
 const value = (name, fallback) => {
   const i = process.argv.indexOf(name);
@@ -24,14 +25,6 @@ const DEVICE_SCALE = 2;
 const TICK_MS = 1000 / 18.2064819;
 const CLOCK_TICKS_PER_S = 100;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function summary(values, digits = 2) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  const median = sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-  const f = (v) => v.toFixed(digits);
-  return `min ${f(sorted[0])}  median ${f(median)}  max ${f(sorted[sorted.length - 1])}  (n = ${values.length})`;
-}
 
 // The CPU seconds of every renderer process of the browser with `profile`.
 function rendererCpu(profile) {
@@ -48,19 +41,6 @@ function rendererCpu(profile) {
     }
   }
   return cpu;
-}
-
-// The frames of a run: the longest stretch of presents one tick apart.
-function runFrames(frames) {
-  let best = [];
-  let current = [];
-  for (const f of frames) {
-    const last = current[current.length - 1];
-    if (last && Math.floor(f.tick) === Math.floor(last.tick) + 1) current.push(f);
-    else current = [f];
-    if (current.length > best.length) best = current;
-  }
-  return best;
 }
 
 const canvasSize = (page) => page.evaluate(() => {

@@ -20,17 +20,22 @@ using namespace lumiroka;
 
 constexpr char32_t kLastCodePoint = 0xFFFF;
 
-std::string faceLine(const char* name, int (*advance)(DisplayCode)) {
+// Every character the face draws, as the display's own query answers it
+// (the special glyphs below 32 as their codes), with its advance.
+std::string faceLine(const char* name, bool (*draws)(char32_t), int (*advance)(DisplayCode)) {
     std::string line = name;
     line += '\t';
     for (char32_t cp = 1; cp <= kLastCodePoint; ++cp) {
-        const int code = displayCodeOf(cp);
-        if (code <= 0) continue;
-        const int width = advance(static_cast<DisplayCode>(code));
-        if (width > 0) line += std::to_string(cp) + " " + std::to_string(width) + " ";
+        if (!draws(cp)) continue;
+        line += std::to_string(cp) + " " + std::to_string(advance(static_cast<DisplayCode>(displayCodeOf(cp)))) + " ";
     }
     line.back() = '\n';
     return line;
+}
+
+template <FontId font>
+bool fontHas(char32_t c) {
+    return fontDraws(font, c);
 }
 
 template <FontId font>
@@ -38,7 +43,7 @@ int fontAdvance(DisplayCode code) {
     return fontGlyph(font, code).width;
 }
 
-int cellAdvance(DisplayCode code) { return code >= 32 && cellsDraw(unicodeOf(code)) ? 1 : 0; }
+int cellAdvance(DisplayCode) { return 1; }
 
 }  // namespace
 
@@ -48,8 +53,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ofstream out(argv[1], std::ios::binary);
-    out << faceLine("F31", fontAdvance<FontId::F31>) << faceLine("F32", fontAdvance<FontId::F32>)
-        << faceLine("F35", fontAdvance<FontId::F35>) << faceLine("Cells", cellAdvance);
+    out << faceLine("F31", fontHas<FontId::F31>, fontAdvance<FontId::F31>)
+        << faceLine("F32", fontHas<FontId::F32>, fontAdvance<FontId::F32>)
+        << faceLine("F35", fontHas<FontId::F35>, fontAdvance<FontId::F35>) << faceLine("Cells", cellsDraw, cellAdvance);
     out.close();
     if (!out) {
         std::cerr << "lumiroka-glyphs: cannot write " << argv[1] << "\n";

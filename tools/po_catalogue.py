@@ -367,13 +367,21 @@ def display_bytes(text):
     return bytes(data), anchors
 
 
-def table_row(e, text, line=0, state=""):
-    """The C++ entry: the display bytes without the marks, the marks' byte
-    offsets, the PO file's line and whether German stands in."""
+def table_row(e, text, line=0, state="", storage=None):
+    """The C++ entry: the display bytes without the marks (or the array
+    `storage` that holds them), the marks' byte offsets, the PO file's line
+    and whether German stands in."""
     data, anchors = display_bytes(text)
     marks = ", ".join(str(a) for a in anchors + [-1] * (2 - len(anchors)))
     german = "true" if state else "false"
-    return f"    {{{c_literal(data)}, {{{marks}}}, {line}, {german}}},  // {e['context']}"
+    text = f"{{{storage}, sizeof {storage} - 1}}" if storage else c_literal(data)
+    return f"    {{{text}, {{{marks}}}, {line}, {german}}},  // {e['context']}"
+
+
+def text_array(e, text, storage):
+    """The bytes of an entry as an array of its own: entries of the same
+    text keep their own addresses, so a drawn text names its entry."""
+    return f"constexpr char {storage}[] = {c_literal(display_bytes(text)[0])};  // {e['context']}"
 
 
 def language_code(path):
@@ -419,8 +427,10 @@ def write_tables(entries, catalogue_path, po_paths, out, glyphs):
         raise Failure("\n".join(faults))
     lines = [f"// Made by tools/po_catalogue.py from {', '.join(p for _, p, _ in languages)}; do not edit."]
     for code, path, rows in languages:
+        storage = [f"kText_{identifier(code)}_{i}" for i in range(len(entries))]
+        lines += [text_array(e, row[0], name) for e, row, name in zip(entries, rows, storage)]
         lines.append(f"constexpr CatalogueEntry kTexts_{identifier(code)}[] = {{")
-        lines += [table_row(e, *row) for e, row in zip(entries, rows)]
+        lines += [table_row(e, *row, storage=name) for e, row, name in zip(entries, rows, storage)]
         lines.append("};")
     lines.append("constexpr Catalogue kTranslations[] = {")
     for code, path, _ in languages:

@@ -14,8 +14,16 @@ constexpr TextRoom kRooms[] = {
 #undef TEXT
 };
 
+// Each text an array of its own: entries of the same text keep their own
+// addresses, so that a drawn text names its entry (EntryOfText).
+namespace german {
+#define TEXT(screen, name, face, spacing, room, anchors, german) constexpr char screen##name[] = german;
+#include "texts/catalogue_de.inc"
+#undef TEXT
+}  // namespace german
+
 constexpr CatalogueEntry kGerman[] = {
-#define TEXT(screen, name, face, spacing, room, anchors, german) {german},
+#define TEXT(screen, name, face, spacing, room, anchors, text) {{german::screen##name, sizeof german::screen##name - 1}},
 #include "texts/catalogue_de.inc"
 #undef TEXT
 };
@@ -93,6 +101,10 @@ std::string EntryName(TextId id) {
 
 std::optional<TextId> EntryOfText(const Catalogue& catalogue, std::string_view text) {
     if (text.empty()) return std::nullopt;
+    // The entry the text was taken from, where two have the same text.
+    for (std::size_t i = 0; i < kTextCount; ++i)
+        if (catalogue.entries[i].text.data() == text.data() && catalogue.entries[i].text.size() == text.size())
+            return static_cast<TextId>(i);
     for (std::size_t i = 0; i < kTextCount; ++i)
         if (catalogue.entries[i].text == text) return static_cast<TextId>(i);
     return std::nullopt;

@@ -92,8 +92,9 @@ std::string LanguageCodes(std::string_view separator);
 const TextRoom& RoomOf(TextId id);
 // "Menu.Title": the entry's name in PO files and test messages.
 std::string EntryName(TextId id);
-// The entry of `catalogue` whose text `text` is (the first, where two entries
-// have the same text), or nothing: a number, a glyph, a text put together.
+// The entry of `catalogue` whose text `text` is: the entry it was taken from
+// (a view of its catalogue text), else the first of that text; nothing for
+// a number, a glyph, a text put together.
 std::optional<TextId> EntryOfText(const Catalogue& catalogue, std::string_view text);
 
 // `pattern` with each {name} replaced by its value; unknown names stay.

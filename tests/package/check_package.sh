@@ -60,7 +60,11 @@ done
 # --- Control fields and versions ----------------------------------------------------
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Section) == education ]] || fail "section is '$(field Section)'"
-for lib in libsdl2 libpng16 libstdc++6 libc6; do
+# The programs carry the C++ runtime in them (they start sooner); any
+# library they do load is a dependency.
+libs=(libsdl2 libpng16 libc6)
+readelf -d "$u"/usr/bin/* | grep -q 'NEEDED.*libstdc++' && libs+=(libstdc++6)
+for lib in "${libs[@]}"; do
   field Depends | grep -q "$lib" || fail "Depends lacks $lib (dpkg-shlibdeps): $(field Depends)"
 done
 version=$("$u/usr/bin/lumiroka" --version)

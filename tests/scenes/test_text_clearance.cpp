@@ -97,11 +97,9 @@ TEST(TextClearance, MeasuresTheNamesWhereTheFinishOverlaysDrawThem) {
             const auto r = renderKeys(std::string("wait 5 ") + scene.sceneKey + " wait 30 RET wait 20", 0,
                                       [catalogue](Platform& p) { runProgram(p, *catalogue); });
             for (const PointedLabel& label : scene.labels) {
-                // By its text on the names' row: English names "Nodes" both
-                // the voltage and the current nodes.
-                const auto drawn = std::find_if(r.texts.begin(), r.texts.end(), [&](const TextRecord& t) {
-                    return t.text == catalogue->text(label.text) && t.y == label.y;
-                });
+                // By name: English says "Nodes" of voltage and current nodes.
+                const auto drawn = std::find_if(r.texts.begin(), r.texts.end(),
+                                                [&](const TextRecord& t) { return t.name == EntryName(label.text); });
                 ASSERT_NE(drawn, r.texts.end()) << EntryName(label.text);
                 EXPECT_EQ(drawn->x, label.x);
                 EXPECT_EQ(drawn->y, label.y);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/fonts.h"
 #include "platform/text.h"
 #include "texts/catalogue.h"
 
@@ -58,7 +59,12 @@ std::set<std::string> Placeholders(std::string_view text) {
     return found;
 }
 
-TEST(Catalogue, TranslationsKeepPlaceholdersMarksAndTheCodePage) {
+// What the face of an entry draws, as the display itself answers.
+bool FaceDraws(TextFace face, char32_t c) {
+    return face == TextFace::Cells ? cellsDraw(c) : fontDraws(FontOf(face), c);
+}
+
+TEST(Catalogue, TranslationsKeepPlaceholdersMarksAndEveryCharacterIsDrawnByItsFace) {
     for (const Catalogue* catalogue : ProgramCatalogues()) {
         for (std::size_t i = 0; i < kTextCount; ++i) {
             const auto id = static_cast<TextId>(i);
@@ -66,6 +72,14 @@ TEST(Catalogue, TranslationsKeepPlaceholdersMarksAndTheCodePage) {
             EXPECT_FALSE(text.empty()) << catalogue->code << " " << EntryName(id);
             EXPECT_EQ(Placeholders(text), Placeholders(GermanCatalogue().text(id)))
                 << catalogue->code << " " << EntryName(id);
+            if (RoomOf(id).face == TextFace::Free) continue;
+            for (std::size_t pos = 0; pos < text.size();) {
+                const std::size_t at = pos;
+                const std::optional<char32_t> c = nextCodePoint(text, pos);
+                EXPECT_TRUE(c && FaceDraws(RoomOf(id).face, *c))
+                    << catalogue->code << " " << EntryName(id) << " byte " << at << ": its face does not draw U+"
+                    << std::hex << (c ? static_cast<unsigned>(*c) : 0u) << std::dec;
+            }
             // German stands in for an entry not translated yet: its glyphs go
             // where German's measured coordinates put them.
             if (catalogue->language == Language::German || catalogue->entries[i].german) continue;
@@ -75,12 +89,6 @@ TEST(Catalogue, TranslationsKeepPlaceholdersMarksAndTheCodePage) {
                 if (anchor) {
                     EXPECT_LE(*anchor, static_cast<int>(text.size()));
                 }
-            }
-            if (RoomOf(id).face == TextFace::Free) continue;
-            for (std::size_t pos = 0; pos < text.size();) {
-                const std::size_t at = pos;
-                const DisplayCode code = nextDisplayCode(text, pos);
-                EXPECT_FALSE(code == '?' && text[at] != '?') << catalogue->code << " " << EntryName(id) << " byte " << at;
             }
         }
     }

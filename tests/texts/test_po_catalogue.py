@@ -14,6 +14,7 @@ An entry not translated yet shows German, and the release check
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -205,11 +206,15 @@ class BadPoFiles(CatalogueStep):
         self.assertEqual(run.stderr, "")
         # The mark is gone and stands as the byte offset of the glyph; the
         # window's own words may use any character, written as UTF-8 bytes.
-        self.assertIn('{"Waves on a line", {-1, -1}, 6, false},  // Menu.Title', table)
-        self.assertIn('{"every /2 before", {6, -1}, 10, false},  // Standing.EndA', table)
-        self.assertIn('{"saved \\342\\200\\223 {file}", {-1, -1}, 14, false},  // Status.Saved', table)
+        # Each text in an array of its own, which its entry takes.
+        self.assertIn('constexpr char kText_xx_0[] = "Waves on a line";  // Menu.Title', table)
+        self.assertIn('{{kText_xx_0, sizeof kText_xx_0 - 1}, {-1, -1}, 6, false},  // Menu.Title', table)
+        self.assertIn('constexpr char kText_xx_1[] = "every /2 before";  // Standing.EndA', table)
+        self.assertIn('{{kText_xx_1, sizeof kText_xx_1 - 1}, {6, -1}, 10, false},  // Standing.EndA', table)
+        self.assertIn('constexpr char kText_xx_2[] = "saved \\342\\200\\223 {file}";  // Status.Saved', table)
+        self.assertIn('{{kText_xx_2, sizeof kText_xx_2 - 1}, {-1, -1}, 14, false},  // Status.Saved', table)
         # A text of several lines, with tabs, that the display never draws.
-        self.assertIn('{"F12\\011save the picture\\012\\011(PNG)", {-1, -1}, 18, false},  // Usage.Keys', table)
+        self.assertIn('constexpr char kText_xx_3[] = "F12\\011save the picture\\012\\011(PNG)";  // Usage.Keys', table)
         # The language, named after its file.
         self.assertIn('{.language = Language::Translation, .code = "xx", .source = "po/xx.po", .entries = kTexts_xx},',
                       table)
@@ -263,7 +268,9 @@ class BadPoFiles(CatalogueStep):
                 self.assertRegex(run.stderr, rf"^po_catalogue: warning: {po}: 1 entries show German \(1 \w+\)")
                 context = entry or "Status.Saved"
                 german = {"Menu.Title": "Darstellung von Wellen", "Status.Saved": "gespeichert: {file}"}[context]
-                self.assertRegex(table, rf'{{"{german}", {{-1, -1}}, \d+, true}},  // {context}')
+                storage = re.search(rf'constexpr char (\w+)\[\] = "{german}";  // {context}', table)
+                self.assertIsNotNone(storage, table)
+                self.assertRegex(table, rf'{{{{{storage[1]}, sizeof {storage[1]} - 1}}, {{-1, -1}}, \d+, true}},  // {context}')
 
 
 class ReleaseCheck(CatalogueStep):
