@@ -30,6 +30,8 @@ var Web = (function () {
     played: 0,         // how many of those the audio clock has played to their end
     skipped: 0,        // tones over too long before the audio context ran
     lateTicks: 0,      // how late the kept tones were played
+    toneLateMs: [],    // for each tone handed to Web Audio: how long after its tick it is heard
+                       // (its place on the audio clock and the output's latency)
     frames: [],        // {ms, tick, real, drawMs}: the last presents of this run: when, at
                        // which tick of the program's time and of the page's clock, and
                        // how long the program drew since its last wait
@@ -393,9 +395,9 @@ var Web = (function () {
       if (kept.length === 0) return;
       const late = Math.max(0, now - kept[0].startTick);
       record.lateTicks = Math.max(record.lateTicks, late);
-      for (const t of kept) this.schedule(t.hz, t.startTick + late, t.ticks);
+      for (const t of kept) this.schedule(t.hz, t.startTick + late, t.ticks, t.startTick);
     },
-    schedule(hz, startTick, ticks) {
+    schedule(hz, startTick, ticks, dueTick = startTick) {
       const ctx = this.context;
       let seconds = ticks / (clock.ticksPerMs * 1000);
       // A tone that follows the last one without a gap starts where it ends
@@ -415,6 +417,8 @@ var Web = (function () {
         }
       }
       ++record.sounded;
+      const due = ctx.currentTime + clock.msUntil(dueTick) / 1000;
+      record.toneLateMs.push(1000 * (at - due + (ctx.outputLatency || ctx.baseLatency || 0)));
       const oscillator = ctx.createOscillator();
       oscillator.type = 'square';
       oscillator.frequency.value = hz;
@@ -442,6 +446,7 @@ var Web = (function () {
     record.played = 0;
     record.skipped = 0;
     record.lateTicks = 0;
+    record.toneLateMs = [];
     record.frames = [];
     sound.endTick = -1;
     sound.waiting = [];

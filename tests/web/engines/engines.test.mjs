@@ -318,9 +318,10 @@ function tonesHeard({ samples, rate, lastMs }) {
 // The quit question's tune after the first key, heard on the sound
 // server's sink, whether the sink plays already (another program keeps it
 // busy) or is idle until the key: every tone heard, whole, at its pitch and
-// in the tune's rhythm, however late the engine's sound starts. (How late
-// after its tick each is heard is printed: the sink's recording comes in
-// blocks, which puts its own delay into that figure.) (WebKitGTK's GStreamer output garbles its first
+// in the tune's rhythm, however late the engine's sound starts; on a sink
+// that plays, each within 100 ms of its tick. (How late after its tick the
+// recording has each is printed too: the sink's recording comes in blocks,
+// which puts a delay of its own into that figure.) (WebKitGTK's GStreamer output garbles its first
 // half second here: an engine matter, reported, not asserted.)
 for (const [name, engine] of Object.entries({ chromium: CHROMIUM, ...ENGINES })) {
   describe(`${name}: the first tune on a sound sink`, { skip: !engine.installed() && `${name} is not installed` }, () => {
@@ -340,9 +341,10 @@ for (const [name, engine] of Object.entries({ chromium: CHROMIUM, ...ENGINES }))
           const due = await browser.run(`const c = Web.clock;
             return window.lumiroka.tones.map((t) => ({ atMs: performance.timeOrigin + c.originMs + t.startTick / c.ticksPerMs,
               ms: t.ticks / c.ticksPerMs, hz: t.hz }));`);
+          const pageLate = (await browser.run('window.lumiroka.toneLateMs')).map(Math.round);
           const report = `${name}, ${sink} sink: heard ${JSON.stringify(heard.map((h) => [Math.round(h.hz),
-            Math.round(h.ms)]))} (Hz, ms), after their ticks by ${JSON.stringify(heard.map((h, i) =>
-            (due[i] ? Math.round(h.onMs - due[i].atMs) : null)))} ms`;
+            Math.round(h.ms)]))} (Hz, ms), by the page ${JSON.stringify(pageLate)} ms after their ticks (by the sink's ` +
+            `recording ${JSON.stringify(heard.map((h, i) => (due[i] ? Math.round(h.onMs - due[i].atMs) : null)))})`;
           console.log(`# ${report}`);
           if (name === 'webkit') return;
           assert.equal(heard.length, 3, report);
@@ -350,6 +352,9 @@ for (const [name, engine] of Object.entries({ chromium: CHROMIUM, ...ENGINES }))
             assert.ok(Math.abs(h.hz - due[i].hz) < due[i].hz / 4, `tone ${i}'s pitch: ${report}`);
             assert.ok(Math.abs(h.ms - due[i].ms) <= 25, `tone ${i} lasts as long: ${report}`);
           });
+          // On a sink that plays, each within 100 ms of its tick (the page's
+          // place for it on the audio clock and the output's latency).
+          if (sink === 'playing') pageLate.forEach((ms, i) => assert.ok(ms <= 100, `tone ${i} late: ${report}`));
           // In the tune's rhythm: each tone starts as long after the first as its tick says.
           for (let i = 1; i < 3; ++i) {
             const gap = heard[i].onMs - heard[0].onMs;
