@@ -114,4 +114,9 @@ done
 # The help pages over the menu and over a scene's closing wait, and the colour page.
 run_case "help pages and colours" \
   "wait 5 F1 wait 20 x wait 10 2 wait 30 s wait 30 RET wait 10 F2 wait 20 x wait 10 x wait 20 f wait 10 c wait 20"
+# A presenter remote's keys, which a lecture alone takes: at the menu, at a
+# scene's prompt, during a run, at the closing texts, at the quit question.
+run_case "presenter keys outside a lecture" \
+  "wait 5 PGDN wait 10 PGUP wait 10 F5 wait 10 b wait 10 . wait 10 ESC wait 10 6 wait 30 PGDN wait 10 F5 wait 10 b \
+wait 10 s wait 5 PGUP wait 3 PGDN wait 3 . wait 30 ESC wait 10 RET wait 40 PGDN wait 20 RET wait 30 PGUP wait 20"
 exit $failed

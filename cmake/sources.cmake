@@ -53,6 +53,10 @@ set(LUMIROKA_SCRIPT_SOURCES
   src/script/script.cpp
   src/script/script_messages.cpp)
 
+set(LUMIROKA_LECTURE_SOURCES
+  src/lecture/lecture.cpp
+  src/lecture/lecture_backend.cpp)
+
 set(LUMIROKA_PICTURE_SOURCES
   src/picture/animation.cpp
   src/picture/atomic_file.cpp

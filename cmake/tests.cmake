@@ -69,6 +69,7 @@ add_dependencies(doc_tests lumiroka-web-icons)
 lumiroka_test_area(script_tests
   SOURCES tests/script/test_due_keys.cpp tests/script/test_key_script_backend.cpp tests/script/test_script.cpp tests/script/test_pause_control.cpp
   LIBS lumiroka_headless)
+lumiroka_test_area(lecture_tests SOURCES tests/lecture/test_lecture.cpp LIBS lumiroka_headless)
 lumiroka_test_area(soak_tests SOURCES tests/soak/test_soak.cpp LIBS lumiroka_headless)
 lumiroka_test_area(view_tests SOURCES tests/view/test_view.cpp LIBS lumiroka_view)
 lumiroka_test_area(web_tests SOURCES tests/web/test_program_time.cpp LIBS lumiroka_web_time lumiroka_headless)
@@ -143,6 +144,8 @@ set(ROOM_PROBES
   "lumiroka_app|scenes/scenes.h|allowed"
   "lumiroka_app|headless/render_run.h|refused"
   "lumiroka_script|app/program.h|refused"
+  "lumiroka_lecture|script/script.h|allowed"
+  "lumiroka_lecture|state/app_state.h|refused"
   "lumiroka_view|picture/image_output.h|refused"
   "lumiroka_picture|view/view_layout.h|refused"
   "lumiroka_headless|desktop/presenter.h|refused"

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,7 +37,7 @@ using namespace lumiroka;
 constexpr const char* kUsage =
     "usage: lumiroka-render (--keys SCRIPT | --script FILE) [--png FILE] [--indices FILE] "
     "[--tones FILE] [--texts FILE] [--gif FILE] [--webp FILE] [--scale N] [--from TICK] [--tail TICKS] "
-    "[--lang LANG] "
+    "[--lang LANG] [--lecture LIST] "
     "| -h | --help | --version";
 
 constexpr const char* kHelp =
@@ -57,6 +58,10 @@ constexpr const char* kHelp =
     "  --lang LANG       the program's language (de, the default whatever the\n"
     "                    locale): {codes}, or pseudo (English a third longer, with\n"
     "                    accents: to find texts that do not grow with the language)\n"
+    "  --lecture LIST    give a lecture from the start, e.g. '1o 2 6 8:50:25' (scene 8\n"
+    "                    with Z and Ra): the script's PGDN, PGUP, F5, S-F5 (Shift+F5),\n"
+    "                    b . w , are then a presenter remote's keys; without it they\n"
+    "                    are the program's keys\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -106,6 +111,7 @@ struct Options {
     double tail = 0, from = 0;
     int scale = 1;
     const Catalogue* catalogue = &GermanCatalogue();
+    std::optional<std::vector<LectureEntry>> lecture;
 };
 
 // A number of ticks as a script's wait takes it, from 0 to the longest
@@ -157,6 +163,11 @@ constexpr OptionEntry kOptions[] = {
     {"--from",    "TICK",   [](Options& o, const std::string& v) { o.haveFrom = true; return readTicks("--from", v, o.from); }},
     {"--tail",    "TICKS",  [](Options& o, const std::string& v) { return readTicks("--tail", v, o.tail); }},
     {"--lang",    "LANG",   [](Options& o, const std::string& v) { return readLanguage(v, o.catalogue); }},
+    {"--lecture", "LIST",   [](Options& o, const std::string& v) {
+         std::string error;
+         o.lecture = parseLecture(v, error, *gTexts);
+         return o.lecture ? std::string() : "--lecture: " + error;
+     }},
 };
 // clang-format on
 
@@ -410,6 +421,7 @@ int main(int argc, char** argv) {
     RenderSinks sinks;
     sinks.shotScale = o.scale;
     sinks.catalogue = o.catalogue;
+    if (o.lecture) sinks.lecture = &*o.lecture;
     if (toneLog.wanted())
         sinks.tone = [&toneLog](const ToneRecord& t) {
             toneLog.line(formatTicks(t.startTick) + '\t' + std::to_string(t.hz) + '\t' + formatTicks(t.ticks));

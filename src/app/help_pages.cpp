@@ -91,7 +91,10 @@ void ShowHelpPage(App& app, std::span<const TextItem> texts, std::optional<Box> 
     p.fillBox(1, 464, 200, 478, app.colours.cBar);
     DrawTextItems(app, texts);
     if (frame) p.drawBox(frame->x1, frame->y1, frame->x2, frame->y2, app.colours.*frame->role);
-    while (p.pollKey().empty()) {
+    {
+        const PlaceScope place(p, {.kind = WaitKind::Help, .scene = p.place().scene});
+        while (p.pollKey().empty()) {
+        }
     }
     p.fillBox(1, 342, 638, 462, app.colours.cBg);
     p.fillBox(1, 464, 200, 478, app.colours.cBar);
@@ -120,7 +123,11 @@ void QuitQuestion(App& app) {
     for (const TextItem& part : kReturnSymbol)
         app.platform.drawText(part.y, returnX + part.x, app.colours.*part.role, part.font, part.spacing, part.glyph);
     const int markX = AnchorX(app, question, 1, kQuitQuestion.x, kMarkDelta, kGermanMarkX);
-    std::string answer = ReadKeyWithBlinkingMark(app, 440, markX, &ColourRoles::cIsum, &ColourRoles::cIsum);
+    std::string answer;
+    {
+        const PlaceScope place(app.platform, {.kind = WaitKind::Quit});
+        answer = ReadKeyWithBlinkingMark(app, 440, markX, &ColourRoles::cIsum, &ColourRoles::cIsum);
+    }
     if (answer == "\r") answer = "j";
     // Each language's question names its own letter for yes (y, o, s) and
     // takes the German j as well.

@@ -124,7 +124,10 @@ void DrawMenuPage(App& app) {
 void ReadMenuKey(App& app) {
     app.platform.locateCursor(9, 73);
     app.platform.printText(Tx(app, TextId::MenuChoice), true);
-    app.menuKey = ReadKeyAtCell(app, 10, 76);
+    {
+        const PlaceScope place(app.platform, {.kind = WaitKind::Menu});
+        app.menuKey = ReadKeyAtCell(app, 10, 76);
+    }
     if (app.menuKey == "1") ReadSecondKey(app);
     // The scenes' diagrams draw their ticks in the foreground left here.
     app.platform.setForeground(app.colours.cAxis);
@@ -182,6 +185,7 @@ void MainMenu(App& app, SceneEntry enterScene) {
 void ReadSecondKey(App& app) {
     app.platform.locateCursor(4, 52);
     app.platform.printText(Tx(app, TextId::MenuChoice), true);
+    const PlaceScope place(app.platform, {.kind = WaitKind::Elsewhere});
     app.secondKey = ReadKeyAtCell(app, 4, 61);
 }
 

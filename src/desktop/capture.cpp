@@ -137,7 +137,7 @@ CaptureOutcome Capture::savePicture(const FrameView& frame, int scale) {
     return {Kind::Saved, CaptureOutcome::Reason::None, shownPath(path)};
 }
 
-CaptureOutcome Capture::toggleRecording(const FrameView& frame, double tick) {
+CaptureOutcome Capture::toggleRecording(const FrameView& frame, double tick, int scale) {
     using Kind = CaptureOutcome::Kind;
     if (recording()) return *stop(tick);
     const std::string folder = picturesFolder();
@@ -145,7 +145,7 @@ CaptureOutcome Capture::toggleRecording(const FrameView& frame, double tick) {
         return {Kind::RecordingNotStarted, problem, folder};
     path_ = newPicturePath(folder, std::time(nullptr), ".gif");
     std::string err;
-    auto gif = GifWriter::create(path_, 1, err);
+    auto gif = GifWriter::create(path_, scale, err);
     // The file's head goes out at once: a full disk says so now.
     if (gif) err = gif->begin(frame.background);
     if (!gif || !err.empty()) return {Kind::RecordingNotStarted, CaptureOutcome::Reason::WriteError, err};

@@ -1,6 +1,6 @@
 // Pictures and recordings of the window: F12 saves the canvas as a PNG at the
-// largest whole scale the window holds, Shift+F12 starts and stops an
-// animated GIF of the presented pictures at 1x. Files go into the user's
+// capture scale (--capture-scale, 2 unless set), Shift+F12 starts and stops
+// an animated GIF of the presented pictures at the same scale. Files go into the user's
 // pictures folder as lumiroka-YYYYMMDD-HHMMSS.png / .gif; every outcome is a
 // CaptureOutcome, which the window says in the program's language, naming a
 // saved file with its folder (the home folder as ~). Nothing here draws into
@@ -71,7 +71,8 @@ public:
     // Shift+F12: starts a recording with `frame`, shown since program tick
     // `tick`, as its first picture; or stops the running one at `tick` and
     // writes it.
-    CaptureOutcome toggleRecording(const FrameView& frame, double tick);
+    // Its pictures are enlarged by `scale`.
+    CaptureOutcome toggleRecording(const FrameView& frame, double tick, int scale = 1);
     // Every picture the window shows, with its program tick.
     void presented(const FrameView& frame, double tick);
     // Stops a recording that has reached its longest length at `tick`;

@@ -34,7 +34,7 @@ public:
         }
         if (toggleRecordingAsked_) {
             toggleRecordingAsked_ = false;
-            outcome(shown_.indices ? capture_.toggleRecording(shown_, tick)
+            outcome(shown_.indices ? capture_.toggleRecording(shown_, tick, scale())
                                    : CaptureOutcome{Kind::RecordingNotStarted, kNoPicture, {}});
             if (capture_.recording()) recordingSince_ = tick;
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lumiroka_version.h"
+#include "picture/scale.h"
 #include "script/script_messages.h"
 
 namespace lumiroka::desktop {
@@ -43,6 +44,9 @@ std::optional<std::vector<char>> sceneKeys(std::string_view name) {
 struct Option {
     std::string_view name;
     std::string_view value = {};  // the value's name in the help; empty for a switch
+    // The value may be left out (the next argument is another option, or
+    // none follows): the option gets `fallback` then.
+    std::string_view fallback = {};
     TextId help{};                // what it does, in the catalogue (lines after the first start with '\n')
     // Applies the option; returns the mistake, or an empty text.
     std::string (*apply)(CommandLine&, std::string_view value) = nullptr;
@@ -73,6 +77,28 @@ constexpr Option kOptions[] = {
      }},
     {.name = "--mute", .help = TextId::UsageMute,
      .apply = [](CommandLine& c, std::string_view) { c.window.mute = true; return std::string(); }},
+    {.name = "--lecture", .value = "[LIST]", .fallback = kDefaultLecture,
+     .help = TextId::UsageLecture,
+     .apply = [](CommandLine& c, std::string_view v) {
+         std::string error;
+         auto entries = parseLecture(v, error, *gTexts);
+         if (!entries) return "--lecture: " + error;
+         c.lecture = std::move(*entries);
+         c.lectureAtStart = true;
+         return std::string();
+     }},
+    {.name = "--capture-scale", .value = "N",
+     .help = TextId::UsageCaptureScale,
+     .apply = [](CommandLine& c, std::string_view v) {
+         const auto scale = parseScale(v);
+         if (!scale || *scale < kMinPictureScale || *scale > kMaxPictureScale)
+             return badValue("--capture-scale",
+                             say(TextId::MessageWholeNumberRange, {{"min", std::to_string(kMinPictureScale)},
+                                                                   {"max", std::to_string(kMaxPictureScale)}}),
+                             v);
+         c.window.captureScale = *scale;
+         return std::string();
+     }},
     {.name = "--keys", .value = "SCRIPT",
      .help = TextId::UsageKeys,
      .apply = [](CommandLine& c, std::string_view v) {
@@ -110,6 +136,7 @@ constexpr KeyHelp kKeys[] = {
     {TextId::UsageWhereScene8, TextId::UsageKeysScene8},
     {TextId::UsageWhereEverywhere, TextId::UsageKeysEverywhere},
     {TextId::UsageWhereWindow, TextId::UsageKeysWindow},
+    {TextId::UsageWhereLecture, TextId::UsageKeysLecture},
 };
 
 const Option* findOption(std::string_view name) {
@@ -166,6 +193,7 @@ std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, s
     const Catalogue* asked = languageAfter(args);
     gTexts = asked ? asked : &messages;
     CommandLine line;
+    line.lecture = *parseLecture(kDefaultLecture, error, *gTexts);
     // Every option may be given once, whatever it sets.
     bool given[std::size(kOptions)] = {};
     // Every argument is read, also after --help or --version: a mistake
@@ -196,6 +224,9 @@ std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, s
                 return std::nullopt;
             }
             value = arg.substr(eq + 1);
+        } else if (!option->fallback.empty()) {
+            const bool given = i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("-");
+            value = given ? std::string_view(args[++i]) : option->fallback;
         } else if (!option->value.empty()) {
             if (i + 1 >= args.size()) {
                 error = say(TextId::MessageNeedsValue, {{"option", option->name}, {"name", option->value}});
@@ -232,8 +263,11 @@ std::string helpText(const Catalogue& texts) {
         // The languages are the program's catalogues, one per PO file.
         const std::string help = FillText(texts.text(o.help), {{"codes", LanguageCodes(", ")}});
         const auto lines = linesOf(help);
+        // A name too long for its column stands on a line of its own.
+        const bool ownLine = columns(head) + 2 > kOptionColumn;
+        if (ownLine) text += head + "\n";
         for (std::size_t i = 0; i < lines.size(); ++i)
-            text += padded(i == 0 ? head : std::string(), kOptionColumn) + std::string(lines[i]) + "\n";
+            text += padded(i == 0 && !ownLine ? head : std::string(), kOptionColumn) + std::string(lines[i]) + "\n";
     }
     text += "\n" + std::string(texts.text(TextId::UsageKeysHeading)) + "\n";
     std::size_t whereWidth = 0, keysWidth = 0;

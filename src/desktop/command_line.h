@@ -7,6 +7,7 @@
 #include <string>
 
 #include "desktop/window_options.h"
+#include "lecture/lecture.h"
 #include "script/script.h"
 #include "texts/catalogue.h"
 
@@ -23,6 +24,10 @@ struct CommandLine {
     const Catalogue* catalogue = nullptr;
     // The scene to start in (1o, 1m, 2 ... 8), or empty.
     std::string scene;
+    // The lecture F5 gives (--lecture's list, else the default one), and
+    // whether it runs from the start.
+    std::vector<LectureEntry> lecture;
+    bool lectureAtStart = false;
 };
 
 // Reads the arguments after the program name, every one of them: a mistake

@@ -87,6 +87,9 @@ KeyDownAction mapKeyDown(SDL_Keycode sym, std::uint16_t mod) {
     if (sym == SDLK_F12) return {shift ? Kind::ToggleRecording : Kind::SavePicture, {}};
     if (sym == SDLK_PAUSE || (ctrl && !alt && sym == SDLK_p)) return {Kind::TogglePause, {}};
     if (ctrl && !alt && sym == SDLK_RIGHT) return {shift ? Kind::Step : Kind::StepToNextPicture, {}};
+    if ((ctrl && !alt && sym == SDLK_m) || sym == SDLK_AUDIOMUTE) return {Kind::ToggleMute, {}};
+    // A presenter remote's "from the scene shown" (a lecture's key).
+    if (sym == SDLK_F5 && shift) return {Kind::Key, Named("S-F5")};
     if (const auto key = find(kKeyboardKeys, sym)) return {Kind::Key, *key};
     if ((mod & KMOD_NUM) == 0)
         if (const auto key = find(kKeypadCursorKeys, sym)) return {Kind::Key, *key};

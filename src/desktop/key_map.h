@@ -26,6 +26,7 @@ struct KeyDownAction {
         TogglePause,       // Pause or Ctrl+P: stop or restart the program's clock
         StepToNextPicture, // Ctrl+Right: on until the picture changes (a running program pauses there)
         Step,              // Shift+Ctrl+Right: while paused, one tick on
+        ToggleMute,        // Ctrl+M or the keyboard's mute key: the tunes silent or heard
     };
     Kind kind = Kind::Ignore;
     KeyEvent key{};

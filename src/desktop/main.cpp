@@ -11,6 +11,7 @@
 #include "desktop/language.h"
 #include "desktop/sdl_backend.h"
 #include "desktop/text_locale.h"
+#include "lecture/lecture_backend.h"
 #include "platform/platform.h"
 #include "script/key_script_backend.h"
 
@@ -44,8 +45,15 @@ int main(int argc, char** argv) {
     if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
     desktop::useKeyLocale();
     KeyScriptBackend typed(*backend, line->keys);
+    // The lecture's keys are taken after the script's, so a script can give
+    // a lecture too.
+    Lecture lecture(line->lecture, line->lectureAtStart);
+    LectureBackend lectureKeys(typed, lecture, backend.get());
     try {
-        Platform platform(typed);
+        Platform platform(lectureKeys);
+        lectureKeys.follow(platform.place());
+        backend->follow(platform.place());
+        backend->lectureChanged(lecture, platform.place());
         runProgram(platform, texts);
     } catch (const ProgramEnd&) {
         // A window closed before the program's own end handling was reached.

@@ -121,6 +121,7 @@ bool Presenter::show(const FrameView& frame) {
         }
     background_ = frame.background;
     have_ = true;
+    if (blank_) return changed;
     if (full) {
         drawAll(w);
         return changed;
@@ -154,11 +155,19 @@ void Presenter::setMode(view::ScaleMode mode) {
     reshow();
 }
 
-void Presenter::setStatus(const std::vector<std::string>& lines, bool badgeAllowed) {
-    if (lines == statusLines_ && badgeAllowed == badgeAllowed_) return;
+void Presenter::setBlank(std::optional<std::uint32_t> rgb) {
+    if (rgb == blank_) return;
+    blank_ = rgb;
+    reshow();
+}
+
+void Presenter::setStatus(const std::vector<std::string>& lines, bool badgeAllowed,
+                          const std::optional<std::vector<std::string>>& mark) {
+    if (lines == statusLines_ && badgeAllowed == badgeAllowed_ && mark == mark_) return;
     statusLines_ = lines;
     badgeAllowed_ = badgeAllowed;
-    if (!have_) return;
+    mark_ = mark;
+    if (!have_ || blank_) return;
     const WindowPixels w = beginDrawing();
     if (!w.pixels) return;
     if (w.pixels != pixels_ || w.width_px != width_ || w.height_px != height_) {
@@ -174,7 +183,7 @@ void Presenter::setStatus(const std::vector<std::string>& lines, bool badgeAllow
         if (const view::ViewRect under = intersection(status_.rect, picture_); !under.empty())
             rects.push_back(drawCanvas(w, canvasUnder(under)));
     }
-    status_ = placeStatus(w.width_px, w.height_px, picture_, statusLines_, badgeAllowed_);
+    status_ = placeStatusOrMark(w.width_px, w.height_px, picture_, statusLines_, badgeAllowed_, mark_);
     if (!status_.rect.empty()) {
         drawStatus(status_, w.pixels, w.width_px, w.height_px, w.pitch_px, pixelOf(255, 255, 255), black);
         rects.push_back(toSdl(status_.rect));
@@ -183,6 +192,16 @@ void Presenter::setStatus(const std::vector<std::string>& lines, bool badgeAllow
 }
 
 void Presenter::drawAll(const WindowPixels& w) {
+    if (blank_) {
+        const std::uint32_t colour = pixelOf(*blank_ >> 16 & 0xFF, *blank_ >> 8 & 0xFF, *blank_ & 0xFF);
+        fill(w, {0, 0, w.width_px, w.height_px}, colour);
+        status_ = {};
+        pixels_ = w.pixels;
+        width_ = w.width_px;
+        height_ = w.height_px;
+        endDrawing({}, true);
+        return;
+    }
     const auto palette = paletteFor(background_);
     for (int i = 0; i < 16; ++i) colours_[i] = pixelOf(palette[i].r, palette[i].g, palette[i].b);
     picture_ = view::layoutPicture(w.width_px, w.height_px, mode_);
@@ -195,7 +214,7 @@ void Presenter::drawAll(const WindowPixels& w) {
     fill(w, {0, p.top_px, p.left_px, p.height_px}, black);
     fill(w, {right, p.top_px, w.width_px - right, p.height_px}, black);
     drawCanvas(w, kWholeCanvas);
-    status_ = placeStatus(w.width_px, w.height_px, picture_, statusLines_, badgeAllowed_);
+    status_ = placeStatusOrMark(w.width_px, w.height_px, picture_, statusLines_, badgeAllowed_, mark_);
     drawStatus(status_, w.pixels, w.width_px, w.height_px, w.pitch_px, pixelOf(255, 255, 255), black);
     pixels_ = w.pixels;
     width_ = w.width_px;

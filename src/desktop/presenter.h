@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,14 @@ public:
     view::ScaleMode mode() const { return mode_; }
     // The status lines (UTF-8) to show, none for none; `badgeAllowed` lets
     // them over the picture where no margin has room.
-    void setStatus(const std::vector<std::string>& lines, bool badgeAllowed);
+    // With `mark` set the status over the picture shrinks to it
+    // (placeStatusOrMark).
+    void setStatus(const std::vector<std::string>& lines, bool badgeAllowed,
+                   const std::optional<std::vector<std::string>>& mark = std::nullopt);
+    // A blank screen of one colour instead of the picture and its status
+    // (a lecture's black or white screen); nothing: the picture again. The
+    // canvas shown goes on changing underneath.
+    void setBlank(std::optional<std::uint32_t> rgb);
     // Where the picture and the status stand in the window as last drawn.
     view::ViewRect pictureRect() const { return picture_; }
     const StatusPlacement& statusPlacement() const { return status_; }
@@ -99,6 +107,8 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<std::string> statusLines_;
     bool badgeAllowed_ = false;
+    std::optional<std::vector<std::string>> mark_;
+    std::optional<std::uint32_t> blank_;  // 0xRRGGBB
     StatusPlacement status_;  // as drawn
 };
 

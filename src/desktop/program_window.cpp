@@ -66,6 +66,32 @@ bool gpuMayDraw(SDL_Window* window) {
     return true;
 }
 
+// Whether a window manager looks after the window's X server (one that
+// follows the freedesktop.org rules announces itself on the root window).
+// Off X11 one is taken to run.
+bool windowManagerRuns(SDL_Window* window) {
+#if LUMIROKA_DESKTOP_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* d = info.info.x11.display;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type, &format,
+                                          &count, &after, &data) == Success &&
+                       data && count == 1;
+    if (data) XFree(data);
+    return found;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
 // The scale asked for, or the largest that fits when none was asked for or
 // the one asked for is larger; `warning` then says so.
 int chooseScale(int requested, const std::string& asGiven, std::string& warning) {
@@ -149,7 +175,9 @@ bool ProgramWindow::openWindow(const std::string& title, const WindowOptions& op
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
-    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP})
+    // A moving mouse brings a shrunken status's words back; nothing else of
+    // the pointer matters.
+    for (Uint32 type : {SDL_MOUSEWHEEL, SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP})
         SDL_EventState(type, SDL_IGNORE);
     SDL_ShowWindow(window_);
     SDL_StartTextInput();
@@ -163,13 +191,30 @@ ProgramWindow::~ProgramWindow() {
 }
 
 void ProgramWindow::toggleFullScreen() {
-    const bool full = fullScreen();
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (bareFullScreen_) {
+        bareFullScreen_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else if (!fullScreen() && !windowManagerRuns(window_)) {
+        // Nobody would give the window the screen's size: it takes it.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) == 0) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            bareFullScreen_ = true;
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
+    } else {
+        SDL_SetWindowFullscreen(window_, fullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     presenter_->reshow();
 }
 
 bool ProgramWindow::fullScreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return bareFullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void ProgramWindow::toggleScaleMode() {
@@ -177,9 +222,10 @@ void ProgramWindow::toggleScaleMode() {
     presenter_->setMode(presenter_->mode() == ScaleMode::Fit ? ScaleMode::WholePixels : ScaleMode::Fit);
 }
 
-void ProgramWindow::setStatus(const std::vector<std::string>& lines) {
+void ProgramWindow::setStatus(const std::vector<std::string>& lines,
+                              const std::optional<std::vector<std::string>>& mark) {
     // Without a title bar a badge over the picture is the only place left.
-    presenter_->setStatus(lines, fullScreen());
+    presenter_->setStatus(lines, fullScreen(), mark);
 }
 
 void ProgramWindow::setTitle(const std::string& title) {

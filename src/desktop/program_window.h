@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,16 @@ public:
     bool fullScreen() const;
     // Shift+F11: fit or whole pixels.
     void toggleScaleMode();
-    // The status lines shown with the picture (status_badge.h).
-    void setStatus(const std::vector<std::string>& lines);
+    view::ScaleMode scaleMode() const { return presenter_->mode(); }
+    // The status lines shown with the picture (status_badge.h); with `mark`
+    // set, what stays of them over the picture.
+    void setStatus(const std::vector<std::string>& lines,
+                   const std::optional<std::vector<std::string>>& mark = std::nullopt);
+    // A blank screen of colour 0xRRGGBB instead of the picture, or the
+    // picture again.
+    void setBlank(std::optional<std::uint32_t> rgb) { presenter_->setBlank(rgb); }
+    // Where no title bar shows the status (full screen).
+    bool untitled() const { return fullScreen(); }
     view::ViewRect pictureRect() const { return presenter_->pictureRect(); }
     void setTitle(const std::string& title);
     // The whole number of window pixels per canvas pixel the window holds
@@ -56,6 +66,11 @@ private:
     std::unique_ptr<Presenter> presenter_;
     int scale_ = 1;
     std::string shownTitle_;
+    // Full screen on an X server without a window manager, which would
+    // leave a window at its size: the window itself covers the screen, and
+    // goes back to `windowed_` after.
+    bool bareFullScreen_ = false;
+    SDL_Rect windowed_{};
 };
 
 }  // namespace lumiroka::desktop

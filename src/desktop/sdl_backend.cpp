@@ -25,6 +25,10 @@ constexpr std::size_t kMaxArrivedKeys = 256;
 constexpr int kIdleSleepMaxMs = 20;
 // A paused program wakes this often to let a message go from the title.
 constexpr auto kPausedWait = 250ms;
+// How long a change of mode is said, and how long the status's words show
+// over a picture without a margin before they shrink to a mark.
+constexpr auto kModeShown = 3s;
+constexpr auto kWordsShown = 3s;
 
 }  // namespace
 
@@ -36,7 +40,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
 #endif
     auto window = ProgramWindow::open(title, options, error, warning);
     if (!window) return nullptr;
-    std::unique_ptr<SdlBackend> backend(new SdlBackend(std::move(window), title, options.mute, texts));
+    std::unique_ptr<SdlBackend> backend(new SdlBackend(std::move(window), title, options, texts));
     backend->events_.attach(backend->window_->sdlWindow());
     backend->time_.start(Clock::now());
     return backend;
@@ -112,7 +116,7 @@ void SdlBackend::togglePause() {
     const bool paused = time_.togglePause(Clock::now());
     sound_->setPaused(paused);
     status_.setPaused(paused);
-    updateStatus();
+    showWords();
 }
 
 // A running program pauses at its next picture; a paused one goes on to it.
@@ -124,6 +128,64 @@ void SdlBackend::stepToNextPicture() {
 void SdlBackend::toggleFullScreen() {
     window_->toggleFullScreen();
     // A badge over the picture only where no title bar shows the status.
+    sayMode(window_->fullScreen() ? TextId::StatusFullScreen : TextId::StatusWindowed);
+}
+
+void SdlBackend::toggleScaleMode() {
+    window_->toggleScaleMode();
+    sayMode(window_->scaleMode() == view::ScaleMode::Fit ? TextId::StatusFit : TextId::StatusWholePixels);
+}
+
+void SdlBackend::toggleMute() {
+    muted_ = !muted_;
+    sound_->setMuted(muted_);
+    sayMode(muted_ ? TextId::StatusSoundOff : TextId::StatusSoundOn);
+}
+
+void SdlBackend::sayMode(TextId words) {
+    status_.showMessage(std::string(texts_.text(words)), Clock::now(), kModeShown);
+    showWords();
+}
+
+void SdlBackend::showWords() {
+    wordsUntil_ = Clock::now() + kWordsShown;
+    updateStatus();
+}
+
+void SdlBackend::lectureChanged(const Lecture& lecture, const WaitPlace& place) {
+    lecture_ = &lecture;
+    lectureAt_ = place.serial;
+    switch (lecture.screen()) {
+    case LectureScreen::Picture: window_->setBlank(std::nullopt); break;
+    case LectureScreen::Black: window_->setBlank(0x000000); break;
+    case LectureScreen::White: window_->setBlank(0xFFFFFF); break;
+    }
+    const bool ended = !lecture.active() && !lectureLines_.empty();
+    lectureLines_ = lectureStatus(lecture, place, texts_);
+    if (ended) status_.showMessage(std::string(texts_.text(TextId::LectureEnded)), Clock::now(), kModeShown);
+    showWords();
+}
+
+bool SdlBackend::takeEscape() {
+    if (!window_->fullScreen()) return false;
+    toggleFullScreen();
+    return true;
+}
+
+void SdlBackend::followScene() {
+    if (!place_) return;
+    // The lecture's next step follows the program from wait to wait.
+    if (lecture_ && lecture_->active() && place_->serial != lectureAt_ && place_->kind != WaitKind::Elsewhere) {
+        lectureAt_ = place_->serial;
+        if (auto lines = lectureStatus(*lecture_, *place_, texts_); lines != lectureLines_) {
+            lectureLines_ = std::move(lines);
+            updateStatus();
+        }
+    }
+    // The scene stays named while the program draws between its waits.
+    if (place_->kind == WaitKind::Elsewhere || place_->scene == sceneShown_) return;
+    sceneShown_ = place_->scene;
+    status_.setScene(sceneShown_ < 0 ? std::string() : std::string(sceneKeys(sceneShown_)));
     updateStatus();
 }
 
@@ -180,7 +242,8 @@ void SdlBackend::handle(const SDL_Event& event) {
         switch (action.kind) {
         case KeyDownAction::Kind::Key: arrive(action.key); break;
         case KeyDownAction::Kind::ToggleFullScreen: if (!repeat) toggleFullScreen(); break;
-        case KeyDownAction::Kind::ToggleScaleMode: if (!repeat) window_->toggleScaleMode(); break;
+        case KeyDownAction::Kind::ToggleScaleMode: if (!repeat) toggleScaleMode(); break;
+        case KeyDownAction::Kind::ToggleMute: if (!repeat) toggleMute(); break;
         case KeyDownAction::Kind::SavePicture: if (!repeat) capture_.askSavePicture(); break;
         case KeyDownAction::Kind::ToggleRecording: if (!repeat) capture_.askToggleRecording(); break;
         case KeyDownAction::Kind::TogglePause: if (!repeat) togglePause(); break;
@@ -191,6 +254,11 @@ void SdlBackend::handle(const SDL_Event& event) {
         }
         break;
     }
+    case SDL_MOUSEMOTION:
+        // Only where the status has shrunk over the picture is there
+        // anything to bring back.
+        if (Clock::now() >= wordsUntil_) showWords();
+        break;
     case SDL_TEXTINPUT:
         for (std::size_t pos = 0; const auto key = nextTextKey(event.text.text, pos);) arrive(*key);
         break;
@@ -209,6 +277,7 @@ std::optional<KeyEvent> SdlBackend::nextKey() {
 // --- presentation and capture ---------------------------------------------------
 
 void SdlBackend::present(const FrameView& frame) {
+    followScene();
     if (window_->show(frame)) time_.pictureChanged();
     if (!tidied_) {
         // A recording of a program killed while it wrote left its hidden
@@ -224,14 +293,18 @@ void SdlBackend::serveWindowRequests() {
     // Saved pictures are whole-number enlargements of the canvas, never the
     // fitted view.
     capture_.serve(
-        nowTicks(), [this] { return window_->wholeScale(); }, [this](const CaptureOutcome& o) { showOutcome(o); });
-    // Otherwise the status changes only with a window key.
-    if (status_.expire(Clock::now()) || capture_.recording()) updateStatus();
+        nowTicks(), [this] { return captureScale_; }, [this](const CaptureOutcome& o) { showOutcome(o); });
+    // Otherwise the status changes only with a window key, and when its
+    // words give way to the mark.
+    const auto now = Clock::now();
+    const bool wordsDone = wordsUntil_ != Clock::time_point{} && now >= wordsUntil_;
+    if (wordsDone) wordsUntil_ = {};
+    if (status_.expire(now) || capture_.recording() || wordsDone) updateStatus();
 }
 
 void SdlBackend::showOutcome(const CaptureOutcome& outcome) {
     status_.showMessage(describe(outcome, texts_), Clock::now());
-    updateStatus();
+    showWords();
 }
 
 void SdlBackend::updateStatus() {
@@ -239,11 +312,17 @@ void SdlBackend::updateStatus() {
     status_.setRecording(recording,
                          recording ? static_cast<int>((nowTicks() - capture_.recordingSince()) / kTicksPerSecond) : 0);
     window_->setTitle(status_.title());
-    window_->setStatus(status_.lines());
+    std::vector<std::string> lines = status_.lines();
+    lines.insert(lines.end(), lectureLines_.begin(), lectureLines_.end());
+    const bool words = Clock::now() < wordsUntil_;
+    std::optional<std::vector<std::string>> mark;
+    if (!words) mark = status_.markLines();
+    window_->setStatus(lines, mark);
 }
 
 SdlBackend::Clock::time_point SdlBackend::nextStatusChange() const {
     auto next = status_.messageEnd();
+    if (wordsUntil_ != Clock::time_point{}) next = std::min(next, wordsUntil_);
     if (capture_.recording() && !time_.paused()) {
         // The next whole second of the recording's program time.
         const double ticks = time_.ticksAt(Clock::now()) - capture_.recordingSince();

@@ -21,11 +21,13 @@
 #include "desktop/time_control.h"
 #include "desktop/window_options.h"
 #include "desktop/window_status.h"
+#include "lecture/lecture_backend.h"
 #include "platform/backend.h"
+#include "platform/wait_place.h"
 
 namespace lumiroka::desktop {
 
-class SdlBackend : public Backend {
+class SdlBackend : public Backend, public LectureWatcher {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -50,6 +52,15 @@ public:
     void present(const FrameView& frame) override;
     void queueTone(int hz, double startTick, double ticks) override;
 
+    // The place the program publishes (Platform::place()): the title names
+    // the scene shown, the lecture's status where it stands.
+    void follow(const WaitPlace& place) { place_ = &place; }
+
+    // A lecture: its blank screen, its status for a while after each press,
+    // and Escape leaving full screen.
+    void lectureChanged(const Lecture& lecture, const WaitPlace& place) override;
+    bool takeEscape() override;
+
     // After the program ended (by itself or by a window close): writes a
     // running recording, then, after the program's own end, lets the queued
     // tones play out (a bounded wait).
@@ -64,9 +75,10 @@ public:
     const char* presenterName() const { return window_->presenterName(); }
 
 private:
-    SdlBackend(std::unique_ptr<ProgramWindow> window, const std::string& title, bool mute, const Catalogue& texts)
-        : window_(std::move(window)), sound_(std::make_unique<SoundDevice>(mute)), texts_(texts),
-          status_(title, texts) {}
+    SdlBackend(std::unique_ptr<ProgramWindow> window, const std::string& title, const WindowOptions& options,
+               const Catalogue& texts)
+        : window_(std::move(window)), sound_(std::make_unique<SoundDevice>(options.mute)), texts_(texts),
+          status_(title, texts), captureScale_(options.captureScale), muted_(options.mute) {}
 
     void drainEvents(bool pump);
     void waitForEvents(Clock::time_point until);
@@ -77,6 +89,15 @@ private:
     void togglePause();
     void stepToNextPicture();
     void toggleFullScreen();
+    void toggleScaleMode();
+    void toggleMute();
+    // A change of the window's mode, said for a few seconds.
+    void sayMode(TextId words);
+    // The status over a picture without a margin shows its words for a
+    // few seconds from now, then shrinks to its mark.
+    void showWords();
+    // The scene shown changed: the title says so.
+    void followScene();
     // Serves what the window keys asked for since the last wait point, and
     // lets an old message go.
     void serveWindowRequests();
@@ -98,6 +119,16 @@ private:
     CaptureRequests capture_;
     const Catalogue& texts_;
     WindowStatus status_;
+    int captureScale_ = 2;
+    bool muted_ = false;
+    const WaitPlace* place_ = nullptr;
+    int sceneShown_ = -1;
+    const Lecture* lecture_ = nullptr;
+    std::uint32_t lectureAt_ = 0;  // the place the lecture's lines are for
+    // The lecture's status lines (none outside one), and until when the
+    // status's words show over a picture without a margin.
+    std::vector<std::string> lectureLines_;
+    Clock::time_point wordsUntil_{};
 
     static constexpr int kOperationsPerClockLook = 64;
     // Consecutive empty key polls that came in a tight loop, and when the

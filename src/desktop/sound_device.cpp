@@ -32,6 +32,7 @@ void SoundDevice::callback(void* self, Uint8* stream, int bytes) {
 void SoundDevice::start() {
     if (!pending_) return;
     pending_ = false;
+    tried_ = true;
     {
         QuietStderr quiet;
         available_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openDevice();
@@ -59,7 +60,13 @@ bool SoundDevice::openDevice() {
     return true;
 }
 
+void SoundDevice::setMuted(bool muted) {
+    muted_ = muted;
+    if (!muted && !tried_) pending_ = true;
+}
+
 void SoundDevice::queueTone(int hz, double ticks) {
+    if (muted_) return;
     const bool first = pending_;
     start();
     if (!available_) return;

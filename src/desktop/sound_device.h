@@ -22,7 +22,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // `mute`: no device is ever opened.
-    explicit SoundDevice(bool mute) : pending_(!mute) {}
+    explicit SoundDevice(bool mute) : pending_(!mute), muted_(mute) {}
     ~SoundDevice();
     SoundDevice(const SoundDevice&) = delete;
     SoundDevice& operator=(const SoundDevice&) = delete;
@@ -34,6 +34,9 @@ public:
     void closeWhenSilent(Clock::time_point now);
     // A paused program's tone fades out and goes on where it stopped.
     void setPaused(bool paused);
+    // Silent: no tone is played (the program keeps its timing). Heard
+    // again after a start with `mute`, the device opens with the next tone.
+    void setMuted(bool muted);
     bool deviceOpen() const { return audio_ != 0; }
 
     // Lets the queued tones play out (a bounded wait); `keepWaiting` is asked
@@ -51,6 +54,8 @@ private:
     // the device itself is open (audio_ != 0) only while tones play and for a
     // while after.
     bool pending_ = false;
+    bool muted_ = false;
+    bool tried_ = false;  // the device was opened once (or that failed)
     bool available_ = false;
     SDL_AudioDeviceID audio_ = 0;
     Clock::time_point silentSince_{};  // when the synthesizer fell silent; {} while it plays

@@ -46,9 +46,14 @@ std::vector<std::string> wrapStatus(const std::vector<std::string>& lines, int w
                 continue;
             }
             if (!line.empty()) out.push_back(line);
-            // A word longer than a line goes on over as many lines as it needs.
+            // A word longer than a line (a path) breaks after a '/' where
+            // it can, else goes on over as many lines as it needs.
             while (displayLength(word) > w) {
                 auto [head, rest] = splitAt(word, w);
+                if (const std::size_t slash = head.rfind('/'); slash != std::string::npos && slash > 0) {
+                    rest = head.substr(slash + 1) + rest;
+                    head.erase(slash + 1);
+                }
                 out.push_back(head);
                 word = rest;
             }
@@ -93,6 +98,28 @@ StatusPlacement placeStatus(int width, int height, const view::ViewRect& shown,
         if (auto p = inside({0, 0, picture.left_px, height}, false); !p.rect.empty()) return p;
     if (badgeAllowed) return inside(picture, true);
     return {};
+}
+
+StatusPlacement placeStatusOrMark(int width, int height, const view::ViewRect& picture,
+                                  const std::vector<std::string>& lines, bool badgeAllowed,
+                                  const std::optional<std::vector<std::string>>& mark) {
+    if (StatusPlacement inMargin = placeStatus(width, height, picture, lines, false); !inMargin.rect.empty())
+        return inMargin;
+    if (!badgeAllowed) return {};
+    if (!mark) return placeStatus(width, height, picture, lines, true);
+    if (mark->empty()) return {};
+    // The mark: one short line in the picture's bottom-right corner, clear
+    // of the prompts at the left of the bottom bar.
+    StatusPlacement p;
+    p.lines = wrapStatus(*mark, 1 << 10);
+    const int boxWidth = static_cast<int>(p.lines.front().size()) * kStatusCellWidth + 2 * kStatusPadding;
+    const int boxHeight = kStatusCellHeight + 2 * kStatusPadding;
+    const int right = std::min(picture.left_px + picture.width_px, width);
+    const int bottom = std::min(picture.top_px + picture.height_px, height);
+    p.lines.resize(1);
+    p.rect = {right - boxWidth, bottom - boxHeight, boxWidth, boxHeight};
+    p.overPicture = true;
+    return p;
 }
 
 void drawStatus(const StatusPlacement& p, std::uint32_t* pixels, int width_px, int height_px, int pitch_px,

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,15 @@ std::vector<std::string> wrapStatus(const std::vector<std::string>& lines, int w
 // bottom-left corner; nowhere without lines or room.
 StatusPlacement placeStatus(int width, int height, const view::ViewRect& picture,
                             const std::vector<std::string>& lines, bool badgeAllowed);
+
+// The same, where the status over the picture may shrink: without a margin
+// that holds `lines`, and with `badgeAllowed`, the words go over the picture
+// while `mark` is unset, and once it is set its one short line (paused,
+// recording) sits in the picture's bottom-right corner, or nothing when it is
+// empty.
+StatusPlacement placeStatusOrMark(int width, int height, const view::ViewRect& picture,
+                                  const std::vector<std::string>& lines, bool badgeAllowed,
+                                  const std::optional<std::vector<std::string>>& mark);
 
 // Draws the placed status into a window of `width_px` x `height_px`
 // pixels: `ink` text on `paper`, every pixel of its box that lies inside the

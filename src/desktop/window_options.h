@@ -19,6 +19,8 @@ struct WindowOptions {
     view::ScaleMode scaleMode = view::ScaleMode::Fit;
     // No sound device is opened; the tones keep their timing all the same.
     bool mute = false;
+    // Window pixels per canvas pixel of saved pictures and recordings.
+    int captureScale = 2;
 };
 
 }  // namespace lumiroka::desktop

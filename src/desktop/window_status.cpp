@@ -8,14 +8,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long a message about a file (or what went wrong) stays.
-constexpr auto kMessageShown = 5s;
-
 }  // namespace
 
-void WindowStatus::showMessage(std::string message, Clock::time_point now) {
+void WindowStatus::showMessage(std::string message, Clock::time_point now, Clock::duration shown) {
     message_ = std::move(message);
-    messageUntil_ = now + kMessageShown;
+    messageUntil_ = now + shown;
 }
 
 bool WindowStatus::expire(Clock::time_point now) {
@@ -33,7 +30,18 @@ std::string WindowStatus::title() const {
     if (paused_) add(std::string(texts_.text(TextId::StatusPaused)));
     if (recording_) add(std::string(texts_.text(TextId::StatusRecording)));
     add(message_);
-    return status.empty() ? programTitle_ : programTitle_ + " – " + status;
+    const std::string program =
+        scene_.empty() ? programTitle_ : FillText(texts_.text(TextId::WindowSceneTitle), {{"scene", scene_}});
+    return status.empty() ? program : status + " – " + program;
+}
+
+std::vector<std::string> WindowStatus::markLines() const {
+    // Code page 437's double bar and square, in the cells' font.
+    std::string mark;
+    if (paused_) mark += "║";
+    if (recording_) mark += mark.empty() ? "■" : " ■";
+    if (mark.empty()) return {};
+    return {mark};
 }
 
 std::vector<std::string> WindowStatus::lines() const {

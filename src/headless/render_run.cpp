@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/program.h"
+#include "lecture/lecture_backend.h"
 #include "picture/image_output.h"
 
 namespace lumiroka {
@@ -85,11 +86,15 @@ private:
 RenderResult RunOnBackend(double endTick, const ProgramBody& body,
                           const std::function<void(HeadlessBackend&, Platform&, RenderResult&)>& wire,
                           const std::function<void(const FrameView&)>& last = {},
-                          const Catalogue& catalogue = GermanCatalogue()) {
+                          const Catalogue& catalogue = GermanCatalogue(),
+                          const std::vector<LectureEntry>* lectureEntries = nullptr) {
     RenderResult result;
     HeadlessBackend backend;
-    PlatformOnOwnPages platform(backend);
+    Lecture lecture(lectureEntries ? *lectureEntries : std::vector<LectureEntry>{}, true);
+    LectureBackend lectureKeys(backend, lecture);
+    PlatformOnOwnPages platform(lectureEntries ? static_cast<Backend&>(lectureKeys) : backend);
     Platform& p = *platform;
+    lectureKeys.follow(p.place());
     wire(backend, p, result);
     backend.setEndTick(endTick);
     try {
@@ -146,7 +151,7 @@ RenderResult renderScriptText(std::string_view scriptText, double endTick, doubl
             out.take = e->kind == ScriptEvent::Kind::Shot ? ShotTaker(result, p, e->path, scale) : nullptr;
             return true;
         });
-    }, sinks.last, *sinks.catalogue);
+    }, sinks.last, *sinks.catalogue, sinks.lecture);
 }
 
 RenderResult renderKeys(const std::string& keys, double tailTicks, const ProgramBody& body) {

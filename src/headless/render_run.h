@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "headless/headless_backend.h"
+#include "lecture/lecture.h"
 #include "platform/platform.h"
 #include "script/script.h"
 #include "texts/catalogue.h"
@@ -56,6 +57,9 @@ struct RenderSinks {
     std::function<void(const FrameView&)> last{};
     // The language of the program's texts.
     const Catalogue* catalogue = &GermanCatalogue();
+    // A lecture given from the start: the script's presenter keys (PGDN,
+    // PGUP, F5, ...) are then the lecture's.
+    const std::vector<LectureEntry>* lecture = nullptr;
 };
 
 // The render tool's run: like renderRun, but the keys and shots are read from

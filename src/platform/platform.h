@@ -21,6 +21,7 @@
 #include "platform/canvas.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
+#include "platform/wait_place.h"
 
 namespace lumiroka {
 
@@ -39,6 +40,8 @@ namespace scan {
 constexpr std::uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68;
 constexpr std::uint8_t Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PageDown = 81,
                        Insert = 82, Delete = 83;
+// F5 with Shift held, as a PC keyboard reports it.
+constexpr std::uint8_t ShiftF5 = 88;
 }  // namespace scan
 
 // The trap key number of a key without a character, 0 when it has none.
@@ -137,6 +140,17 @@ public:
         service();
     }
 
+    // --- where the program waits ---------------------------------------
+    // Publishes the place the program waits at next; the returned place is
+    // the one before, for putting it back (see PlaceScope).
+    WaitPlace publishPlace(WaitPlace place) {
+        const WaitPlace before = place_;
+        place.serial = place_.serial + 1;
+        place_ = place;
+        return before;
+    }
+    const WaitPlace& place() const { return place_; }
+
     // --- for tests and the render tool --------------------------------
     Canvas& canvas() { return canvas_; }
     const Canvas& canvas() const { return canvas_; }
@@ -181,6 +195,21 @@ private:
     double lastToneEnd_ = 0;
     std::function<void(const TextRecord&)> textLog_;
     std::function<std::string(std::string_view)> textNamer_;
+    WaitPlace place_;
+};
+
+// Publishes a place for as long as the scope lasts, then the place before
+// again (a help page opened from a scene's prompt returns to the prompt).
+class PlaceScope {
+public:
+    PlaceScope(Platform& platform, const WaitPlace& place) : platform_(platform), before_(platform.publishPlace(place)) {}
+    PlaceScope(const PlaceScope&) = delete;
+    PlaceScope& operator=(const PlaceScope&) = delete;
+    ~PlaceScope() { platform_.publishPlace(before_); }
+
+private:
+    Platform& platform_;
+    WaitPlace before_;
 };
 
 }  // namespace lumiroka

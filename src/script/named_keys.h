@@ -48,6 +48,7 @@ inline constexpr NamedKey kNamedKeys[] = {
     {"PGDN",  {0, scan::PageDown}, "PageDown"},
     {"INS",   {0, scan::Insert},   "Insert"},
     {"DEL",   {0, scan::Delete},   "Delete"},
+    {"S-F5",  {0, scan::ShiftF5},  ""},
 };
 // clang-format on
 

@@ -95,7 +95,14 @@ struct App {
     MismatchValues mismatch;
     // The routines of the scene that runs.
     SceneHooks sceneHooks;
+    // The speed key of the shown scene's last run ('s' or 'l'), 0 before it.
+    char lastRunSpeed = 0;
 };
+
+// The place of a wait in the scene shown, for publishing it.
+inline WaitPlace SceneWaitPlace(const App& app, WaitKind kind) {
+    return {.kind = kind, .scene = static_cast<int>(app.scene), .lastSpeed = app.lastRunSpeed};
+}
 
 // "Go to the menu entry point" from deep inside a screen: caught by the main
 // menu loop, so a visit to the menu never grows the stack.

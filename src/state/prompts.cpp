@@ -36,7 +36,10 @@ void EndOfSceneSequence(App& app) {
     Platform& p = app.platform;
     DrawMakerLine(app);
     PlayEndJingle(app);
-    while (!p.keyWaiting()) {
+    {
+        const PlaceScope place(p, SceneWaitPlace(app, WaitKind::Closing));
+        while (!p.keyWaiting()) {
+        }
     }
     // The key that ended the wait and any typed after it must not reach the
     // menu.

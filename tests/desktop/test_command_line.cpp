@@ -197,16 +197,25 @@ TEST(CommandLine, HelpInEachLanguageFitsATerminalAndNamesEveryOption) {
             if (line.rfind("  --", 0) == 0) {
                 const std::string name = line.substr(2, line.find(' ', 2) - 2);
                 names.insert(name);
-                EXPECT_EQ(line.substr(18, 2), "  ") << line;
-                EXPECT_NE(line[20], ' ') << line;
+                // Its text beside it, or below it for a long name.
+                const bool ownLine = line.find("  ", 2) == std::string::npos;
+                if (!ownLine) {
+                    EXPECT_EQ(line.substr(18, 2), "  ") << line;
+                    EXPECT_NE(line[20], ' ') << line;
+                }
                 std::string error;
-                const bool takesValue = line[2 + name.size()] == ' ' && line[3 + name.size()] != ' ';
+                const bool takesValue = ownLine ? line.find(' ', 2) != std::string::npos
+                                                : line[2 + name.size()] == ' ' && line[3 + name.size()] != ' ';
                 std::vector<const char*> args{name.c_str()};
-                if (takesValue) args.push_back(name == "--lang" ? "en" : name == "--keys" ? "x" : "3");
+                if (takesValue)
+                    args.push_back(name == "--lang"      ? "en"
+                                   : name == "--keys"    ? "x"
+                                   : name == "--lecture" ? "2 8:50:25"
+                                                         : "3");
                 EXPECT_TRUE(Parse(args, error)) << line << ": " << error;
             }
         }
-        EXPECT_EQ(names.size(), 9u);
+        EXPECT_EQ(names.size(), 11u);
         if (!namesBefore.empty()) {
             EXPECT_EQ(names, namesBefore);
         }

@@ -21,6 +21,7 @@ constexpr KeyDownAction kPause{Kind::TogglePause, {}};
 constexpr KeyDownAction kStep{Kind::Step, {}};
 constexpr KeyDownAction kNextPicture{Kind::StepToNextPicture, {}};
 constexpr KeyDownAction kScaleMode{Kind::ToggleScaleMode, {}};
+constexpr KeyDownAction kMute{Kind::ToggleMute, {}};
 
 struct KeyDownCase {
     const char* name;
@@ -41,6 +42,7 @@ TEST(KeyMap, KeyDownsGiveControlCharactersScanCodesOrWindowCommands) {
         {"F1",                     SDLK_F1,        KMOD_NONE,   Key(0, 59)},
         {"F2",                     SDLK_F2,        KMOD_NONE,   Key(0, 60)},
         {"F5",                     SDLK_F5,        KMOD_NONE,   Key(0, 63)},
+        {"Shift+F5",               SDLK_F5,        KMOD_LSHIFT, Key(0, 88)},
         {"F10",                    SDLK_F10,       KMOD_NONE,   Key(0, 68)},
         {"Home",                   SDLK_HOME,      KMOD_NONE,   Key(0, 71)},
         {"cursor up",              SDLK_UP,        KMOD_NONE,   Key(0, 72)},
@@ -68,6 +70,9 @@ TEST(KeyMap, KeyDownsGiveControlCharactersScanCodesOrWindowCommands) {
         {"Ctrl+Shift+P",           SDLK_p,         KMOD_LCTRL | KMOD_LSHIFT, kPause},
         {"AltGr+P as Ctrl+Alt",    SDLK_p,         KMOD_LCTRL | KMOD_RALT, kIgnore},  // a character comes as text
         {"Ctrl+O",                 SDLK_o,         KMOD_LCTRL,  Key(15)},
+        {"Ctrl+M",                 SDLK_m,         KMOD_RCTRL,  kMute},
+        {"the keyboard's mute key", SDLK_AUDIOMUTE, KMOD_NONE,  kMute},
+        {"AltGr+M as Ctrl+Alt",    SDLK_m,         KMOD_LCTRL | KMOD_RALT, kIgnore},
         {"Ctrl+cursor right",      SDLK_RIGHT,     KMOD_RCTRL,  kNextPicture},
         {"Shift+Ctrl+cursor right", SDLK_RIGHT,    KMOD_RCTRL | KMOD_LSHIFT, kStep},
         {"Ctrl+cursor left",       SDLK_LEFT,      KMOD_LCTRL,  Key(0, 75)},

@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
-TEST(StatusBadge, TextBreaksAtBlanksLongWordsAreCutAndWhatTheCellsLackIsAQuestionMark) {
+TEST(StatusBadge, TextBreaksAtBlanksAndPathSeparatorsLongWordsAreCutAndWhatTheCellsLackIsAQuestionMark) {
     const struct {
         Lines in;
         int width;
@@ -28,7 +28,8 @@ TEST(StatusBadge, TextBreaksAtBlanksLongWordsAreCutAndWhatTheCellsLackIsAQuestio
         {{"a\xC3z"}, 5, {"a?z"}},
         {{"weiter: Pause oder Strg+P"}, 12, {"weiter:", "Pause oder", "Strg+P"}},
         {{"gespeichert: ~/Bilder/lumiroka-20261225-101500.png"}, 20,
-         {"gespeichert:", "~/Bilder/lumiroka-20", "261225-101500.png"}},
+         {"gespeichert:", "~/Bilder/", "lumiroka-20261225-10", "1500.png"}},
+        {{"/home/lehrer/Bilder/a.png"}, 12, {"/home/", "lehrer/", "Bilder/a.png"}},
         {{"a", "b c"}, 1, {"a", "b", "c"}},
         {{"→"}, 5, {"?"}},
         {{"x"}, 0, {}},
@@ -140,7 +141,13 @@ TEST(WindowStatus, TheTitleKeepsTheShortWordsAndTheLinesSayMore) {
     s.setPaused(true);
     s.setRecording(true, 75);
     s.showMessage("gespeichert: ~/Bilder/a.png", t0);
-    EXPECT_EQ(s.title(), "Lumiroka – angehalten, Aufnahme läuft, gespeichert: ~/Bilder/a.png");
+    EXPECT_EQ(s.title(), "angehalten, Aufnahme läuft, gespeichert: ~/Bilder/a.png – Lumiroka");
+    // In a scene the title names it.
+    s.setScene("6");
+    EXPECT_EQ(s.title(), "angehalten, Aufnahme läuft, gespeichert: ~/Bilder/a.png – Lumiroka – Szene 6");
+    // Paused and recording leave a mark over the picture, a message none.
+    EXPECT_EQ(s.markLines(), (Lines{"║ ■"}));
+    s.setScene("");
     EXPECT_EQ(s.lines(), (Lines{"angehalten", "weiter: Pause oder Strg+P", "nächstes Bild: Strg+Rechts",
                                 "ein Takt: Umschalt+Strg+Rechts", "Aufnahme läuft 1:15", "gespeichert: ~/Bilder/a.png"}));
     // A message goes after about five seconds.
@@ -156,13 +163,13 @@ TEST(WindowStatus, EnglishWordsComeFromTheEnglishCatalogue) {
     WindowStatus s("Lumiroka", EnglishCatalogue());
     s.setPaused(true);
     s.setRecording(true, 5);
-    EXPECT_EQ(s.title(), "Lumiroka – paused, recording");
+    EXPECT_EQ(s.title(), "paused, recording – Lumiroka");
     EXPECT_EQ(s.lines(), (Lines{"paused", "go on: Pause or Ctrl+P", "next picture: Ctrl+Right",
                                 "one tick: Shift+Ctrl+Right", "recording 0:05"}));
     // The message of a recording's start is the running recording's line.
     s.showMessage("recording", t0);
     EXPECT_EQ(s.lines().size(), 5u);
-    EXPECT_EQ(s.title(), "Lumiroka – paused, recording");
+    EXPECT_EQ(s.title(), "paused, recording – Lumiroka");
 }
 
 TEST(TimeControl, SeekingMovesAStoppedClockToEachWaitUntilThePictureChangesOrASecondHasPassed) {

@@ -56,7 +56,7 @@ TEST(SdlBackendTimeControl, PauseHoldsTheClockAndTheKeysAStepMovesOneTickAndTheT
     b->pumpEvents();
     b->idlePoll();
     const double stopped = b->nowTicks();
-    EXPECT_EQ(b->title(), "Lumiroka test – angehalten");
+    EXPECT_EQ(b->title(), "angehalten – Lumiroka test");
     // Keys typed meanwhile wait; a wait of the program does not end.
     PushText("a");
     PushText("b");
@@ -87,7 +87,7 @@ TEST(SdlBackendTimeControl, CtrlRightPausesARunningProgramAtItsNextPicture) {
     PushKeyDown(SDLK_RIGHT, KMOD_LCTRL);
     b->pumpEvents();
     b->idlePoll();
-    EXPECT_EQ(b->title(), "Lumiroka test – angehalten");
+    EXPECT_EQ(b->title(), "angehalten – Lumiroka test");
     const double stopped = b->nowTicks();
     // From wait to wait at once, until a new picture shows.
     b->waitUntil(stopped + 3);
@@ -121,7 +121,7 @@ TEST(SdlBackendTimeControl, F12SavesThePictureShownAndAFolderThatCannotTakeItIsA
     ASSERT_EQ(files.size(), 1u);
     const std::string name = files[0].filename().string();
     EXPECT_TRUE(name.starts_with("lumiroka-") && name.ends_with(".png")) << name;
-    EXPECT_EQ(b->title(), "Lumiroka test – gespeichert: " + (folder.path / name).string());
+    EXPECT_EQ(b->title(), "gespeichert: " + (folder.path / name).string() + " – Lumiroka test");
     // Below the home folder the message names it ~.
     const char* savedHome = std::getenv("HOME");
     const std::string home = savedHome ? savedHome : "";
@@ -132,15 +132,15 @@ TEST(SdlBackendTimeControl, F12SavesThePictureShownAndAFolderThatCannotTakeItIsA
     b->idlePoll();
     std::vector<fs::path> inHome(fs::directory_iterator(folder.path / "Bilder"), fs::directory_iterator{});
     ASSERT_EQ(inHome.size(), 1u);
-    EXPECT_EQ(b->title(), "Lumiroka test – gespeichert: ~/Bilder/" + inHome[0].filename().string());
+    EXPECT_EQ(b->title(), "gespeichert: ~/Bilder/" + inHome[0].filename().string() + " – Lumiroka test");
     if (savedHome) setenv("HOME", home.c_str(), 1);
 
     const std::string blocked = (folder.path / name / "below-a-file").string();
     setenv("XDG_PICTURES_DIR", blocked.c_str(), 1);
     PushKeyDown(SDLK_F12);
     b->idlePoll();
-    EXPECT_EQ(b->title(), "Lumiroka test – Bild nicht gespeichert: Ordner " + blocked +
-                              " nicht erreichbar: ein Teil des Pfads ist eine Datei");
+    EXPECT_EQ(b->title(), "Bild nicht gespeichert: Ordner " + blocked +
+                              " nicht erreichbar: ein Teil des Pfads ist eine Datei – Lumiroka test");
     unsetenv("XDG_PICTURES_DIR");
 }
 

@@ -23,6 +23,7 @@ constexpr double kFastPauseSeconds = 0.05;
 constexpr double kSlowPauseSeconds = 0.5;
 
 void RunFrames(App& app, double pauseSeconds) {
+    const PlaceScope place(app.platform, SceneWaitPlace(app, WaitKind::Running));
     for (app.anim.frameCounter = 1; app.anim.frameCounter <= kFramesPerRun; ++app.anim.frameCounter) {
         AdvancePhase(app);
         DrawSceneFrame(app);
@@ -93,8 +94,13 @@ void RunFast(App& app) { RunFrames(app, kFastPauseSeconds); }
 void RunSlow(App& app) { RunFrames(app, kSlowPauseSeconds); }
 
 std::string RepeatPrompt(App& app) {
-    std::string key = ReadKeyWithBlinkingMark(app, 466, 410, &ColourRoles::cHigh, &ColourRoles::cHigh);
+    std::string key;
+    {
+        const PlaceScope place(app.platform, SceneWaitPlace(app, WaitKind::ScenePrompt));
+        key = ReadKeyWithBlinkingMark(app, 466, 410, &ColourRoles::cHigh, &ColourRoles::cHigh);
+    }
     // Only the lower-case letters start a run.
+    if (key == "s" || key == "l") app.lastRunSpeed = key[0];
     if (key == "s") RunFast(app);
     else if (key == "l") RunSlow(app);
     const ClearedStrip& strip = kRepeatStrip;
@@ -106,6 +112,7 @@ std::string RepeatPrompt(App& app) {
 
 void RunSceneLoop(App& app, const SceneHooks& hooks) {
     SetSceneHooks(app, hooks);
+    app.lastRunSpeed = 0;
     try {
         for (;;) {
             ArmStopKey(app);

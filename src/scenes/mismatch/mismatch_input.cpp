@@ -302,14 +302,20 @@ MismatchOutcome MismatchInput(App& app) {
 
     ShowInputPrompt(app, Tx(app, TextId::MismatchPromptZ));
     pf.locateCursor(kFieldZ.row, kFieldZ.column);
-    v.lineZ = pf.inputNumber("? ");
+    {
+        const PlaceScope place(pf, {.kind = WaitKind::LineInput, .scene = kMismatchScene, .field = 0});
+        v.lineZ = pf.inputNumber("? ");
+    }
     if (v.lineZ == 0) return MismatchOutcome::Leave;
     v.lineZText = formatUsing("###.#", v.lineZ);
     ShowFieldValue(app, kFieldZ, v.lineZText);
 
     ShowInputPrompt(app, Tx(app, TextId::MismatchPromptRa));
     pf.locateCursor(kFieldRa.row, kFieldRa.column);
-    v.loadRaText = parseTextField(pf.inputLine("? "));
+    {
+        const PlaceScope place(pf, {.kind = WaitKind::LineInput, .scene = kMismatchScene, .field = 1});
+        v.loadRaText = parseTextField(pf.inputLine("? "));
+    }
     if (!v.loadRaText.empty()) v.loadRa = parseNumber(v.loadRaText);
     // An empty Ra is refused, and so is Ra = -Z: the denominator of r is 0
     // there and the line has no reflection factor to show.

@@ -115,8 +115,8 @@ TEST_F(CapturePauseE2E, F12AndShiftF12SaveWhatTheWindowShowsAndNoneOfTheKeysReac
     ExpectTitleWith("gespeichert: " + gif);
     const auto last = LastGifFrame(gif);
     ASSERT_TRUE(last) << gif;
-    EXPECT_EQ(last->width, 640) << "recorded at 1x";
-    EXPECT_EQ(CompareShown(shown, *last, 2, 0, 0).mismatches, 0) << "the GIF ends with what the window shows";
+    EXPECT_EQ(last->width, 1280) << "recorded at the capture scale, 2";
+    EXPECT_EQ(CompareShown(shown, *last, 1, 0, 0).mismatches, 0) << "the GIF ends with what the window shows";
 
     // Ctrl+P goes on; Ctrl+Right pauses the running program at its next
     // picture, and Ctrl+P goes on again.

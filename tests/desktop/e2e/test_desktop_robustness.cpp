@@ -82,7 +82,7 @@ TEST_F(DesktopRobustness, UmlautsFromAGermanLayoutInAUtf8Locale) {
         // Text goes the other way too: a title set while the program runs
         // keeps its dash.
         Type({"Pause"});
-        const std::string paused = "Lumiroka – Darstellung von fortlaufenden und stehenden Wellen – angehalten";
+        const std::string paused = "angehalten – Lumiroka – Szene 8";
         EXPECT_EQ(ExpectTitleWith(paused), paused);
         x_->SendClose(window_);
         EXPECT_EQ(WaitExit(pid_, 2s), 0) << Stderr();

@@ -139,15 +139,15 @@ TEST_F(FitE2E, TheStatusShowsInTheMarginOrOverThePictureAndNeverInTheSavedPictur
             for (const auto& e : fs::directory_iterator(dir_ + "/pictures")) png = e.path().string();
         ASSERT_FALSE(png.empty()) << "no picture saved";
         ExpectTitleWith("gespeichert: " + png);
-        // The saved picture is the canvas at a whole scale (1x on these
-        // screens), without the status.
+        // The saved picture is the canvas at the capture scale (2 unless
+        // set), without the status.
         std::this_thread::sleep_for(300ms);
         const auto saved = ReadPng(png);
         ASSERT_TRUE(saved) << png;
-        ASSERT_EQ(saved->width, 640);
+        ASSERT_EQ(saved->width, 1280);
         long fewest = -1;
         for (const Image& p : scene) {
-            const long m = CompareShown(*saved, p, 1, 0, 0).mismatches;
+            const long m = CompareShown(*saved, p, 2, 0, 0).mismatches;
             if (fewest < 0 || m < fewest) fewest = m;
         }
         EXPECT_EQ(fewest, 0) << "the saved picture is not the program's canvas";
@@ -247,6 +247,166 @@ TEST_F(FitE2E, EveryStatusStaysInsideWindowsAndScreensOfEverySizeInBothWaysOfSca
             ownServer_.reset();
         }
     }
+}
+
+
+// The closest of `pictures` to what the window shows now.
+SharpComparison Nearest(const Image& shot, const std::vector<Image>& pictures, const Rect& at) {
+    SharpComparison best{-1, "no pictures"};
+    for (const Image& p : pictures) {
+        const SharpComparison c = CompareSharp(shot, p, at.left, at.top, at.width, at.height);
+        if (best.mismatches < 0 || c.mismatches < best.mismatches) best = c;
+        if (best.mismatches == 0) break;
+    }
+    return best;
+}
+
+// The part of `shot` at `r`.
+Image Crop(const Image& shot, const Rect& r) {
+    Image part{r.width, r.height, {}};
+    part.rgb.reserve(static_cast<std::size_t>(r.width) * r.height);
+    for (int y = r.top; y < r.top + r.height; ++y)
+        for (int x = r.left; x < r.left + r.width; ++x) part.rgb.push_back(shot.at(x, y));
+    return part;
+}
+
+// A lecture given with Page Down alone (Page Up once, in scene 2), in full
+// screen at 1366 x 768 in whole pixels (1x, in the middle of the screen,
+// which compares fast; the lecture's status stands in the margin beside the
+// picture). Each press comes once the window shows what lumiroka-render
+// shows for the design's keys up to there: a scene's first picture, the
+// picture after its run, its closing texts, then the next scene.
+class LectureE2E : public FitE2E {
+protected:
+    void GiveWithPageDown(const std::string& lecture, const std::vector<std::string>& scenes, bool withMismatch) {
+        StartFullScreen(1366, 768, {"--pixel-perfect", "--lecture", lecture});
+        // A press before the program waits at its menu goes nowhere.
+        ASSERT_EQ(ExpectPicture(RenderedPictures("wait 5", dir_, 40, 8)).mismatches, 0) << "no menu";
+        for (const std::string& scene : scenes) {
+            const std::string opened = "wait 5 " + scene;
+            Press(opened, 40, "opens");
+            Press(opened + " wait 40 s", 40, "runs");
+            std::string ran = opened + " wait 40 s";
+            if (scene == "2") {
+                // Page Up runs again, at the last speed. A run is one
+                // period: its last picture is the one before it, so the test
+                // waits for its end (a fast run takes 1.3 s).
+                Type({"Prior"});
+                std::this_thread::sleep_for(2500ms);
+                ran += " wait 40 s";
+                EXPECT_EQ(ExpectPicture(RenderedPictures(ran, dir_, 40, 8)).mismatches, 0) << "runs again";
+            }
+            Press(ran + " wait 40 RET", 30, "finishes", 1);
+        }
+        if (withMismatch) {
+            const std::string opened = "wait 5 8";
+            Press(opened, 40, "opens scene 8");
+            Press(opened + " wait 40 5 0 RET", 20, "types Z");
+            const std::string computed = opened + " wait 40 5 0 RET wait 20 1 0 0 RET";
+            Press(computed, 40, "types Ra: Z = 50.0 Ω, Ra = 100.0 Ω and the values");
+            Press(computed + " wait 40 s", 40, "runs");
+            Press(computed + " wait 40 s wait 40 RET", 30, "finishes", 1);
+        }
+        // After the last scene the lecture ends at the menu.
+        Press("wait 5", 40, "back at the menu");
+        ExpectTitleWith("Vortrag beendet");
+        EXPECT_TRUE(StillRunning(pid_));
+        x_->SendClose(window_);
+        EXPECT_EQ(WaitExit(pid_, 3s), 0);
+    }
+
+private:
+    Comparison ExpectPicture(const std::vector<Image>& pictures) {
+        Comparison best{-1, "no pictures"};
+        for (const auto giveUp = Clock::now() + kShowTimeout; Clock::now() < giveUp && best.mismatches != 0;
+             std::this_thread::sleep_for(50ms)) {
+            const Image shown = Crop(Shot(), {363, 144, 640, 480});
+            for (const Image& p : pictures) {
+                const Comparison c = CompareShown(shown, p, 1, 0, 0);
+                if (best.mismatches < 0 || c.mismatches < best.mismatches) best = c;
+                if (best.mismatches == 0) break;
+            }
+        }
+        return best;
+    }
+    // A blinking prompt passes through all its pictures in 8 ticks; the
+    // closing texts do not blink.
+    void Press(const std::string& keys, int settle, const char* what, int count = 8) {
+        SCOPED_TRACE(std::string(what) + ": " + keys);
+        Type({"Next"});
+        const Comparison c = ExpectPicture(RenderedPictures(keys, dir_, settle, count));
+        EXPECT_EQ(c.mismatches, 0) << c.firstMismatch;
+    }
+};
+
+// The menu's order, in two halves that each take a minute at most.
+TEST_F(LectureE2E, TheTravellingAndTheFirstStandingWavesWithPageDownAlone) {
+    GiveWithPageDown("1o 1m 2 3 4", {"1 o", "1 m", "2", "3", "4"}, false);
+}
+
+TEST_F(LectureE2E, TheOtherStandingWavesAndTheMismatchWithPageDownAlone) {
+    GiveWithPageDown("5 6 7 8:50:100", {"5", "6", "7"}, true);
+}
+
+TEST_F(FitE2E, APausedStatusShowsItsWordsAtOnceAndLeavesThePictureAlmostWholeAfterThreeSeconds) {
+    const struct {
+        int width, height;
+        Rect fit;
+        bool margin;
+    } screens[] = {
+        {1024, 768, {0, 0, 1024, 768}, false},
+        {1366, 768, {171, 0, 1024, 768}, true},
+    };
+    const auto scene = RenderedPictures("2", dir_, 30, 16);
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        StartFullScreen(s.width, s.height, {"--scene", "2"});
+        ASSERT_EQ(ExpectSharp(scene, s.fit).mismatches, 0);
+        Type({"Pause"});
+        const auto paused = Clock::now();
+        SharpComparison words{};
+        while (Clock::now() - paused < 1s && words.mismatches == 0) words = Nearest(Shot(), scene, s.fit);
+        EXPECT_GT(words.mismatches, 500) << "no words during the first second";
+        std::this_thread::sleep_for(4s - (Clock::now() - paused));
+        const SharpComparison mark = Nearest(Shot(), scene, s.fit);
+        if (s.margin) {
+            // The words stay in the margin, the picture whole.
+            EXPECT_GT(mark.mismatches, 500);
+            EXPECT_LT(mark.x1, s.fit.left);
+        } else {
+            EXPECT_GT(mark.mismatches, 0) << "no mark";
+            EXPECT_LE(mark.mismatches, 1000);
+            EXPECT_GT(mark.x0, s.fit.left + s.fit.width - 40) << "the mark is in the bottom-right corner";
+            EXPECT_GT(mark.y0, s.fit.top + s.fit.height - 40);
+        }
+        // The mute key says so, and reaches the program no more than the
+        // pause key does.
+        Type({"ctrl+m"});
+        ExpectTitleWith("Ton aus");
+        Type({"ctrl+m"});
+        ExpectTitleWith("Ton an");
+        Type({"Pause"});
+        EXPECT_EQ(ExpectSharp(scene, s.fit).mismatches, 0);
+        x_->SendClose(window_);
+        EXPECT_EQ(WaitExit(pid_, 3s), 0);
+        windowManager_ = (WaitExit(windowManager_, 0ms), -1);
+        x_.reset();
+        ownServer_.reset();
+    }
+}
+
+TEST_F(FitE2E, FullScreenWithoutAWindowManagerFillsTheScreen) {
+    ownServer_ = XServer::Start({"1920x1080x24"});
+    ASSERT_TRUE(ownServer_) << "Xvfb did not start";
+    Start(ownServer_->display(), {"--fullscreen", "--scene", "2"});
+    ASSERT_TRUE(x_->WaitForSize(window_, 1920, 1080, kShowTimeout)) << "the window kept its size";
+    const SharpComparison c = ExpectSharp(RenderedPictures("2", dir_, 30, 16), {240, 0, 1440, 1080});
+    EXPECT_EQ(c.mismatches, 0) << c.firstMismatch;
+    // Alt+Enter gives the window its size again.
+    Type({"alt+Return"});
+    EXPECT_TRUE(x_->WaitForSize(window_, 1280, 960, kShowTimeout));
+    x_->SendClose(window_);
+    EXPECT_EQ(WaitExit(pid_, 3s), 0);
 }
 
 }  // namespace
