@@ -546,8 +546,9 @@ Web.page = (function () {
       const words = Web.words[code];
       const label = code.replace('_', '-').toUpperCase();
       const button = makeButton(label, words.LanguageTitle, () => switchLanguage(code));
-      // The name a screen reader says holds the code that shows.
-      button.setAttribute('aria-label', `${words.Language} (${label})`);
+      // The name a screen reader says starts with the code that shows (as
+      // voice control users say it), then the language's own name.
+      button.setAttribute('aria-label', `${label} (${words.Language})`);
       button.id = `sprache-${code}`;
       button.lang = code;
       buttons.sprachen[code] = button;
