@@ -86,6 +86,12 @@ describe('screen readers', () => {
         await settle(page);
         const menuTitle = titleIn(renderTexts('wait 6', lang));
         assert.deepEqual(await accessible(page), { label: labelOf(menuTitle), live: menuTitle }, lang);
+        // The description reads the menu's rows in order, and the prompt at its
+        // right edge ("Auswahl ?") after them, not between two of them.
+        const prompt = words(renderTexts('wait 6', lang).find((t) => t.name === 'Menu.Choice').text);
+        const described = (await page.textContent('#bildtexte')).split('\n');
+        assert.ok(described.at(-1).startsWith(prompt), described.join(' | '));
+        assert.ok(described.slice(0, -1).every((line) => !line.includes(prompt)), described.join(' | '));
 
         // The help page is said as it is put up, each time.
         const help = renderTexts('wait 6 F1 wait 10', lang);
@@ -157,7 +163,11 @@ describe('installable and offline', () => {
     assert.deepEqual(installabilityErrors, []);
     const manifest = JSON.parse(readFileSync(join(SITE, 'lumiroka.webmanifest'), 'utf8'));
     assert.equal(manifest.display, 'standalone');
-    assert.ok(manifest.name.startsWith('Lumiroka') && manifest.translations.en.name.startsWith('Lumiroka'));
+    // The app's names and description are the page's own, in each language.
+    const words = await page.evaluate(() => Web.words);
+    assert.deepEqual([manifest.name, manifest.description, manifest.translations.en.name, manifest.translations.en.description],
+      [words.de.Title, words.de.Description, words.en.Title, words.en.Description]);
+    assert.equal(await page.getAttribute('meta[name="description"]', 'content'), words.de.Description);
     await cdp.detach();
     await page.close();
   });
