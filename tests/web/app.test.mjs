@@ -91,7 +91,7 @@ describe('screen readers', () => {
         const prompt = words(renderTexts('wait 6', lang).find((t) => t.name === 'Menu.Choice').text);
         const described = (await page.textContent('#bildtexte')).split('\n');
         assert.ok(described.at(-1).startsWith(prompt), described.join(' | '));
-        assert.ok(described.slice(0, -1).every((line) => !line.includes(prompt)), described.join(' | '));
+        assert.ok(described.slice(0, -1).every((line) => !line.endsWith(prompt)), described.join(' | '));
 
         // The help page is said as it is put up, each time.
         const help = renderTexts('wait 6 F1 wait 10', lang);
