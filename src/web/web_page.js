@@ -9,9 +9,16 @@ Web.page = (function () {
   'use strict';
 
   // The fragment holds parameters joined by "&": keys=SCRIPT (the rest of
-  // the fragment, but for a lang= part), lang=CODE.
+  // the fragment, but for a lang= or lecture= part), lang=CODE,
+  // lecture=LIST (a lecture from the start).
   const KEYS_PARAMETER = 'keys=';
   const LANG_PARAMETER = 'lang=';
+  const LECTURE_PARAMETER = 'lecture=';
+  // Where a lecture stands shows this long in a badge over the picture.
+  const LECTURE_MS = 3000;
+  // The picture's title row (its bar with the frame's line under it), which
+  // a badge over the picture stays below.
+  const TITLE_ROWS = 17;
   // How long a message stays: a picture saved, an error.
   const MESSAGE_MS = 5000;
   const ERROR_MS = 8000;
@@ -62,6 +69,10 @@ Web.page = (function () {
       { id: 'pause', label: () => W.Pause, title: () => W.PauseTitle, run: togglePause },
       { id: 'schritt', label: () => W.Step, title: () => W.StepTitle, run: (e) => step(e.shiftKey) },
       { id: 'aufnahme', label: () => W.Record, title: () => W.RecordTitle, run: () => Web.recording.toggle() },
+      // The desktop's F5: a lecture starts (at the menu with its first
+      // scene) and ends; the remote's keys then go to the picture.
+      { id: 'vortrag', label: () => W.Lecture, title: () => W.LectureTitle,
+        run: () => { Web.type('F5'); canvas.focus(); } },
     ],
   ];
 
@@ -114,6 +125,7 @@ Web.page = (function () {
   const written = { language: document.documentElement.lang, title: document.title };
   let pageTitle = written.title;
   let linkText = null;
+  let lectureText = '';
   let restart = null;
   let runtimeReady = false;
   let fit = remembered(STORE.scale, 'fuellen') !== 'pixelgenau';
@@ -145,12 +157,14 @@ Web.page = (function () {
   function readFragment() {
     let lang = null;
     let keys = null;
+    let lecture = null;
     for (const part of window.location.hash.slice(1).split('&')) {
       if (part.startsWith(LANG_PARAMETER)) lang = part.slice(LANG_PARAMETER.length).toLowerCase();
+      else if (part.startsWith(LECTURE_PARAMETER)) lecture = part.slice(LECTURE_PARAMETER.length);
       else if (keys === null && part.startsWith(KEYS_PARAMETER)) keys = part.slice(KEYS_PARAMETER.length);
       else if (keys !== null) keys += `&${part}`;
     }
-    return { lang, keys };
+    return { lang, keys, lecture };
   }
 
   function remembered(key, fallback) {
@@ -254,7 +268,7 @@ Web.page = (function () {
     } else {
       badge = true;
       s.right = `${right + 6}px`;
-      s.top = `${picture.top + 6}px`;
+      s.top = `${picture.top + (picture.height * TITLE_ROWS) / Web.HEIGHT + 4}px`;
       s.maxWidth = `${picture.width * 0.75}px`;
     }
     statusBox.classList.toggle('abzeichen', badge);
@@ -600,6 +614,31 @@ Web.page = (function () {
     return text;
   }
 
+  function takeLectureText() {
+    const text = lectureText;
+    lectureText = '';
+    return text;
+  }
+
+  function readLecture() {
+    const { lecture } = readFragment();
+    if (lecture === null) return '';
+    try {
+      return decodeURIComponent(lecture.replace(/\+/g, ' '));
+    } catch (err) {
+      showLinkError(W.LinkNotEncoded);
+      return '';
+    }
+  }
+
+  // What a lecture does: `screen` 0 the picture, 1 black, 2 white (the
+  // shown picture only; the program runs on); `lines` where it stands, in
+  // the margin, or in a badge over the picture for a few seconds.
+  function lecture(screen, lines) {
+    canvas.style.filter = ['', 'brightness(0)', 'brightness(0) invert(1)'][screen] || '';
+    say('vortrag-status', lines, statusBox.classList.contains('abzeichen') ? LECTURE_MS : 0);
+  }
+
   function readLink() {
     const { keys } = readFragment();
     if (keys === null) return '';
@@ -618,15 +657,16 @@ Web.page = (function () {
   // A slide that links into the open page (a new #keys= or #lang=): the
   // program starts again with the new link, in the link's language.
   function onHashChange() {
-    const { lang, keys } = readFragment();
+    const { lang, keys, lecture: list } = readFragment();
     const other = known(lang) && lang !== language;
-    if (keys === null && !other) return;
+    if (keys === null && list === null && !other) return;
     say('meldung', '');
     if (other) {
       useLanguage(lang);
       layout();
     }
     linkText = readLink();
+    lectureText = readLecture();
     startProgramAgain();
   }
 
@@ -669,6 +709,7 @@ Web.page = (function () {
     showScreenKeys(touchScreen());
     useLanguage(language);
     linkText = readLink();
+    lectureText = readLecture();
     el('neustart').addEventListener('click', startAgain);
     window.addEventListener('keydown', onKeyDown);
     resetField();
@@ -698,7 +739,7 @@ Web.page = (function () {
 
   start();
   return {
-    takeLinkText, showLinkError, programEnded, layout, say, showState, text,
+    takeLinkText, takeLectureText, lecture, showLinkError, programEnded, layout, say, showState, text,
     language: () => language, words: () => W,
   };
 })();
