@@ -1,6 +1,7 @@
 #include "view/sharp_scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/backend.h"
@@ -151,9 +152,11 @@ std::uint64_t eightAt(const std::uint8_t* p) {
     return v;
 }
 
-// The place of the first nonzero byte of `v` in memory (x86 and wasm are
-// little-endian: the lowest byte comes first).
-int firstByteSet(std::uint64_t v) { return __builtin_ctzll(v) >> 3; }
+// The place in memory of the first nonzero byte of `v` (read from there).
+int firstByteSet(std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_ctzll(v) >> 3;
+    return __builtin_clzll(v) >> 3;
+}
 
 // The last column of the run of equal indices that starts at `i`, going no
 // further than `last`; eight columns at a time.

@@ -498,7 +498,9 @@ Web.page = (function () {
     startProgramAgain();
   }
 
-  // "Deutsch | English": each language's name in itself.
+  // "DE | EN | ES | FR": each language by its code, so that the switch stays
+  // as narrow as the buttons beside it however many languages there are;
+  // screen readers and the tooltip name it in itself.
   function buildLanguageSwitch() {
     const group = document.createElement('span');
     group.className = 'sprachen';
@@ -511,7 +513,10 @@ Web.page = (function () {
         group.append(bar);
       }
       const words = Web.words[code];
-      const button = makeButton(words.Language, words.LanguageTitle, () => switchLanguage(code));
+      const label = code.replace('_', '-').toUpperCase();
+      const button = makeButton(label, words.LanguageTitle, () => switchLanguage(code));
+      // The name a screen reader says holds the code that shows.
+      button.setAttribute('aria-label', `${words.Language} (${label})`);
       button.id = `sprache-${code}`;
       button.lang = code;
       buttons.sprachen[code] = button;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop/command_line.h"
+#include "texts/catalogue.h"
 
 namespace lumiroka::desktop {
 namespace {
@@ -118,7 +119,7 @@ TEST(CommandLine, AScenesMenuKeysAreTypedFirstAtTheStart) {
 TEST(CommandLine, MistakesGiveOneLineThatNamesThem) {
     const struct {
         std::vector<const char*> args;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--bogus"}, "unknown option '--bogus' (lumiroka --help lists the options)"},
         {{"-x"}, "unknown option '-x'"},
@@ -160,7 +161,7 @@ TEST(CommandLine, MistakesGiveOneLineThatNamesThem) {
         {{"--version", "--scale", "0"}, "not '0'"},
         {{"--help", "--help"}, "--help given twice"},
         {{"--pixel-perfect=1"}, "--pixel-perfect takes no value, not '1'"},
-        {{"--lang", "fr"}, "--lang needs one of de en, not 'fr'"},
+        {{"--lang", "xx"}, "--lang needs one of " + LanguageCodes(" ") + ", not 'xx'"},
         // In the language --lang names, wherever it stands.
         {{"--scale", "0", "--lang", "de"}, "--scale braucht eine ganze Zahl ab 1, nicht »0«"},
         {{"--lang=de", "--bogus"}, "unbekannte Option »--bogus« (lumiroka --help zeigt die Optionen)"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "scenes/framework/scene_loop.h"
 #include "scenes/scenes.h"
 #include "scenes/travelling/travelling.h"
+#include "platform/text.h"
+#include "texts/catalogue.h"
 #include "test_framework_support.h"
 
 namespace lumiroka {
@@ -385,6 +388,40 @@ TEST(TravellingFinish, CaptionAndPointersGoToTheBandOfEachScene) {
         }
         // No run: the lower diagram holds only the first curve.
         EXPECT_EQ(RowsWith(Take(r), 615, 170, 335, kU).size(), 1u);
+    }
+}
+
+// Wherever a language's caption puts the words U and I stand over, each
+// label keeps a blank pixel between its ink and its pointer line, which is
+// drawn in the label's own colour.
+TEST(TravellingFinish, EachLabelStandsClearOfItsPointerInEveryLanguage) {
+    for (const Catalogue* catalogue : ProgramCatalogues()) {
+        for (const Travelling* t : kBoth) {
+            SCOPED_TRACE(std::string(catalogue->code) + " " + t->name);
+            const RenderResult r = renderKeys("RET wait 20", 0, [&](Platform& p) {
+                App app(p, *catalogue);
+                PrepareForScene(app, t->scene);
+                EnterTravellingScene(app);
+            });
+            int labels = 0;
+            for (const TextRecord& rec : r.texts) {
+                if ((rec.text != "U" && rec.text != "I") || rec.y < 290) continue;
+                ++labels;
+                const auto alone = std::make_unique<Canvas>();
+                drawText(*alone, rec.y, rec.x, 1, static_cast<FontId>(rec.font), rec.spacing, rec.text);
+                int touching = 0;
+                for (int y = rec.y - 1; y <= rec.y + kMaxGlyphHeight; ++y)
+                    for (int x = rec.x - 1; x <= rec.x + kMaxGlyphWidth; ++x) {
+                        if (alone->pixel(x, y) > 0 || r.pixel(x, y) != IndexOf(rec.colour)) continue;
+                        bool besideInk = false;
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx) besideInk = besideInk || alone->pixel(x + dx, y + dy) > 0;
+                        touching += besideInk;
+                    }
+                EXPECT_EQ(touching, 0) << rec.text << " at x " << rec.x;
+            }
+            EXPECT_EQ(labels, 2);
+        }
     }
 }
 

@@ -749,7 +749,7 @@ describe('the page\'s language', () => {
       await bad.close();
     });
 
-  test('without a choice the browser\'s languages decide: the first that is de or en, else German', async () => {
+  test('without a choice the browser\'s languages decide: the first the page speaks, else German', async () => {
     const b = await launchBrowser({ locale: 'en-US' });
     try {
       const page = await openPage(b.context, server.url);
@@ -757,10 +757,12 @@ describe('the page\'s language', () => {
       await expectWords(page, 'en');
       await expectSameAsRender(page, 'the menu for a browser in en-US', '', 'en');
       const cases = [
-        { languages: ['fr-FR', 'en-GB', 'de'], lang: 'en' },
-        { languages: ['fr', 'de-AT', 'en-US'], lang: 'de' },
+        { languages: ['it-IT', 'en-GB', 'de'], lang: 'en' },
+        { languages: ['nl', 'de-AT', 'en-US'], lang: 'de' },
         { languages: ['EN'], lang: 'en' },
-        { languages: ['fr-FR', 'it', 'eo'], lang: 'de' },
+        { languages: ['pt-PT', 'fr-CA', 'en'], lang: 'fr' },
+        { languages: ['es-419', 'de'], lang: 'es' },
+        { languages: ['it', 'eo'], lang: 'de' },
         { languages: [], lang: 'en' },  // none listed: navigator.language (en-US) decides
       ];
       for (const c of cases) {

@@ -184,7 +184,8 @@ void TravellingFinish(App& app, const TravellingScene& s) {
     Platform& p = app.platform;
     p.setForeground(app.colours.cAxis);
     // The caption, then U and I over the words they name (the caption's
-    // marks), each with its pointer moving along.
+    // marks), each with its pointer moving along as a whole: the label keeps
+    // the side of its line it has in German however far the words move.
     const std::span<const TextItem> texts = s.finishTexts;
     DrawTextItems(app, texts.first(2));
     const TextItem& caption = texts[1];
@@ -197,7 +198,7 @@ void TravellingFinish(App& app, const TravellingScene& s) {
         const PointerLine& l = s.pointers[static_cast<std::size_t>(k)];
         const TextItem& label = texts[static_cast<std::size_t>(2 + k)];
         const int shift = AnchorX(app, caption.id, k, caption.x, label.x - s.anchorX[k], label.x) - label.x;
-        p.drawLine(l.x1 + shift, l.y1, l.x2, l.y2, app.colours.*l.role);
+        p.drawLine(l.x1 + shift, l.y1, l.x2 + shift, l.y2, app.colours.*l.role);
     }
     // The erasing on the outermost columns can cut the upper terminals.
     p.drawCircle(20, 90, 2, app.colours.cAxis);
