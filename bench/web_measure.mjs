@@ -5,13 +5,15 @@
 //   - renderer CPU while the menu prompt blinks for 20 s (% of a core),
 //   - frame interval and lateness after its tick during a fast run (ms),
 //     also while the page records it (Aufnahme), and the recorder's size.
+//   - with --engines, the first frame in Firefox and WebKit too (engines/drivers.mjs).
 // Each is given as min / median / max of several rounds.
-// Usage (after scripts/build-web.sh): node bench/web_measure.mjs [--rounds N] [--idle-seconds S]
+// Usage (after scripts/build-web.sh): node bench/web_measure.mjs [--rounds N] [--idle-seconds S] [--engines]
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { launchBrowser } from '../tests/web/browser.mjs';
+import { ENGINES } from '../tests/web/engines/drivers.mjs';
 import { startServer } from '../tests/web/server.mjs';
 import { SITE } from '../tests/web/support.mjs';
 import { runFrames, summary } from './web_figures.mjs';
@@ -224,6 +226,31 @@ async function fastRunFrames(browser, server, recording = false) {
   console.log(`  and waking up after the tick, ms: ${summary(wake)}`);
 }
 
+// The first frame after navigation in the other engines, as firstFrames
+// counts it (the first navigation, which warms the engine up, not counted).
+async function firstFramesInEngines(server) {
+  for (const [name, engine] of Object.entries(ENGINES)) {
+    if (!engine.installed()) continue;
+    const browser = await engine.open();
+    try {
+      const values = [];
+      for (let i = 0; i < ROUNDS + 1; ++i) {
+        await browser.goto(`${server.url}?round=${i}`);
+        let ms = null;
+        for (let k = 0; k < 500 && ms === null; ++k) {
+          ms = await browser.run('window.lumiroka ? window.lumiroka.firstFrameMs : null');
+          if (ms === null) await sleep(10);
+        }
+        if (i > 0) values.push(ms);
+        await sleep(300);
+      }
+      console.log(`${name}: first complete frame after navigation, ms: ${summary(values, 1)}`);
+    } finally {
+      await browser.close();
+    }
+  }
+}
+
 const server = await startServer(SITE);
 const browser = await launchBrowser();
 try {
@@ -231,6 +258,7 @@ try {
   siteSizes();
   await firstVisit(server);
   await firstFrames(browser, server);
+  if (process.argv.includes('--engines')) await firstFramesInEngines(server);
   await fastRunFrames(browser, server);
   await fastRunFrames(browser, server, true);
   await idleCpu(browser, server, browser.profile);

@@ -73,12 +73,13 @@ copyFileSync(recorderJs, join(site, 'recorder.js'));
 copyFileSync(recorderWasm, join(site, 'recorder.wasm'));
 for (const size of ICON_SIZES) copyFileSync(join(icons, `lumiroka-${size}.png`), join(site, `lumiroka-${size}.png`));
 
+// The app's names and description are the page's title and description,
+// in the default language and, as translations, in the others.
+const appWords = (w) => ({ name: w.Title, short_name: 'Lumiroka', description: w.Description });
 const manifest = {
   id: './',
-  name: 'Lumiroka – Darstellung von fortlaufenden und stehenden Wellen',
-  short_name: 'Lumiroka',
-  description: 'Lehrprogramm: Wellen auf HF-Leitungen',
-  lang: 'de',
+  ...appWords(words[defaultLanguage]),
+  lang: defaultLanguage,
   dir: 'ltr',
   start_url: './',
   scope: './',
@@ -86,19 +87,16 @@ const manifest = {
   background_color: '#000000',
   theme_color: '#000000',
   icons: ICON_SIZES.map((size) => ({ src: `lumiroka-${size}.png`, sizes: `${size}x${size}`, type: 'image/png' })),
-  translations: {
-    en: {
-      name: 'Lumiroka – travelling and standing waves',
-      short_name: 'Lumiroka',
-      description: 'Teaching program: waves on RF transmission lines',
-    },
-  },
+  translations: Object.fromEntries(Object.keys(words).filter((code) => code !== defaultLanguage)
+    .map((code) => [code, appWords(words[code])])),
 };
 writeFileSync(join(site, 'lumiroka.webmanifest'), JSON.stringify(manifest, null, 2) + '\n');
 
-// The service worker keeps what starting the page needs; its version is a
-// hash of those files, so that any change is a new version.
-const kept = ['index.html', 'lumiroka.js', 'lumiroka.wasm', 'lumiroka.webmanifest'];
+// The service worker keeps every file of the site, the recorder and the
+// icons too, so that without a network a recording works as well; its
+// version is a hash of those files, so that any change is a new version.
+const kept = ['index.html', 'lumiroka.js', 'lumiroka.wasm', 'lumiroka.webmanifest', 'recorder.js', 'recorder.wasm',
+  ...ICON_SIZES.map((size) => `lumiroka-${size}.png`)];
 const hash = createHash('sha256');
 for (const f of kept) hash.update(readFileSync(join(site, f)));
 const worker = readFileSync(serviceWorker, 'utf8');

@@ -4,9 +4,9 @@
 // each new screen, the texts put into the lower panel (help pages, colour
 // page, quit question, input hints) and the "name = value" results a screen
 // shows (scene 8's r, SWR, Urück, Umax, Umin), and the screen's texts row by
-// row are the canvas's description. F6 takes the keyboard focus out of the
-// picture to the page's buttons and back (the program takes Tab). The words
-// are the page's, in its language (Web.page.text).
+// row are the canvas's description. The accessibility statement opens
+// behind its button. The words are the page's, in its language
+// (Web.page.text).
 Web.a11y = (function () {
   'use strict';
 
@@ -14,7 +14,8 @@ Web.a11y = (function () {
   const PANEL_TOP = 340;      // the lower panel and the bottom bar
   const PAGE_ROWS = 4;        // rows of words that make a new page in the panel
   const QUIET_MS = 120;       // a batch of texts ends when the program drew none for this long
-  const LEAVE_KEY = 'F6';
+  const SIDE_X = 560;         // texts that stand alone right of this (the menu's "Auswahl ?") are a column of their own
+  const LEAVE_KEY = Web.page.LEAVE_KEY;
   const word = Web.page.text;
 
   const canvas = document.getElementById('bildschirm');
@@ -33,11 +34,6 @@ Web.a11y = (function () {
   canvas.setAttribute('aria-label', word('Picture'));
   canvas.setAttribute('aria-describedby', 'bildtexte');
   canvas.setAttribute('aria-keyshortcuts', LEAVE_KEY);
-
-  const style = document.createElement('style');
-  style.textContent = '.vorgelesen { position: absolute; width: 1px; height: 1px; margin: -1px; padding: 0; ' +
-    'overflow: hidden; clip: rect(0 0 0 0); clip-path: inset(50%); white-space: nowrap; border: 0; }';
-  document.head.append(style);
 
   const record = window.lumiroka;
   record.announcements = [];
@@ -62,13 +58,14 @@ Web.a11y = (function () {
   };
   const hasWords = (text) => (clean(text).match(/[A-Za-zÄÖÜäöüß]{2,}/g) || []).length >= 2;
 
-  function drawn(tick, y, x, text) {
+  // `name` is the text's catalogue entry (none for numbers and echoed keys).
+  function drawn(tick, y, x, text, name = '') {
     // A new run starts its time line at 0.
     if (tick < lastTick - 1) shown = new Map();
     lastTick = tick;
     const words = clean(text);
     if (words.length < 2) return;  // blinking marks and echoed characters
-    const item = { y, x, text };
+    const item = { y, x, text, name };
     batch.push(item);
     clearTimeout(timer);
     timer = setTimeout(flush, QUIET_MS);
@@ -83,6 +80,17 @@ Web.a11y = (function () {
     }
     return [...byRow.keys()].sort((a, b) => a - b)
       .map((y) => byRow.get(y).sort((a, b) => a.x - b.x).map((t) => clean(t.text)).join(' '));
+  }
+
+  // The screen's texts row by row; those that stand alone at its right
+  // edge (the menu's prompt beside the entries) as one line after them,
+  // not between the rows they stand beside.
+  function describe(items) {
+    const mainRows = new Set(items.filter((t) => t.x < SIDE_X).map((t) => t.y));
+    const side = items.filter((t) => t.x >= SIDE_X && !mainRows.has(t.y));
+    const lines = rows(items.filter((t) => !side.includes(t)));
+    if (side.length) lines.push(rows(side).join(' '));
+    return lines.join('\n');
   }
 
   // "name = value" for each value of the batch that stands right of a label
@@ -109,7 +117,9 @@ Web.a11y = (function () {
     timer = null;
     const items = batch;
     batch = [];
-    const titleItem = items.find((t) => t.y === TITLE_ROW);
+    // A screen's title is its catalogue entry's (Menu.Title, Standing.Title2, ...);
+    // a text without an entry's name stands in the title bar's row.
+    const titleItem = items.find((t) => (t.name ? /\.Title/.test(t.name) : t.y === TITLE_ROW));
     if (titleItem) shown = new Map();
     const values = titleItem ? [] : results(items);
     // A page drawn anew into the panel (help, colours) covers what stood
@@ -128,7 +138,7 @@ Web.a11y = (function () {
       message = values.length ? values.join(', ')
         : rows(panel.filter((t) => hasWords(t.text) && !labelOf(t.text))).join(' ');
     }
-    description.textContent = rows([...shown.values()]).join('\n');
+    description.textContent = describe([...shown.values()]);
     if (message) announce(message);
   }
 
@@ -146,37 +156,15 @@ Web.a11y = (function () {
     record.announcements.push(message);
   }
 
-  // F6 in the picture moves the focus to the first of the page's buttons,
-  // F6 elsewhere on the page back to the picture; the program never sees it.
-  // While the focus is on one of the page's controls, its keys are the
-  // browser's (Tab, Enter, Space), not the program's.
-  function onKeyDown(e) {
-    const focus = document.activeElement;
-    const onControl = focus && focus !== canvas && focus !== document.body && focus.id !== 'eingabe';
-    if (e.key !== LEAVE_KEY || e.ctrlKey || e.altKey || e.metaKey) {
-      if (onControl) e.stopImmediatePropagation();
-      return;
-    }
-    e.preventDefault();
-    e.stopImmediatePropagation();
-    if (document.activeElement === canvas) {
-      const first = [...document.querySelectorAll('.knoepfe button')].find((b) => !b.hidden);
-      if (first) first.focus();
-    } else {
-      canvas.focus();
-    }
-  }
-  window.addEventListener('keydown', onKeyDown, true);
-
   // --- the statement on the page ------------------------------------------------
+  // Opened and closed by its button among the page's controls (or Escape
+  // in it); closed, it gives the focus back to where it was: the button
+  // when it was pressed by keyboard, else the picture.
   const STATEMENT = ['Accessibility', 'StatementReader', 'StatementKeyboard', 'StatementContrast', 'StatementMotion'];
   const statement = document.createElement('section');
   statement.id = 'barrierefreiheit';
   statement.hidden = true;
   statement.setAttribute('aria-labelledby', 'barrierefreiheit-titel');
-  statement.style.cssText = 'position: absolute; left: 50%; top: 50%; transform: translate(-50%, -50%); ' +
-    'max-width: 36em; padding: 0.8em 1.4em; background: #222; color: #eee; border: 1px solid #666; ' +
-    'border-radius: 6px; z-index: 2;';
   const lines = STATEMENT.map((name, i) => {
     const line = document.createElement(i === 0 ? 'h2' : 'p');
     if (i === 0) line.id = 'barrierefreiheit-titel';
@@ -187,35 +175,35 @@ Web.a11y = (function () {
   close.type = 'button';
   statement.append(close);
   (document.getElementById('buehne') || app).append(statement);
-  const toggle = document.createElement('button');
-  toggle.type = 'button';
-  toggle.id = 'barrierefreiheit-knopf';
-  toggle.setAttribute('aria-expanded', 'false');
+  const toggle = () => document.getElementById('barrierefreiheit-knopf');
+  let returnFocus = canvas;
 
-  // The statement, its buttons and the picture's label in the page's language.
+  // The statement and its button in the page's language, and the picture's label.
   function useWords() {
     STATEMENT.forEach((name, i) => { lines[i].textContent = word(name, { key: LEAVE_KEY }); });
     close.textContent = word('Close');
-    toggle.textContent = word('Accessibility');
-    toggle.title = word('AccessibilityTitle', { key: LEAVE_KEY });
     showTitle(title);
   }
   useWords();
-  const show = (open) => {
+
+  function show(open) {
     statement.hidden = !open;
-    toggle.setAttribute('aria-expanded', String(open));
-    (open ? close : canvas).focus();
-  };
-  toggle.addEventListener('click', () => show(statement.hidden));
-  close.addEventListener('click', () => show(false));
-  // Among the page's buttons, at the end of the last group; the page then
-  // arranges its controls anew.
-  const bars = document.querySelectorAll('.knoepfe');
-  if (bars.length) {
-    bars[bars.length - 1].append(toggle);
-    if (Web.page && Web.page.layout) Web.page.layout();
+    if (toggle()) toggle().setAttribute('aria-expanded', String(open));
+    (open ? close : returnFocus).focus();
   }
 
-  return { drawn, useWords, LEAVE_KEY };
+  function toggleStatement(e) {
+    if (statement.hidden) returnFocus = e && e.detail === 0 && toggle() ? toggle() : canvas;
+    show(statement.hidden);
+    return true;
+  }
+  const closeStatement = () => show(false);
+  close.addEventListener('click', (e) => {
+    if (e.detail > 0) returnFocus = canvas;
+    closeStatement();
+  });
+  const statementHasFocus = () => !statement.hidden && statement.contains(document.activeElement);
+
+  return { drawn, useWords, toggleStatement, closeStatement, statementHasFocus };
 })();
 Web.texts = Web.a11y;

@@ -30,6 +30,8 @@ var Web = (function () {
     played: 0,         // how many of those the audio clock has played to their end
     skipped: 0,        // tones over too long before the audio context ran
     lateTicks: 0,      // how late the kept tones were played
+    toneLateMs: [],    // for each tone handed to Web Audio: how long after its tick it is heard
+                       // (its place on the audio clock and the output's latency)
     frames: [],        // {ms, tick, real, drawMs}: the last presents of this run: when, at
                        // which tick of the program's time and of the page's clock, and
                        // how long the program drew since its last wait
@@ -282,13 +284,24 @@ var Web = (function () {
       this.context.putImageData(this.image, 0, 0, x, y, width, height);
       if (tick < 0) return;
       const ms = performance.now();
-      if (record.firstFrameMs === null) record.firstFrameMs = ms;
+      if (record.firstFrameMs === null) {
+        record.firstFrameMs = ms;
+        for (const task of firstPictureTasks.splice(0)) setTimeout(task, 0);
+      }
       ++record.presents;
       record.frames.push({ ms, tick, real: clock.ticks(), drawMs: ms - clock.wokeMs });
       if (record.frames.length > FRAME_LOG) record.frames.splice(0, record.frames.length - FRAME_LOG);
       clock.pictureChanged();
     },
   };
+
+  // What the page does once the program has shown its first picture: `task`
+  // runs in a task of its own after it (at once, if it was shown already).
+  const firstPictureTasks = [];
+  function afterFirstPicture(task) {
+    if (record.firstFrameMs === null) firstPictureTasks.push(task);
+    else setTimeout(task, 0);
+  }
 
   // The program's 640 x 480 picture as last shown, RGBA: what Bild speichern
   // saves, never the scaled view. Null before the program runs.
@@ -301,11 +314,17 @@ var Web = (function () {
 
   // --- sound -------------------------------------------------------------------
   // Square waves on the audio clock. Browsers let a page sound only after a
-  // key or a click: tones before it are silent. An audio context made at
-  // that key may take a while to run (Firefox: about a second); the tones
-  // handed over meanwhile are kept and played from the moment it runs, in
-  // their rhythm, so the first tune is heard. Tones over for longer than
-  // LATE_S by then are skipped. The program's timing is the same either way.
+  // key or a click: tones before it are silent. The audio context is made
+  // at the first key, click or tap and resumed there, in the handler itself
+  // (a context made earlier would keep the sound device busy while idle).
+  // A context may take a while to run after that (Firefox on a sound device
+  // that was idle: about a second); the tones handed over meanwhile are kept
+  // and played from the moment it runs, in their rhythm, so that the first
+  // tune is not lost. Tones over for longer than LATE_S by then are
+  // skipped. Once it runs, each tone starts at its tick on the context's own
+  // clock: a tone the page hands over late (a busy page) plays what is left
+  // of it, one already over is not played, so that a tune keeps its rhythm.
+  // The program's timing is the same either way.
   const sound = {
     context: null,
     output: null,
@@ -313,14 +332,17 @@ var Web = (function () {
     endTick: -1,      // where the last tone played ends on the program's time line
     endTime: 0,       // and on the audio clock
     muted: false,     // Ton aus: tones are recorded, not played
+    make() {
+      if (this.context) return true;
+      const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContextClass) return false;
+      this.context = new AudioContextClass();
+      this.connect();
+      this.context.addEventListener('statechange', () => this.playWaiting());
+      return true;
+    },
     unlock() {
-      if (!this.context) {
-        const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-        if (!AudioContextClass) return;
-        this.context = new AudioContextClass();
-        this.connect();
-        this.context.addEventListener('statechange', () => this.playWaiting());
-      }
+      if (!this.make()) return;
       if (this.context.state === 'suspended' && !clock.paused) {
         Promise.resolve(this.context.resume()).then(() => this.playWaiting(), () => {});
       }
@@ -373,20 +395,30 @@ var Web = (function () {
       if (kept.length === 0) return;
       const late = Math.max(0, now - kept[0].startTick);
       record.lateTicks = Math.max(record.lateTicks, late);
-      for (const t of kept) this.schedule(t.hz, t.startTick + late, t.ticks);
+      for (const t of kept) this.schedule(t.hz, t.startTick + late, t.ticks, t.startTick);
     },
-    schedule(hz, startTick, ticks) {
+    schedule(hz, startTick, ticks, dueTick = startTick) {
       const ctx = this.context;
-      const seconds = ticks / (clock.ticksPerMs * 1000);
+      let seconds = ticks / (clock.ticksPerMs * 1000);
       // A tone that follows the last one without a gap starts where it ends
       // on the audio clock, so a tune keeps its rhythm whatever the latency.
       const follows = Math.abs(startTick - this.endTick) < 1e-6 && this.endTime > ctx.currentTime;
-      const at = follows ? this.endTime
-        : ctx.currentTime + Math.max(0, clock.msUntil(startTick) / 1000);
+      let at = follows ? this.endTime : ctx.currentTime + clock.msUntil(startTick) / 1000;
       this.endTick = startTick + ticks;
       this.endTime = at + seconds;
       if (hz < 1 || hz > 20000 || this.muted) return;  // a rest, or Ton aus
+      // Handed over late: what is left of it, or nothing when it is over.
+      if (at < ctx.currentTime) {
+        seconds -= ctx.currentTime - at;
+        at = ctx.currentTime;
+        if (seconds <= TONE_RAMP_S * 2) {
+          ++record.skipped;
+          return;
+        }
+      }
       ++record.sounded;
+      const due = ctx.currentTime + clock.msUntil(dueTick) / 1000;
+      record.toneLateMs.push(1000 * (at - due + (ctx.outputLatency || ctx.baseLatency || 0)));
       const oscillator = ctx.createOscillator();
       oscillator.type = 'square';
       oscillator.frequency.value = hz;
@@ -414,6 +446,7 @@ var Web = (function () {
     record.played = 0;
     record.skipped = 0;
     record.lateTicks = 0;
+    record.toneLateMs = [];
     record.frames = [];
     sound.endTick = -1;
     sound.waiting = [];
@@ -424,5 +457,8 @@ var Web = (function () {
   // Where the texts the program draws go (page_a11y.js takes them).
   const texts = { drawn() {} };
 
-  return { clock, screen, sound, texts, picture, type, tokenOfKeyDown, useNamedKeys, runStarts, page: null, WIDTH, HEIGHT };
+  return {
+    clock, screen, sound, texts, picture, type, tokenOfKeyDown, useNamedKeys, runStarts, afterFirstPicture, page: null,
+    WIDTH, HEIGHT,
+  };
 })();

@@ -33,6 +33,9 @@ Web.page = (function () {
   // or below) or this wide (right of it), else in a badge in its corner.
   const MARGIN_ROW_PX = 30;
   const MARGIN_COLUMN_PX = 200;
+  // The key that takes the keyboard focus from the picture to the page's
+  // controls and back; the program never sees it.
+  const LEAVE_KEY = 'F6';
   // The choices the page remembers (localStorage).
   const STORE = { scale: 'lumiroka.skalierung', sound: 'lumiroka.ton', language: 'lumiroka.sprache' };
 
@@ -52,7 +55,10 @@ Web.page = (function () {
 
   // The page's controls, in two groups. Their keys (Alt+Enter, Pause,
   // Ctrl+Right) are taken before the program sees any key. `label` and
-  // `title` may depend on the page's state (see updateControls).
+  // `title` may depend on the page's state (see updateControls); `run` gets
+  // the click and returns true when it moved the keyboard focus itself;
+  // `expands` names the element the control shows and hides. The Tab order
+  // follows the groups where the page puts them (see arrange).
   const CONTROLS = [
     [
       { id: 'vollbild', label: () => W.FullScreen, title: () => W.FullScreenTitle, run: toggleFullScreen },
@@ -69,6 +75,9 @@ Web.page = (function () {
       { id: 'pause', label: () => W.Pause, title: () => W.PauseTitle, run: togglePause },
       { id: 'schritt', label: () => W.Step, title: () => W.StepTitle, run: (e) => step(e.shiftKey) },
       { id: 'aufnahme', label: () => W.Record, title: () => W.RecordTitle, run: () => Web.recording.toggle() },
+      { id: 'barrierefreiheit-knopf', label: () => W.Accessibility,
+        title: () => text('AccessibilityTitle', { key: LEAVE_KEY }), run: (e) => Web.a11y.toggleStatement(e),
+        expands: 'barrierefreiheit' },
       // The desktop's F5: a lecture starts (at the menu with its first
       // scene) and ends; the remote's keys then go to the picture.
       { id: 'vortrag', label: () => W.Lecture, title: () => W.LectureTitle,
@@ -246,6 +255,12 @@ Web.page = (function () {
     canvas.style.top = `${css.top}px`;
     canvas.style.width = `${css.width}px`;
     canvas.style.height = `${css.height}px`;
+    if (!canvas.classList.contains('platziert')) {
+      // Shown for the first time: now it can take the focus the page gives it at the start.
+      canvas.classList.add('platziert');
+      const focus = document.activeElement;
+      if (!focus || focus === document.body) canvas.focus();
+    }
     placeStatus(css, box.width, box.height);
   }
 
@@ -277,16 +292,25 @@ Web.page = (function () {
   // --- what the page says ----------------------------------------------------------
   const timers = {};
 
-  // Shows `text` in the status slot `id` (angehalten, gespeichert, meldung;
+  const sayings = {};  // by slot: what it shows, as a function of the page's words
+
+  // Shows `what` in the status slot `id` (angehalten, gespeichert, meldung;
   // the recorder writes aufnahme-status itself), for `ms` or until changed;
-  // an empty text takes it away.
-  function say(id, text, ms = 0) {
+  // an empty text takes it away. `what` is a text, or a function that makes
+  // it in the page's language: a switch of language says it anew.
+  function say(id, what, ms = 0) {
     const slot = el(id);
     clearTimeout(timers[id]);
-    slot.textContent = text;
-    slot.hidden = !text;
-    if (text && ms) timers[id] = setTimeout(() => say(id, ''), ms);
+    sayings[id] = typeof what === 'function' ? what : () => what;
+    const shown = sayings[id]();
+    slot.textContent = shown;
+    slot.hidden = !shown;
+    if (shown && ms) timers[id] = setTimeout(() => say(id, ''), ms);
     showState();
+  }
+
+  function sayAgain() {
+    for (const id of Object.keys(sayings)) el(id).textContent = sayings[id]();
   }
 
   // The page's title names the lasting states: paused, recording.
@@ -320,6 +344,10 @@ Web.page = (function () {
     clearTimeout(revealTimer);
     revealTimer = setTimeout(() => {
       if (!isFullScreen()) return;
+      if (onControls(document.activeElement || document.body)) {
+        revealControls();
+        return;
+      }
       app.classList.add('frei');
       layout();
     }, REVEAL_MS);
@@ -365,8 +393,17 @@ Web.page = (function () {
   // The keyboard of a phone or tablet opens for a focused text field. The
   // button keeps the focus there instead of handing it back to the picture.
   function openDeviceKeyboard() {
+    deviceKeyboardOpen = true;
+    deviceInput.tabIndex = 0;
+    buttons.tastatur.setAttribute('aria-pressed', 'true');
     deviceInput.focus();
     return true;
+  }
+
+  function closeDeviceKeyboard() {
+    deviceKeyboardOpen = false;
+    deviceInput.tabIndex = -1;
+    buttons.tastatur.setAttribute('aria-pressed', 'false');
   }
 
   function toggleScale() {
@@ -390,7 +427,7 @@ Web.page = (function () {
     else Web.clock.pause();
     const paused = Web.clock.paused;
     buttons.pause.setAttribute('aria-pressed', String(paused));
-    say('angehalten', paused ? `${W.Paused} – ${W.PausedKeys}` : '');
+    say('angehalten', paused ? () => `${W.Paused} – ${W.PausedKeys}` : '');
   }
 
   // Schritt: on to the next picture, or by one tick; a running program
@@ -434,12 +471,15 @@ Web.page = (function () {
       link.click();
       link.remove();
       setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-      say('gespeichert', text('Saved', { file: name }), MESSAGE_MS);
+      say('gespeichert', () => text('Saved', { file: name }), MESSAGE_MS);
     }, 'image/png');
   }
 
-  // A button that does `onPress` and gives the keyboard focus back to the
-  // picture, unless `onPress` says that it moved the focus itself.
+  // A button that does `onPress`. Clicked or tapped, it gives the keyboard
+  // focus back to the picture, so that the program has the keys again;
+  // pressed with Enter or Space (a click of detail 0), the focus stays on
+  // it, for the next Tab. `onPress` returns true when it moved the focus
+  // itself.
   function makeButton(label, title, onPress) {
     const button = document.createElement('button');
     button.type = 'button';
@@ -448,7 +488,7 @@ Web.page = (function () {
     button.addEventListener('click', (e) => {
       e.preventDefault();
       Web.sound.unlock();
-      if (onPress(e) !== true) canvas.focus();
+      if (onPress(e) !== true && e.detail > 0) canvas.focus();
     });
     return button;
   }
@@ -456,6 +496,7 @@ Web.page = (function () {
   function updateControls() {
     for (const c of CONTROLS.flat()) {
       const button = buttons[c.id];
+      if (!button) continue;
       button.textContent = c.label();
       button.title = c.title();
     }
@@ -474,8 +515,12 @@ Web.page = (function () {
     el('ende').firstElementChild.textContent = W.Ended;
     el('neustart').textContent = W.Restart;
     deviceInput.setAttribute('aria-label', W.DeviceInput);
+    const description = document.querySelector('meta[name="description"]');
+    if (description) description.content = W.Description;
+    sayAgain();
     showState();
     if (Web.a11y) Web.a11y.useWords();
+    if (Web.recording) Web.recording.useWords();
   }
 
   // The switch: the page and the program in the other language, the
@@ -515,8 +560,9 @@ Web.page = (function () {
       const words = Web.words[code];
       const label = code.replace('_', '-').toUpperCase();
       const button = makeButton(label, words.LanguageTitle, () => switchLanguage(code));
-      // The name a screen reader says holds the code that shows.
-      button.setAttribute('aria-label', `${words.Language} (${label})`);
+      // The name a screen reader says starts with the code that shows (as
+      // voice control users say it), then the language's own name.
+      button.setAttribute('aria-label', `${label} (${words.Language})`);
       button.id = `sprache-${code}`;
       button.lang = code;
       buttons.sprachen[code] = button;
@@ -534,6 +580,10 @@ Web.page = (function () {
       for (const c of list) {
         const button = makeButton(c.label(), c.title(), c.run);
         button.id = c.id;
+        if (c.expands) {
+          button.setAttribute('aria-controls', c.expands);
+          button.setAttribute('aria-expanded', 'false');
+        }
         buttons[c.id] = button;
         if (c.touchOnly) button.hidden = !touchScreen();
         group.append(button);
@@ -563,8 +613,51 @@ Web.page = (function () {
   }
 
   // --- keyboard --------------------------------------------------------------
+  // The program has the keys while the picture has the focus (or nothing
+  // has: the focus then goes to the picture, but for Tab, which moves it as
+  // usual), and while the device's keyboard types into its field. On the
+  // page's controls and in the statement, Tab, Enter, Space and the others
+  // are the browser's.
+  let deviceKeyboardOpen = false;
+
+  function programHasKeys(e) {
+    const focus = document.activeElement;
+    if (!focus || focus === document.body || focus === document.documentElement) {
+      if (e.key === 'Tab') return false;
+      canvas.focus();
+      return true;
+    }
+    return focus === canvas || (focus === deviceInput && deviceKeyboardOpen);
+  }
+
+  // The page's controls in their Tab order, those that show.
+  const shownControls = () => [...app.querySelectorAll('#links button, #rechts button, #unten button')]
+    .filter((b) => b.offsetParent !== null);
+
+  // F6: from the picture to the first control (in full screen the controls
+  // come back for it), from anywhere else back to the picture.
+  function leaveOrReturn() {
+    if (document.activeElement !== canvas) {
+      canvas.focus();
+      return;
+    }
+    if (app.classList.contains('frei')) revealControls();
+    const first = shownControls()[0];
+    if (first) first.focus();
+  }
+
   function onKeyDown(e) {
     Web.sound.unlock();
+    if (e.key === LEAVE_KEY && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      if (!e.repeat) leaveOrReturn();
+      return;
+    }
+    if (e.key === 'Escape' && Web.a11y && Web.a11y.statementHasFocus()) {
+      e.preventDefault();
+      Web.a11y.closeStatement();
+      return;
+    }
     if (e.altKey && e.key === 'Enter') {
       e.preventDefault();
       if (!e.repeat) toggleFullScreen();
@@ -580,6 +673,7 @@ Web.page = (function () {
       step(e.shiftKey);
       return;
     }
+    if (!programHasKeys(e)) return;
     const token = Web.tokenOfKeyDown(e);
     if (token !== null && Web.type(token)) e.preventDefault();
   }
@@ -644,11 +738,13 @@ Web.page = (function () {
     say('vortrag-status', lines, statusBox.classList.contains('abzeichen') ? LECTURE_MS : 0);
   }
 
+  // The link's keys as a script. "+" is a blank, as in a query string (a
+  // link typed by hand: #keys=8+wait+40); the key + itself is %2B.
   function readLink() {
     const { keys } = readFragment();
     if (keys === null) return '';
     try {
-      return decodeURIComponent(keys);
+      return decodeURIComponent(keys.replace(/\+/g, ' '));
     } catch (err) {
       showLinkError(W.LinkNotEncoded);
       return '';
@@ -720,6 +816,7 @@ Web.page = (function () {
     resetField();
     deviceInput.addEventListener('input', onDeviceInput);
     deviceInput.addEventListener('compositionend', resetField);
+    deviceInput.addEventListener('blur', closeDeviceKeyboard);
     window.addEventListener('resize', layout);
     window.addEventListener('hashchange', onHashChange);
     document.addEventListener('fullscreenchange', onFullScreenChange);
@@ -727,7 +824,14 @@ Web.page = (function () {
     document.addEventListener('pointerdown', onPointerDown);
     document.addEventListener('pointermove', onPointerMove);
     document.addEventListener('click', (e) => {
-      if (!e.target.closest('button')) canvas.focus();
+      Web.sound.unlock();
+      if (!e.target.closest('button, a, #barrierefreiheit')) canvas.focus();
+    });
+    // Some engines let sound start only at the end of a tap, not at its start.
+    document.addEventListener('touchend', () => Web.sound.unlock());
+    // A control that has the focus in full screen keeps the controls shown.
+    for (const column of Object.values(columns)) column.addEventListener('focusin', () => {
+      if (isFullScreen()) revealControls();
     });
     // The picture's size comes from the program's view rule: it is known
     // once the program's code is loaded, before its first picture.
@@ -738,6 +842,7 @@ Web.page = (function () {
       if (before) before();
     };
     layout();
+    app.classList.add('bereit');
     window.focus();
     canvas.focus();
   }
@@ -745,6 +850,6 @@ Web.page = (function () {
   start();
   return {
     takeLinkText, takeLectureText, lecture, showLinkError, programEnded, layout, say, showState, text,
-    language: () => language, words: () => W,
+    shownControls, language: () => language, words: () => W, LEAVE_KEY,
   };
 })();

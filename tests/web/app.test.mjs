@@ -75,6 +75,12 @@ describe('screen readers', () => {
     const title = (script) => words(renderTexts(script).filter((t) => t.y === 2).at(-1).text);
     const menuTitle = title('wait 6');
     assert.deepEqual(await accessible(page), { label: `Lumiroka: ${menuTitle}`, live: menuTitle });
+    // The description reads the menu's rows in order, and the prompt at its
+    // right edge ("Auswahl ?") after them, not between two of them.
+    const [prompt] = renderTexts('wait 6').filter((t) => t.x >= 560).map((t) => words(t.text));
+    const described = (await page.textContent('#bildtexte')).split('\n');
+    assert.ok(described.at(-1).startsWith(prompt), described.join(' | '));
+    assert.ok(described.slice(0, -1).every((line) => !line.includes(prompt)), described.join(' | '));
 
     await page.keyboard.press('2');
     await waitTicks(page, 30);
@@ -129,7 +135,11 @@ describe('installable and offline', () => {
     assert.deepEqual(installabilityErrors, []);
     const manifest = JSON.parse(readFileSync(join(SITE, 'lumiroka.webmanifest'), 'utf8'));
     assert.equal(manifest.display, 'standalone');
-    assert.ok(manifest.name.startsWith('Lumiroka') && manifest.translations.en.name.startsWith('Lumiroka'));
+    // The app's names and description are the page's own, in each language.
+    const words = await page.evaluate(() => Web.words);
+    assert.deepEqual([manifest.name, manifest.description, manifest.translations.en.name, manifest.translations.en.description],
+      [words.de.Title, words.de.Description, words.en.Title, words.en.Description]);
+    assert.equal(await page.getAttribute('meta[name="description"]', 'content'), words.de.Description);
     await cdp.detach();
     await page.close();
   });

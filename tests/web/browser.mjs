@@ -25,15 +25,17 @@ const FLAGS = [
 // `hasTouch` makes it a touch screen (a coarse pointer) as tablets have;
 // `deviceScaleFactor` gives it that many device pixels per CSS pixel, as
 // phones have. `locale` is the browser's language (navigator.languages),
-// German unless a test asks for another.
+// German unless a test asks for another. With `env` (a sound server's) the
+// browser plays its sound there instead of muting it.
 export async function launchBrowser({ viewport = { width: 1000, height: 760 }, hasTouch = false,
-  deviceScaleFactor = 1, locale = 'de-DE' } = {}) {
+  deviceScaleFactor = 1, locale = 'de-DE', env = null } = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error('no chromium found: install it or set LUMIROKA_CHROMIUM');
   const profile = mkdtempSync(join(tmpdir(), 'lumiroka-chromium-'));
   // Playwright adds --no-sandbox itself when it runs as root.
   const context = await chromium.launchPersistentContext(profile, {
     executablePath, headless: true, args: FLAGS, viewport, hasTouch, deviceScaleFactor, locale,
+    ...(env ? { env: { ...process.env, ...env }, ignoreDefaultArgs: ['--mute-audio'] } : {}),
   });
   return {
     context,

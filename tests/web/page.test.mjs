@@ -186,13 +186,16 @@ describe('keys the page keeps from the browser', () => {
 describe('deep links and the single file', () => {
   const scene8 = 'wait 5 8 wait 20 5 0 RET wait 5 1 0 0 RET wait 20';
 
-  test('a deep link reaches scene 8 with Z = 50 and Ra = 100', async () => {
-    const page = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent(scene8)}`);
-    await page.waitForFunction(() => Web.clock.ticks() >= 60);
-    await expectSameAsRender(page, 'scene 8 from a link', scene8);
-    assert.equal(await page.isHidden('#meldung'), true);
-    await page.close();
-  });
+  test('a deep link reaches scene 8 with Z = 50 and Ra = 100, URL-encoded or typed by hand with "+" for blanks',
+    async () => {
+      for (const keys of [encodeURIComponent(scene8), scene8.replace(/ /g, '+')]) {
+        const page = await openPage(browser.context, `${server.url}#keys=${keys}`);
+        await page.waitForFunction(() => Web.clock.ticks() >= 60);
+        await expectSameAsRender(page, `scene 8 from #keys=${keys}`, scene8);
+        assert.equal(await page.isHidden('#meldung'), true);
+        await page.close();
+      }
+    });
 
   test('a bad deep link names its token and the program starts normally', async () => {
     const cases = [
@@ -501,6 +504,13 @@ describe('the picture\'s size and the controls around it', () => {
           assert.ok(keys.every((r) => r.top >= css.top + css.height), 'keys below the picture');
         }
         await expectSharp(page, c.name);
+        // Placed before it first showed, the picture never moved (no layout shift).
+        const shifts = await page.evaluate(() => new Promise((resolve) => {
+          new PerformanceObserver((list) => resolve(list.getEntries().map((e) => e.value)))
+            .observe({ type: 'layout-shift', buffered: true });
+          setTimeout(() => resolve([]), 300);
+        }));
+        assert.deepEqual(shifts, [], `${c.name}: layout shifts`);
         assert.deepEqual(page.errors, []);
       } finally {
         await b.close();
@@ -521,6 +531,12 @@ describe('the picture\'s size and the controls around it', () => {
       assert.equal(css.height, screen.height);
       assert.ok(Math.abs(css.width - (screen.height * 4) / 3) <= 1);
       assert.ok(Math.abs(css.left - (screen.width - css.width) / 2) <= 1);
+      // F6 brings the controls back for the keyboard, and the focus to the first of them.
+      await page.keyboard.press('F6');
+      await page.waitForFunction(() => document.activeElement.id === 'vollbild' &&
+        document.getElementById('vollbild').offsetParent !== null);
+      await page.keyboard.press('F6');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'bildschirm');
       await page.mouse.move(screen.width / 2, screen.height - 5);
       await page.waitForFunction(() => document.getElementById('pause').offsetParent !== null);
       await page.click('#vollbild');
@@ -611,7 +627,10 @@ describe('the picture\'s size and the controls around it', () => {
         if (c.where === 'margin') assert.ok(apart, `${JSON.stringify(status)} beside the picture`);
         else {
           assert.ok(inside, `${JSON.stringify(status)} on the picture`);
-          assert.ok(picture.left + picture.width - status.right < 20 && status.top - picture.top < 20, 'in its corner');
+          // In its corner, below its title row (16 of 480 rows).
+          const titleBottom = picture.top + (picture.height * 16) / 480;
+          assert.ok(picture.left + picture.width - status.right < 20 && status.top >= titleBottom &&
+            status.top - titleBottom < 20, 'in its corner, below the title row');
         }
       }
       // Over the picture, but never in it: the program's picture is unchanged.
@@ -691,6 +710,7 @@ describe('the page\'s language', () => {
     ['[data-key="F1"]', 'title', 'KeyF1'], ['[data-key="RET"]', 'title', 'KeyReturn'], ['#ende p', 'text', 'Ended'],
     ['#neustart', 'text', 'Restart'], ['#eingabe', 'aria-label', 'DeviceInput'],
     ['#barrierefreiheit-knopf', 'text', 'Accessibility'], ['#barrierefreiheit-titel', 'text', 'Accessibility'],
+    ['meta[name="description"]', 'content', 'Description'],
   ];
 
   async function expectWords(page, lang) {
@@ -786,7 +806,12 @@ describe('the page\'s language', () => {
       try {
         const page = await openPage(b.context, server.url);
         await press(page, '2', 30);
+        // What the page said is said again in the new language.
+        await page.click('#bild');
+        await page.waitForFunction(() => !document.getElementById('gespeichert').hidden);
+        const file = (await page.textContent('#gespeichert')).replace(/^gespeichert: /, '');
         await page.click('#sprache-en');
+        assert.equal(await page.textContent('#gespeichert'), (await wordsOf(page)).en.Saved.replace('{file}', file));
         await restarted(page, 2);
         await waitTicks(page, 6);
         await expectWords(page, 'en');

@@ -4,16 +4,13 @@
 // recorder is loaded only when the first recording starts (in the site and
 // in the single file); the page's first load stays small.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { launchBrowser } from './browser.mjs';
 import { startServer } from './server.mjs';
-import { RENDER, SINGLE_FILE, SITE, openPage, scriptFor, waitTicks } from './support.mjs';
+import { SINGLE_FILE, SITE, openPage, renderAnimations, scriptFor, waitTicks } from './support.mjs';
 
 // What the page may transfer before the program shows its first picture.
 const FIRST_LOAD_LIMIT = 150000;
@@ -30,19 +27,6 @@ after(async () => {
   await browser?.close();
   await server?.close();
 });
-
-// lumiroka-render's GIF and WebP of `script` from tick `from`.
-function renderAnimations(script, from) {
-  const dir = mkdtempSync(join(tmpdir(), 'lumiroka-recording-test-'));
-  try {
-    const gif = join(dir, 'run.gif');
-    const webp = join(dir, 'run.webp');
-    execFileSync(RENDER, ['--keys', script, '--from', String(from), '--gif', gif, '--webp', webp]);
-    return { gif: readFileSync(gif), webp: readFileSync(webp) };
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
 
 // The frames of an animation file as the browser decodes them: each whole
 // picture (a digest of its RGBA) with its duration in ms.

@@ -176,6 +176,16 @@ export function renderPicture(script, scale = 1, lang = null) {
   });
 }
 
+// lumiroka-render's GIF and WebP of `script` from tick `from`.
+export function renderAnimations(script, from) {
+  return withTempDir((dir) => {
+    const gif = join(dir, 'run.gif');
+    const webp = join(dir, 'run.webp');
+    execFileSync(RENDER, ['--keys', script, '--from', String(from), '--gif', gif, '--webp', webp]);
+    return { gif: readFileSync(gif), webp: readFileSync(webp) };
+  });
+}
+
 // The tones lumiroka-render plays for `script` (and a tail), as {startTick, hz, ticks}.
 export function renderTones(script, tailTicks = 0) {
   return withTempDir((dir) => {

@@ -46,13 +46,23 @@ Web.recording = (function () {
     return line;
   }
 
-  function say(text, link) {
-    const line = statusLine();
-    line.textContent = text;
-    if (link) {
-      line.append(' ', link);
-    }
+  // `what` makes the text in the page's language, `link` (where given) the
+  // WebP link beside it; a switch of language says them anew (useWords).
+  let saying = null;
+  function say(what, link = null) {
+    saying = { what: typeof what === 'function' ? what : () => what, link };
+    useWords();
     Web.page.showState();
+  }
+
+  function useWords() {
+    if (!saying) return;
+    const line = statusLine();
+    line.textContent = saying.what();
+    if (saying.link) {
+      saying.link.element.textContent = saying.link.text();
+      line.append(' ', saying.link.element);
+    }
   }
 
   // m:ss of program time since the recording started.
@@ -92,7 +102,7 @@ Web.recording = (function () {
     workerError = message;
     worker = null;
     for (const r of finishing.splice(0)) r.errors = message;
-    if (!running) say(word('RecordingNotSaved', { reason: message }));
+    if (!running) say(() => word('RecordingNotSaved', { reason: message }));
   }
 
   function written(message) {
@@ -107,7 +117,7 @@ Web.recording = (function () {
     r.webpBytes = message.webp ? message.webp.length : 0;
     record.recordings.push(r.summary());
     if (!message.gif) {
-      say(word('RecordingNotSaved', { reason: message.errors.replace(/\n/g, ' ').trim() }));
+      say(() => word('RecordingNotSaved', { reason: message.errors.replace(/\n/g, ' ').trim() }));
       return;
     }
     const gif = download(message.gif, fileName(r.started, 'gif'), 'image/gif');
@@ -116,11 +126,12 @@ Web.recording = (function () {
     gif.remove();
     let webp = null;
     if (message.webp) {
-      webp = download(message.webp, fileName(r.started, 'webp'), 'image/webp');
-      webp.id = 'aufnahme-webp';
-      webp.textContent = word('AlsoWebp', { size: Math.ceil(message.webp.length / 1024) });
+      const size = Math.ceil(message.webp.length / 1024);
+      webp = { element: download(message.webp, fileName(r.started, 'webp'), 'image/webp'),
+        text: () => word('AlsoWebp', { size }) };
+      webp.element.id = 'aufnahme-webp';
     }
-    if (!running) say(word('Saved', { file: gif.download }), webp);
+    if (!running) say(() => word('Saved', { file: gif.download }), webp);
   }
 
   // --- the program's side (recording.cpp) --------------------------------------------
@@ -136,11 +147,14 @@ Web.recording = (function () {
     record.recording = { fromTick, pictures: 0 };
     if (worker) worker.postMessage({ type: 'start', fromTick });
     pressed(true);
-    say(word('Recording'));
+    say(() => word('Recording'));
     const longest = LONGEST_SECONDS * Web.clock.ticksPerMs * 1000;
     lengthCheck = setInterval(() => {
       if (running && Web.clock.ticks() - running.fromTick >= longest) toggle();
-      else if (running) say(`${word('Recording')} ${runningTime(running.fromTick)}`);
+      else if (running) {
+        const time = runningTime(running.fromTick);
+        say(() => `${word('Recording')} ${time}`);
+      }
     }, 1000);
   }
 
@@ -166,12 +180,12 @@ Web.recording = (function () {
     if (!worker) {
       r.errors = workerError;
       record.recordings.push(r.summary());
-      say(word('RecordingNotSaved', { reason: workerError }));
+      say(() => word('RecordingNotSaved', { reason: workerError }));
       return;
     }
     finishing.push(r);
     worker.postMessage({ type: 'finish', tick });
-    say(word('RecordingFinishing'));
+    say(() => word('RecordingFinishing'));
   }
 
   // --- the button -------------------------------------------------------------------
@@ -182,5 +196,5 @@ Web.recording = (function () {
     Module._lumiroka_record(Web.clock.ticks());
   }
 
-  return { toggle, starts, picture, ends };
+  return { toggle, starts, picture, ends, useWords };
 })();

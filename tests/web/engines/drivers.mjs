@@ -1,14 +1,17 @@
-// The page in the two other browser engines Debian has, behind one small
+// The page in the three browser engines Debian has, behind one small
 // interface, for the engine tests (engines.test.mjs):
+//   chromium: Debian's chromium through playwright-core (browser.mjs), for
+//            the tests that every engine runs
 //   firefox: Debian's firefox-esr through WebDriver BiDi (puppeteer-core)
 //   webkit:  WebKitGTK's MiniBrowser through WebKitWebDriver (selenium-webdriver),
 //            under a virtual X display (Xvfb) of its own
 // An engine's `open()` gives a browser with
 //   goto(url), run(source): the value of a JS expression or function body
 //   (`return ...`) in the page, press(key): a key-down and key-up of a
-//   KeyboardEvent.key name, viewport(width, height), close().
+//   KeyboardEvent.key name ('Shift+Tab': with Shift held), viewport(width,
+//   height), close().
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, openSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -35,6 +38,10 @@ const body = (source) => (/^\s*return\b/.test(source) || /;\s*return\b/.test(sou
 
 // A sound server of its own with a null sink, as a desktop has one: without
 // any, Firefox's audio contexts never run. Null when PulseAudio is missing.
+// busy(true) keeps the sink playing (silence from another program, as a
+// desktop that plays something), busy(false) leaves it idle; listen()
+// records what the sink plays until its stop(), which gives the samples
+// (16 kHz mono, 16 bit) and the time (epoch ms) the last of them was heard.
 async function startSoundServer() {
   const dir = mkdtempSync(join(tmpdir(), 'lumiroka-pulse-'));
   const socket = join(dir, 'native');
@@ -51,9 +58,39 @@ async function startSoundServer() {
   const failed = new Promise((resolve) => server.on('error', () => resolve(true)));
   for (let i = 0; i < 100; ++i) {
     if (existsSync(socket)) {
+      const pulseEnv = { ...env, PULSE_SERVER: `unix:${socket}` };
+      let filler = null;
       return {
         env: { PULSE_SERVER: `unix:${socket}` },
+        busy(on) {
+          if (on && !filler) {
+            filler = spawn('pacat', ['--playback', '--raw', '--format=s16le', '--rate=16000', '--channels=1'],
+              { env: pulseEnv, stdio: [openSync('/dev/zero', 'r'), 'ignore', 'ignore'] });
+          } else if (!on && filler) {
+            filler.kill();
+            filler = null;
+          }
+        },
+        listen() {
+          const chunks = [];
+          let lastMs = 0;
+          const rec = spawn('parec', ['--device=null.monitor', '--raw', '--format=s16le', '--rate=16000', '--channels=1',
+            '--latency-msec=10'], { env: pulseEnv, stdio: ['ignore', 'pipe', 'ignore'] });
+          rec.stdout.on('data', (chunk) => {
+            chunks.push(chunk);
+            lastMs = performance.timeOrigin + performance.now();
+          });
+          return {
+            stop() {
+              rec.kill();
+              const bytes = Buffer.concat(chunks);
+              const samples = new Int16Array(bytes.buffer, bytes.byteOffset, bytes.length >> 1);
+              return { samples, rate: 16000, lastMs };
+            },
+          };
+        },
         stop() {
+          filler?.kill();
           server.kill();
           rmSync(dir, { recursive: true, force: true });
         },
@@ -86,10 +123,15 @@ async function openFirefox() {
   await page.setViewport({ width: 1000, height: 760 });
   return {
     name: 'firefox',
-    sound: sound !== null,
+    sound,
     async goto(url) { await page.goto(url); },
     run: (source) => page.evaluate(new Function(body(source))),
-    async press(key) { await page.keyboard.press(key); },
+    async press(key) {
+      const [modifier, plain] = key.includes('+') && key.length > 1 ? key.split('+') : [null, key];
+      if (modifier) await page.keyboard.down(modifier);
+      await page.keyboard.press(plain);
+      if (modifier) await page.keyboard.up(modifier);
+    },
     async viewport(width, height) { await page.setViewport({ width, height }); },
     async close() {
       try {
@@ -123,11 +165,14 @@ async function openWebKit() {
   const port = await freePort();
   // The browser's language (navigator.languages) comes from the locale: C,
   // which the page speaks German to (a German locale need not be installed).
-  const env = { ...process.env, DISPLAY: xvfb.display, WEBKIT_DISABLE_COMPOSITING_MODE: '1', LC_ALL: 'C.UTF-8' };
+  const sound = await startSoundServer();
+  const env = { ...process.env, DISPLAY: xvfb.display, WEBKIT_DISABLE_COMPOSITING_MODE: '1', LC_ALL: 'C.UTF-8',
+    ...(sound ? sound.env : {}) };
   const driverProcess = spawn(WEBKIT_DRIVER, [`--port=${port}`], { env, stdio: 'ignore' });
   const stop = () => {
     driverProcess.kill();
     xvfb.process.kill();
+    sound?.stop();
   };
   try {
     let driver = null;
@@ -143,13 +188,21 @@ async function openWebKit() {
       }
     }
     const KEYS = { F1: Key.F1, Backspace: Key.BACK_SPACE, ArrowDown: Key.ARROW_DOWN, ArrowLeft: Key.ARROW_LEFT,
-      ArrowUp: Key.ARROW_UP, ArrowRight: Key.ARROW_RIGHT, Enter: Key.ENTER, Tab: Key.TAB, F6: Key.F6 };
+      ArrowUp: Key.ARROW_UP, ArrowRight: Key.ARROW_RIGHT, Enter: Key.ENTER, Tab: Key.TAB, F6: Key.F6, Shift: Key.SHIFT,
+      Escape: Key.ESCAPE };
     const browser = {
       name: 'webkit',
+      sound,
       async goto(url) { await driver.get(url); },
       run: (source) => driver.executeScript(body(source)),
       async press(key) {
-        await driver.actions().keyDown(KEYS[key] || key).keyUp(KEYS[key] || key).perform();
+        const [modifier, plain] = key.includes('+') && key.length > 1 ? key.split('+') : [null, key];
+        const k = KEYS[plain] || plain;
+        let actions = driver.actions();
+        if (modifier) actions = actions.keyDown(KEYS[modifier]);
+        actions = actions.keyDown(k).keyUp(k);
+        if (modifier) actions = actions.keyUp(KEYS[modifier]);
+        await actions.perform();
       },
       // The window is made so large that the page's own area has the size
       // asked (the browser's frame around it is measured first).
@@ -180,6 +233,31 @@ async function openWebKit() {
     throw e;
   }
 }
+
+// --- chromium ----------------------------------------------------------------------
+async function openChromium() {
+  const { launchBrowser } = await import('../browser.mjs');
+  const sound = await startSoundServer();
+  const launched = await launchBrowser({ env: sound ? sound.env : null });
+  const page = await launched.context.newPage();
+  return {
+    name: 'chromium',
+    sound,
+    async goto(url) { await page.goto(url); },
+    run: (source) => page.evaluate(new Function(body(source))),
+    async press(key) { await page.keyboard.press(key); },
+    async viewport(width, height) { await page.setViewportSize({ width, height }); },
+    async close() {
+      try {
+        await launched.close();
+      } finally {
+        sound?.stop();
+      }
+    },
+  };
+}
+
+export const CHROMIUM = { open: openChromium, installed: () => true };
 
 export const ENGINES = {
   firefox: { open: openFirefox, installed: () => existsSync(FIREFOX) },

@@ -8,8 +8,8 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { startServer } from '../server.mjs';
-import { SINGLE_FILE, SITE, compareWithCanvas, renderPicture, scriptFor } from '../support.mjs';
-import { ENGINES } from './drivers.mjs';
+import { SINGLE_FILE, SITE, compareWithCanvas, renderAnimations, renderPicture, scriptFor } from '../support.mjs';
+import { CHROMIUM, ENGINES } from './drivers.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -129,5 +129,247 @@ for (const [name, engine] of Object.entries(ENGINES)) {
       }
       await browser.viewport(1000, 760);
     });
+  });
+}
+
+// Where the focus is: the control's id (an on-screen key's token), or the
+// picture, the page itself.
+const FOCUS = `const f = document.activeElement;
+  return !f || f === document.body ? 'body' : f.dataset.key ? 'key ' + f.dataset.key : f.id || f.tagName;`;
+
+// The controls that show, in the order the eye reads them: the column left
+// of the picture top to bottom, then the one right of it, then the rows
+// below it, each row left to right.
+const READING_ORDER = `
+  const picture = document.getElementById('bildschirm').getBoundingClientRect();
+  const region = (r) => (r.right <= picture.left + 1 ? 0 : r.left >= picture.right - 1 ? 1 : 2);
+  return [...document.querySelectorAll('button')].filter((b) => b.offsetParent !== null && b.id !== 'neustart' &&
+      !b.closest('#barrierefreiheit'))
+    .map((b) => ({ b, r: b.getBoundingClientRect() }))
+    .sort((p, q) => region(p.r) - region(q.r) || (Math.abs(p.r.top - q.r.top) > p.r.height / 2 ? p.r.top - q.r.top :
+      p.r.left - q.r.left))
+    .map(({ b }) => (b.dataset.key ? 'key ' + b.dataset.key : b.id));`;
+
+// In every engine: F6 leads from the picture to the first control, Tab
+// goes through every control as the eye reads them and Shift+Tab back, the
+// program gets none of these keys; Shift+Tab from the first control is the
+// picture, which takes Tab as the program's key.
+for (const [name, engine] of Object.entries({ chromium: CHROMIUM, ...ENGINES })) {
+  describe(`${name}: the keyboard`, { skip: !engine.installed() && `${name} is not installed` }, () => {
+    let browser;
+    before(async () => { browser = await engine.open(); });
+    after(async () => { await browser?.close(); });
+
+    const arrangements = [
+      { width: 1024, height: 561 },
+      { width: 1280, height: 800 },
+      { width: 1920, height: 1080, screenKeys: true },
+      { width: 390, height: 844 },
+    ];
+    for (const a of arrangements) {
+      test(`Tab and Shift+Tab reach every control at ${a.width} x ${a.height}${a.screenKeys ? ' with the on-screen keys' : ''}`,
+        async () => {
+          await open(browser, server.url);
+          await browser.viewport(a.width, a.height);
+          if (a.screenKeys) await browser.run(`document.getElementById('tasten').click(); return 0;`);
+          await sleep(200);
+          await browser.run(`document.getElementById('bildschirm').focus(); return 0;`);
+          const expected = await browser.run(READING_ORDER);
+          assert.ok(expected.length >= (a.screenKeys ? 35 : 11), `${expected.length} controls show`);
+          await browser.press('F6');
+          // (A window without the system's focus matches no :focus in WebKit:
+          // a resized window under Xvfb, which has no window manager to give it back.)
+          const ring = await browser.run(`({ focused: document.hasFocus(),
+            outline: getComputedStyle(document.activeElement).outlineStyle })`);
+          if (ring.focused) assert.notEqual(ring.outline, 'none', 'the focused control shows it');
+          const forward = [await browser.run(FOCUS)];
+          for (let i = 1; i < expected.length; ++i) {
+            await browser.press('Tab');
+            forward.push(await browser.run(FOCUS));
+          }
+          assert.deepEqual(forward, expected, `${name}: Tab order at ${a.width} x ${a.height}`);
+          const backward = [forward.at(-1)];
+          for (let i = 1; i < expected.length; ++i) {
+            await browser.press('Shift+Tab');
+            backward.push(await browser.run(FOCUS));
+          }
+          assert.deepEqual(backward, [...expected].reverse(), `${name}: Shift+Tab order`);
+          await browser.press('Shift+Tab');
+          assert.equal(await browser.run(FOCUS), 'bildschirm', 'before the first control: the picture');
+          assert.deepEqual(await browser.run('window.lumiroka.keys.map((k) => k.token)'), [],
+            'the program got no key of the walk');
+          await browser.press('Tab');
+          await waitTicks(browser, 1);
+          assert.deepEqual(await browser.run('window.lumiroka.keys.map((k) => k.token)'), ['TAB'],
+            'the picture takes Tab');
+          assert.equal(await browser.run(FOCUS), 'bildschirm');
+        });
+    }
+
+    test('the accessibility statement opens from the keyboard; Escape closes it and gives the focus back', async () => {
+      await open(browser, server.url);
+      await browser.run(`document.getElementById('barrierefreiheit-knopf').focus(); return 0;`);
+      await browser.press('Enter');
+      const open_ = await browser.run(`({ shown: !document.getElementById('barrierefreiheit').hidden,
+        expanded: document.getElementById('barrierefreiheit-knopf').getAttribute('aria-expanded') })`);
+      assert.deepEqual(open_, { shown: true, expanded: 'true' });
+      // Keys in the statement are the page's: Tab stays in the page, 2 is no program key.
+      await browser.press('2');
+      await browser.press('Escape');
+      assert.equal(await browser.run(`document.getElementById('barrierefreiheit').hidden`), true);
+      assert.equal(await browser.run(FOCUS), 'barrierefreiheit-knopf');
+      await waitTicks(browser, 2);
+      assert.deepEqual(await browser.run('window.lumiroka.keys.map((k) => k.token)'), []);
+    });
+
+    // Last: the focus may leave for the browser's own controls here.
+    test('past the last control Tab leaves the page\'s controls, not into the device keyboard\'s field', async () => {
+      await open(browser, server.url);
+      await browser.run(`const b = document.querySelectorAll('#unten button, #rechts button');
+        b[b.length - 1].focus(); return 0;`);
+      assert.equal(await browser.run(FOCUS), 'barrierefreiheit-knopf');
+      await browser.press('Tab');
+      assert.notEqual(await browser.run(FOCUS), 'eingabe', 'the closed device keyboard\'s field is no Tab stop');
+      await waitTicks(browser, 2);
+      assert.deepEqual(await browser.run('window.lumiroka.keys.map((k) => k.token)'), []);
+    });
+  });
+}
+
+// After one visit, with the server stopped: the page starts from what its
+// service worker kept, and a recording (its recorder fetched from there
+// too) is the very GIF lumiroka-render makes for the same keys.
+const OFFLINE_ENGINES = { chromium: CHROMIUM, firefox: ENGINES.firefox };
+for (const [name, engine] of Object.entries(OFFLINE_ENGINES)) {
+  describe(`${name}: without a network`, { skip: !engine.installed() && `${name} is not installed` }, () => {
+    test('after one visit, with the server stopped, a recording equals lumiroka-render --gif byte for byte', async () => {
+      const own = await startServer(SITE);
+      const browser = await engine.open();
+      try {
+        await open(browser, own.url);
+        await browser.run('navigator.serviceWorker.ready.then(() => true)');
+        await until(browser, `caches.keys().then((names) => Promise.all(names.map((n) => caches.open(n)
+          .then((c) => c.keys())))).then((lists) => lists.flat().some((r) => r.url.endsWith('/recorder.wasm')))`,
+        'the recorder kept');
+        await own.close();
+
+        await open(browser, own.url);
+        // The page hands its downloads over as object URLs: the GIF is read from there.
+        await browser.run(`window.madeBlobs = [];
+          const make = URL.createObjectURL;
+          URL.createObjectURL = (blob) => { window.madeBlobs.push(blob); return make.call(URL, blob); }; return 0;`);
+        await press(browser, '2', 30);
+        await browser.run(`document.getElementById('aufnahme').click(); return 0;`);
+        await press(browser, 's', 40);
+        await browser.run(`document.getElementById('aufnahme').click(); return 0;`);
+        await until(browser, 'window.lumiroka.recordings.length === 1', 'the recording written', 20000);
+        const made = await browser.run(`const r = window.lumiroka.recordings[0];
+          const gif = window.madeBlobs.find((b) => b.type === 'image/gif');
+          return (gif ? gif.arrayBuffer() : Promise.resolve(new ArrayBuffer(0))).then((bytes) => {
+            let binary = '';
+            const data = new Uint8Array(bytes);
+            for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+            return { recording: r, keys: window.lumiroka.keys.slice(), gif: btoa(binary) };
+          });`);
+        assert.equal(made.recording.errors, '', `${name}: the recording's errors`);
+        const script = scriptFor(made.keys.filter((k) => k.tick <= made.recording.endTick), made.recording.endTick);
+        const rendered = renderAnimations(script, made.recording.fromTick);
+        const gif = Buffer.from(made.gif, 'base64');
+        assert.ok(gif.equals(rendered.gif), `${name}: the GIF (${gif.length} bytes) differs from lumiroka-render ` +
+          `--keys '${script}' --from ${made.recording.fromTick} --gif (${rendered.gif.length} bytes)`);
+      } finally {
+        await browser.close();
+        await own.close();
+      }
+    });
+  });
+}
+
+// The tones in what a sink played: each {onMs, ms, hz} (epoch ms of its
+// start, its length, its pitch), from 10 ms windows above the noise floor,
+// their pitch by the signal's sign changes; a window of another pitch
+// (a quarter off) starts a new tone, as one quiet window does.
+function tonesHeard({ samples, rate, lastMs }) {
+  const window = Math.round(rate / 100);
+  const heard = [];
+  let current = null;
+  for (let w = 0; (w + 1) * window <= samples.length; ++w) {
+    let sum = 0;
+    let changes = 0;
+    for (let i = w * window; i < (w + 1) * window; ++i) {
+      sum += Math.abs(samples[i]);
+      if (i > w * window && (samples[i] >= 0) !== (samples[i - 1] >= 0)) ++changes;
+    }
+    const atMs = lastMs - ((samples.length - w * window) * 1000) / rate;
+    const hz = (changes / 2) * 100;
+    if (sum / window < 300) {
+      current = null;
+    } else if (current && Math.abs(hz - current.hz) < current.hz / 4) {
+      current.ms = atMs + 10 - current.onMs;
+    } else {
+      // A window across a change of pitch counts for the tone it ends.
+      current = { onMs: atMs, ms: 10, hz };
+      heard.push(current);
+    }
+  }
+  return heard.filter((t) => t.ms >= 30);
+}
+
+// The quit question's tune after the first key, heard on the sound
+// server's sink, whether the sink plays already (another program keeps it
+// busy) or is idle until the key: every tone heard, whole, at its pitch and
+// in the tune's rhythm, however late the engine's sound starts (Firefox's
+// audio context takes a second or more to run here, busy sink or idle: the
+// tune waits for it whole); on a sink that plays, the page itself puts each
+// within 100 ms of its tick. (How late after its tick the
+// recording has each is printed too: the sink's recording comes in blocks,
+// which puts a delay of its own into that figure.) (WebKitGTK's GStreamer output garbles its first
+// half second here: an engine matter, reported, not asserted.)
+for (const [name, engine] of Object.entries({ chromium: CHROMIUM, ...ENGINES })) {
+  describe(`${name}: the first tune on a sound sink`, { skip: !engine.installed() && `${name} is not installed` }, () => {
+    for (const sink of ['playing', 'idle']) {
+      test(`a sink that is ${sink}: the three tones after the first key`, async () => {
+        const browser = await engine.open();
+        try {
+          if (!browser.sound) assert.fail(`${name}: no PulseAudio for a sound server`);
+          browser.sound.busy(sink === 'playing');
+          await open(browser, server.url);
+          await waitTicks(browser, 5);
+          const listening = browser.sound.listen();
+          await browser.press('Enter');
+          await until(browser, 'window.lumiroka.tones.length >= 3', 'three tones');
+          await sleep(2500);
+          const heard = tonesHeard(listening.stop());
+          const due = await browser.run(`const c = Web.clock;
+            return window.lumiroka.tones.map((t) => ({ atMs: performance.timeOrigin + c.originMs + t.startTick / c.ticksPerMs,
+              ms: t.ticks / c.ticksPerMs, hz: t.hz }));`);
+          const pageLate = (await browser.run('window.lumiroka.toneLateMs')).map(Math.round);
+          // How long the engine's audio took to run after the tune was due: the tune waits for it whole.
+          const waited = Math.round(await browser.run('window.lumiroka.lateTicks / Web.clock.ticksPerMs'));
+          const report = `${name}, ${sink} sink: heard ${JSON.stringify(heard.map((h) => [Math.round(h.hz),
+            Math.round(h.ms)]))} (Hz, ms), by the page ${JSON.stringify(pageLate)} ms after their ticks (by the sink's ` +
+            `recording ${JSON.stringify(heard.map((h, i) => (due[i] ? Math.round(h.onMs - due[i].atMs) : null)))}), ` +
+            `of which waiting for the engine's audio to run ${waited} ms`;
+          console.log(`# ${report}`);
+          if (name === 'webkit') return;
+          assert.equal(heard.length, 3, report);
+          heard.forEach((h, i) => {
+            assert.ok(Math.abs(h.hz - due[i].hz) < due[i].hz / 4, `tone ${i}'s pitch: ${report}`);
+            assert.ok(Math.abs(h.ms - due[i].ms) <= 25, `tone ${i} lasts as long: ${report}`);
+          });
+          // On a sink that plays, the page's own lateness (its place for each
+          // tone on the audio clock and the output's latency, less the wait
+          // for the engine's audio to run) within 100 ms.
+          if (sink === 'playing') pageLate.forEach((ms, i) => assert.ok(ms - waited <= 100, `tone ${i} late: ${report}`));
+          // In the tune's rhythm: each tone starts as long after the first as its tick says.
+          for (let i = 1; i < 3; ++i) {
+            const gap = heard[i].onMs - heard[0].onMs;
+            assert.ok(Math.abs(gap - (due[i].atMs - due[0].atMs)) <= 25, `the rhythm: ${report}`);
+          }
+        } finally {
+          await browser.close();
+        }
+      });
+    }
   });
 }
