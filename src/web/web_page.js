@@ -75,13 +75,13 @@ Web.page = (function () {
       { id: 'pause', label: () => W.Pause, title: () => W.PauseTitle, run: togglePause },
       { id: 'schritt', label: () => W.Step, title: () => W.StepTitle, run: (e) => step(e.shiftKey) },
       { id: 'aufnahme', label: () => W.Record, title: () => W.RecordTitle, run: () => Web.recording.toggle() },
-      { id: 'barrierefreiheit-knopf', label: () => W.Accessibility,
-        title: () => text('AccessibilityTitle', { key: LEAVE_KEY }), run: (e) => Web.a11y.toggleStatement(e),
-        expands: 'barrierefreiheit' },
       // The desktop's F5: a lecture starts (at the menu with its first
       // scene) and ends; the remote's keys then go to the picture.
       { id: 'vortrag', label: () => W.Lecture, title: () => W.LectureTitle,
         run: () => { Web.type('F5'); canvas.focus(); } },
+      { id: 'barrierefreiheit-knopf', label: () => W.Accessibility,
+        title: () => text('AccessibilityTitle', { key: LEAVE_KEY }), run: (e) => Web.a11y.toggleStatement(e),
+        expands: 'barrierefreiheit' },
     ],
   ];
 
