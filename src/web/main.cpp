@@ -66,6 +66,10 @@ EM_JS(char*, jsTakeLectureText, (), {
 EM_JS(void, jsLecture, (int screen, const char* lines), {
     if (Web.page.lecture) Web.page.lecture(screen, UTF8ToString(lines));
 });
+// The same lines when the program moved on to another wait.
+EM_JS(void, jsLectureMoved, (const char* lines), {
+    if (Web.page.lectureMoved) Web.page.lectureMoved(UTF8ToString(lines));
+});
 // Shows that the program has ended and resolves when the user starts it again.
 EM_ASYNC_JS(void, jsAwaitRestart, (), { await Web.page.programEnded(); });
 
@@ -85,12 +89,19 @@ class PageLectureWatcher : public LectureWatcher {
 public:
     explicit PageLectureWatcher(const Catalogue& texts) : texts_(texts) {}
     void lectureChanged(const Lecture& lecture, const WaitPlace& place) override {
-        std::string lines;
-        for (const std::string& line : lectureStatus(lecture, place, texts_)) lines += (lines.empty() ? "" : "\n") + line;
-        jsLecture(static_cast<int>(lecture.screen()), lines.c_str());
+        jsLecture(static_cast<int>(lecture.screen()), Lines(lecture, place).c_str());
+    }
+    void lectureMoved(const Lecture& lecture, const WaitPlace& place) override {
+        jsLectureMoved(Lines(lecture, place).c_str());
     }
 
 private:
+    std::string Lines(const Lecture& lecture, const WaitPlace& place) const {
+        std::string lines;
+        for (const std::string& line : lectureStatus(lecture, place, texts_)) lines += (lines.empty() ? "" : "\n") + line;
+        return lines;
+    }
+
     const Catalogue& texts_;
 };
 

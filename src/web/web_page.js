@@ -738,6 +738,12 @@ Web.page = (function () {
     say('vortrag-status', lines, statusBox.classList.contains('abzeichen') ? LECTURE_MS : 0);
   }
 
+  // The program moved on: the next step, where the lines show.
+  function lectureMoved(lines) {
+    const slot = el('vortrag-status');
+    if (!slot.hidden) slot.textContent = lines;
+  }
+
   // The link's keys as a script. "+" is a blank, as in a query string (a
   // link typed by hand: #keys=8+wait+40); the key + itself is %2B.
   function readLink() {
@@ -849,7 +855,7 @@ Web.page = (function () {
 
   start();
   return {
-    takeLinkText, takeLectureText, lecture, showLinkError, programEnded, layout, say, showState, text,
+    takeLinkText, takeLectureText, lecture, lectureMoved, showLinkError, programEnded, layout, say, showState, text,
     shownControls, language: () => language, words: () => W, LEAVE_KEY,
   };
 })();
