@@ -37,7 +37,12 @@ Web.page = (function () {
   // controls and back; the program never sees it.
   const LEAVE_KEY = 'F6';
   // The choices the page remembers (localStorage).
-  const STORE = { scale: 'lumiroka.skalierung', sound: 'lumiroka.ton', language: 'lumiroka.sprache' };
+  const STORE = {
+    scale: 'lumiroka.skalierung', sound: 'lumiroka.ton', language: 'lumiroka.sprache', capture: 'lumiroka.bildgroesse',
+  };
+  // Saved pictures and recordings are the picture enlarged this many times
+  // by whole pixels (as the desktop's --capture-scale), the page's choice.
+  const CAPTURE_SCALES = { min: 1, max: 8, initial: 2 };
 
   // The languages the page speaks, German (the default) first, and the one
   // it speaks: the link's (?lang= or #lang=), else the one chosen on the
@@ -72,6 +77,8 @@ Web.page = (function () {
       { id: 'ton', label: () => (muted ? W.SoundOn : W.SoundOff),
         title: () => (muted ? W.SoundOnTitle : W.SoundOffTitle), run: toggleSound },
       { id: 'bild', label: () => W.SavePicture, title: () => W.SavePictureTitle, run: savePicture },
+      { id: 'bildgroesse', label: () => text('CaptureScale', { scale: captureScale }),
+        title: () => text('CaptureScaleTitle', { scale: captureScale }), run: (e) => nextCaptureScale(e.shiftKey) },
       { id: 'pause', label: () => W.Pause, title: () => W.PauseTitle, run: togglePause },
       { id: 'schritt', label: () => W.Step, title: () => W.StepTitle, run: (e) => step(e.shiftKey) },
       { id: 'aufnahme', label: () => W.Record, title: () => W.RecordTitle, run: () => Web.recording.toggle() },
@@ -139,6 +146,7 @@ Web.page = (function () {
   let runtimeReady = false;
   let fit = remembered(STORE.scale, 'fuellen') !== 'pixelgenau';
   let muted = remembered(STORE.sound, 'an') === 'aus';
+  let captureScale = readCaptureScale(remembered(STORE.capture, ''));
   let revealTimer = null;
   // Where the picture is, as the page's tests read it: device pixels within
   // the picture area (`rect`, and `scaled` when the canvas holds it at that
@@ -174,6 +182,12 @@ Web.page = (function () {
       else if (keys !== null) keys += `&${part}`;
     }
     return { lang, keys, lecture };
+  }
+
+  // A remembered scale, or the initial one where none (or no sound one) is.
+  function readCaptureScale(value) {
+    const n = /^[0-9]+$/.test(value) ? Number(value) : NaN;
+    return n >= CAPTURE_SCALES.min && n <= CAPTURE_SCALES.max ? n : CAPTURE_SCALES.initial;
   }
 
   function remembered(key, fallback) {
@@ -413,6 +427,15 @@ Web.page = (function () {
     layout();
   }
 
+  // One size larger with each press, after the largest the smallest; with
+  // Shift one smaller.
+  function nextCaptureScale(smaller) {
+    const count = CAPTURE_SCALES.max - CAPTURE_SCALES.min + 1;
+    captureScale = CAPTURE_SCALES.min + ((captureScale - CAPTURE_SCALES.min + (smaller ? count - 1 : 1)) % count);
+    remember(STORE.capture, String(captureScale));
+    updateControls();
+  }
+
   function toggleSound() {
     muted = !muted;
     remember(STORE.sound, muted ? 'aus' : 'an');
@@ -444,13 +467,13 @@ Web.page = (function () {
       `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
   }
 
-  // The program's picture in whole pixels, each canvas pixel a square of as
-  // many device pixels as the page shows it at (at least one), as a
-  // download: never the scaled view, nor what the page says over it.
+  // The program's picture in whole pixels, each of its pixels a square of
+  // the chosen size (captureScale), as a download: never the page's view of
+  // it, nor what the page says over it.
   function savePicture() {
     const image = Web.picture();
     if (!image) return;
-    const scale = Math.max(1, Math.floor((view.rect ? view.rect.height : 0) / Web.HEIGHT));
+    const scale = captureScale;
     const copy = document.createElement('canvas');
     copy.width = Web.WIDTH * scale;
     copy.height = Web.HEIGHT * scale;
@@ -856,6 +879,6 @@ Web.page = (function () {
   start();
   return {
     takeLinkText, takeLectureText, lecture, lectureMoved, showLinkError, programEnded, layout, say, showState, text,
-    shownControls, language: () => language, words: () => W, LEAVE_KEY,
+    shownControls, language: () => language, words: () => W, captureScale: () => captureScale, LEAVE_KEY,
   };
 })();

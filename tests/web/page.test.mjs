@@ -388,22 +388,43 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
       await page.close();
     });
 
-  test('Bild speichern downloads the picture in whole pixels at the page\'s scale, equal to lumiroka-render', async () => {
+  test('Bild speichern downloads the picture in whole pixels at the chosen size, equal to lumiroka-render --scale', async () => {
     const page = await openPage(browser.context, server.url);
-    await page.setViewportSize({ width: 1400, height: 1100 });
-    await press(page, '2', 30);
-    await page.click('#pause');
-    const screen = await readScreen(page);
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#bild')]);
-    assert.match(download.suggestedFilename(), /^lumiroka-\d{8}-\d{6}\.png$/);
-    const saved = decodePng(readFileSync(await download.path()));
-    const expected = renderPicture(scriptFor(screen.keys, screen.tick + 0.001), 2);
-    // The page shows it about 2.2 times (Füllen); the file has whole pixels.
-    assert.equal(saved.width, 1280);
-    assert.equal(saved.height, 960);
-    assert.ok(saved.rgb.equals(expected.rgb), 'the saved picture equals lumiroka-render --scale 2');
-    await page.waitForFunction(() => !document.getElementById('gespeichert').hidden);
-    assert.equal(await page.textContent('#gespeichert'), `gespeichert: ${download.suggestedFilename()}`);
+    // The saved size is the control's, whatever size the page shows the
+    // picture at (about 2.2 times, then about 1.3 times); it stays chosen
+    // across a reload. Shift goes one smaller, and from the smallest back
+    // to the largest.
+    const cases = [
+      { viewport: { width: 1400, height: 1100 }, clicks: [], scale: 2 },
+      { viewport: { width: 900, height: 700 }, clicks: [false], scale: 3 },
+      { viewport: { width: 900, height: 700 }, clicks: [], reload: true, scale: 3 },
+      { viewport: { width: 900, height: 700 }, clicks: [true, true, true], scale: 8 },
+    ];
+    let keys = '2';
+    for (const c of cases) {
+      await page.setViewportSize(c.viewport);
+      if (c.reload) {
+        await page.reload();
+        await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
+        keys = '3';
+      }
+      for (const shift of c.clicks) await page.click('#bildgroesse', { modifiers: shift ? ['Shift'] : [] });
+      assert.equal(await page.textContent('#bildgroesse'), `Größe ${c.scale}×`);
+      const paused = await page.getAttribute('#pause', 'aria-pressed') === 'true';
+      if (!paused) {
+        await press(page, keys, 30);
+        await page.click('#pause');
+      }
+      const screen = await readScreen(page);
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#bild')]);
+      assert.match(download.suggestedFilename(), /^lumiroka-\d{8}-\d{6}\.png$/);
+      const saved = decodePng(readFileSync(await download.path()));
+      const expected = renderPicture(scriptFor(screen.keys, screen.tick + 0.001), c.scale);
+      assert.deepEqual([saved.width, saved.height], [640 * c.scale, 480 * c.scale], `size at ${c.scale}`);
+      assert.ok(saved.rgb.equals(expected.rgb), `the saved picture equals lumiroka-render --scale ${c.scale}`);
+      await page.waitForFunction(() => !document.getElementById('gespeichert').hidden);
+      assert.equal(await page.textContent('#gespeichert'), `gespeichert: ${download.suggestedFilename()}`);
+    }
     await page.close();
   });
 });

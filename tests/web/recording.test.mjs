@@ -29,7 +29,7 @@ after(async () => {
 });
 
 // The frames of an animation file as the browser decodes them: each whole
-// picture (a digest of its RGBA) with its duration in ms.
+// picture (its size and a digest of its RGBA) with its duration in ms.
 async function decodeFrames(page, bytes, type) {
   return page.evaluate(async ({ base64, type }) => {
     const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -37,14 +37,14 @@ async function decodeFrames(page, bytes, type) {
     await decoder.tracks.ready;
     await decoder.completed;
     const count = decoder.tracks.selectedTrack.frameCount;
-    const canvas = new OffscreenCanvas(640, 480);
-    const context = canvas.getContext('2d', { willReadFrequently: true });
     const frames = [];
     for (let i = 0; i < count; ++i) {
       const { image } = await decoder.decode({ frameIndex: i });
-      context.drawImage(image, 0, 0);
       const { width, height } = { width: image.displayWidth, height: image.displayHeight };
-      const rgba = context.getImageData(0, 0, 640, 480).data;
+      const canvas = new OffscreenCanvas(width, height);
+      const context = canvas.getContext('2d', { willReadFrequently: true });
+      context.drawImage(image, 0, 0);
+      const rgba = context.getImageData(0, 0, width, height).data;
       const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', rgba));
       frames.push({ width, height, ms: image.duration / 1000, digest: Array.from(digest, (b) => b.toString(16)).join('') });
       image.close();
@@ -83,12 +83,14 @@ async function stopRecording(page) {
 }
 
 describe('Aufnahme', () => {
+  // The site at the page's initial size (2), the single file at a size
+  // chosen before (the control pressed `presses` times).
   const forms = [
-    { name: 'site', url: () => server.url },
-    { name: 'single file from file://', url: () => pathToFileURL(SINGLE_FILE).href },
+    { name: 'site', url: () => server.url, presses: 0, scale: 2 },
+    { name: 'single file from file://', url: () => pathToFileURL(SINGLE_FILE).href, presses: 3, scale: 5 },
   ];
   for (const form of forms) {
-    test(`${form.name}: scene 2's fast run equals lumiroka-render --gif and --webp for the same keys`, async () => {
+    test(`${form.name}: scene 2's fast run equals lumiroka-render --gif and --webp --scale ${form.scale} for the same keys`, async () => {
       const requests = [];
       const page = await openPage(browser.context, form.url());
       page.on('request', (r) => requests.push(r.url()));
@@ -96,6 +98,7 @@ describe('Aufnahme', () => {
       await waitTicks(page, 30);
       assert.equal(await page.evaluate(() => window.lumiroka.recorderLoaded), false);
       assert.deepEqual(page.workers(), [], 'no recorder before the first recording');
+      for (let i = 0; i < form.presses; ++i) await page.click('#bildgroesse');
 
       await page.click('#aufnahme');
       assert.equal(await page.getAttribute('#aufnahme', 'aria-pressed'), 'true');
@@ -116,11 +119,12 @@ describe('Aufnahme', () => {
       const keys = await page.evaluate(() => window.lumiroka.keys);
       assert.deepEqual(keys.map((k) => k.token), ['2', 's']);
       const script = scriptFor(keys.filter((k) => k.tick <= recording.endTick), recording.endTick);
-      const rendered = renderAnimations(script, recording.fromTick);
-      const what = `--keys '${script}' --from ${recording.fromTick}`;
+      const rendered = renderAnimations(script, recording.fromTick, form.scale);
+      const what = `--keys '${script}' --from ${recording.fromTick} --scale ${form.scale}`;
       const gifFrames = await decodeFrames(page, rendered.gif, 'image/gif');
       // The run's 24 pictures, the prompt before and the picture after it.
       assert.ok(gifFrames.length >= 24, `${what}: ${gifFrames.length} frames`);
+      assert.deepEqual([gifFrames[0].width, gifFrames[0].height], [640 * form.scale, 480 * form.scale]);
       expectSameFrames(await decodeFrames(page, recording.gif, 'image/gif'), gifFrames, `GIF, ${what}`);
       expectSameFrames(await decodeFrames(page, recording.webp, 'image/webp'),
         await decodeFrames(page, rendered.webp, 'image/webp'), `WebP, ${what}`);
@@ -150,7 +154,7 @@ describe('Aufnahme', () => {
     assert.equal(last.errors, '');
     const keys = await page.evaluate(() => window.lumiroka.keys);
     const script = scriptFor(keys, last.endTick);
-    const rendered = renderAnimations(script, last.fromTick);
+    const rendered = renderAnimations(script, last.fromTick, 2);
     expectSameFrames(await decodeFrames(page, gif, 'image/gif'), await decodeFrames(page, rendered.gif, 'image/gif'),
       `the quit question and its tune, --keys '${script}' --from ${last.fromTick}`);
     await page.close();

@@ -177,11 +177,11 @@ export function renderPicture(script, scale = 1, lang = null) {
 }
 
 // lumiroka-render's GIF and WebP of `script` from tick `from`.
-export function renderAnimations(script, from) {
+export function renderAnimations(script, from, scale) {
   return withTempDir((dir) => {
     const gif = join(dir, 'run.gif');
     const webp = join(dir, 'run.webp');
-    execFileSync(RENDER, ['--keys', script, '--from', String(from), '--gif', gif, '--webp', webp]);
+    execFileSync(RENDER, ['--keys', script, '--from', String(from), '--gif', gif, '--webp', webp, '--scale', String(scale)]);
     return { gif: readFileSync(gif), webp: readFileSync(webp) };
   });
 }

@@ -13,6 +13,7 @@
 
 #include "picture/animation.h"
 #include "picture/gif_writer.h"
+#include "picture/scale.h"
 #include "picture/webp_writer.h"
 
 namespace {
@@ -52,16 +53,18 @@ void finish(Output& out, double tick) {
 extern "C" {
 
 // A new recording whose time 0 is `fromTick`, into the files /recording.gif
-// and /recording.webp. Returns where recorder_frame reads each picture's
-// colour indices (640 x 480 bytes).
-EMSCRIPTEN_KEEPALIVE std::uint8_t* recorder_start(double fromTick) {
+// and /recording.webp, each picture enlarged `scale` times in whole pixels
+// (kMinPictureScale to kMaxPictureScale; anything else is taken as 1). Returns where
+// recorder_frame reads each picture's colour indices (640 x 480 bytes).
+EMSCRIPTEN_KEEPALIVE std::uint8_t* recorder_start(double fromTick, int scale) {
     delete current;
     current = new Recording();
+    if (scale < kMinPictureScale || scale > kMaxPictureScale) scale = 1;
     std::string error;
-    auto gif = GifWriter::create("/recording.gif", 1, error);
+    auto gif = GifWriter::create("/recording.gif", scale, error);
     open(current->gif, std::move(gif), error, fromTick);
     error.clear();
-    auto webp = WebpWriter::create("/recording.webp", 1, error);
+    auto webp = WebpWriter::create("/recording.webp", scale, error);
     open(current->webp, std::move(webp), error, fromTick);
     return current->picture.data();
 }

@@ -1,6 +1,6 @@
 // The worker around the recorder module (recorder.cpp): it takes the page's
 // messages in order and answers the end of a recording with its files.
-//   {type: 'start', fromTick}
+//   {type: 'start', fromTick, scale (whole pixels, 1 to 8)}
 //   {type: 'frame', indices (ArrayBuffer of 640 x 480 colour indices), background, tick}
 //   {type: 'finish', tick}  ->  {type: 'done', gif, webp (Uint8Array or null), errors}
 // Messages that come while the module is still loading wait for it.
@@ -23,7 +23,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 
   function handle(message) {
     if (message.type === 'start') {
-      buffer = Module._recorder_start(message.fromTick);
+      buffer = Module._recorder_start(message.fromTick, message.scale || 1);
     } else if (message.type === 'frame') {
       HEAPU8.set(new Uint8Array(message.indices), buffer);
       Module._recorder_frame(message.background, message.tick);

@@ -145,7 +145,7 @@ Web.recording = (function () {
       },
     };
     record.recording = { fromTick, pictures: 0 };
-    if (worker) worker.postMessage({ type: 'start', fromTick });
+    if (worker) worker.postMessage({ type: 'start', fromTick, scale: Web.page.captureScale() });
     pressed(true);
     say(() => word('Recording'));
     const longest = LONGEST_SECONDS * Web.clock.ticksPerMs * 1000;

@@ -273,7 +273,8 @@ for (const [name, engine] of Object.entries(OFFLINE_ENGINES)) {
           });`);
         assert.equal(made.recording.errors, '', `${name}: the recording's errors`);
         const script = scriptFor(made.keys.filter((k) => k.tick <= made.recording.endTick), made.recording.endTick);
-        const rendered = renderAnimations(script, made.recording.fromTick);
+        // At the page's initial size: twice the picture's.
+        const rendered = renderAnimations(script, made.recording.fromTick, 2);
         const gif = Buffer.from(made.gif, 'base64');
         assert.ok(gif.equals(rendered.gif), `${name}: the GIF (${gif.length} bytes) differs from lumiroka-render ` +
           `--keys '${script}' --from ${made.recording.fromTick} --gif (${rendered.gif.length} bytes)`);
