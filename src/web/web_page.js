@@ -19,9 +19,15 @@ Web.page = (function () {
   // The picture's title row (its bar with the frame's line under it), which
   // a badge over the picture stays below.
   const TITLE_ROWS = 17;
-  // How long a message stays: a picture saved, an error.
+  // How long a message stays: a picture saved, an error; a change of mode.
   const MESSAGE_MS = 5000;
   const ERROR_MS = 8000;
+  const MODE_MS = 3000;
+  // A badge over the picture shows its words this long after they change
+  // (or the pointer moves, or the mark is tapped), then shrinks to a mark
+  // of what lasts (paused, recording); messages go with the words.
+  const WORDS_MS = 3000;
+  const MARKS = { paused: '║', recording: '■' };
   // In full screen the controls come back when the pointer comes this near
   // the bottom edge (CSS px) or a tap lands beside the picture, and go again
   // after this long without the pointer on them.
@@ -130,6 +136,7 @@ Web.page = (function () {
   const canvas = el('bildschirm');
   const stage = el('buehne');
   const statusBox = el('zustand');
+  const mark = el('zeichen');
   const deviceInput = el('eingabe');
   const columns = { left: el('links'), right: el('rechts'), below: el('unten') };
   const groups = {};  // tastenA, tastenB, knoepfeA, knoepfeB
@@ -300,7 +307,21 @@ Web.page = (function () {
       s.top = `${picture.top + (picture.height * TITLE_ROWS) / Web.HEIGHT + 4}px`;
       s.maxWidth = `${picture.width * 0.75}px`;
     }
+    const wasBadge = statusBox.classList.contains('abzeichen');
     statusBox.classList.toggle('abzeichen', badge);
+    if (badge !== wasBadge) showWords();
+  }
+
+  // --- the badge's words and its mark -------------------------------------------------
+  let wordsTimer = null;
+
+  // The status in words again; over the picture only for a while.
+  function showWords() {
+    clearTimeout(wordsTimer);
+    statusBox.classList.remove('klein');
+    if (statusBox.classList.contains('abzeichen')) {
+      wordsTimer = setTimeout(() => statusBox.classList.add('klein'), WORDS_MS);
+    }
   }
 
   // --- what the page says ----------------------------------------------------------
@@ -320,6 +341,7 @@ Web.page = (function () {
     slot.textContent = shown;
     slot.hidden = !shown;
     if (shown && ms) timers[id] = setTimeout(() => say(id, ''), ms);
+    if (shown) showWords();
     showState();
   }
 
@@ -327,12 +349,22 @@ Web.page = (function () {
     for (const id of Object.keys(sayings)) el(id).textContent = sayings[id]();
   }
 
-  // The page's title names the lasting states: paused, recording.
+  // The page's title names the lasting states: paused, recording; so does
+  // the badge's mark.
   function showState() {
     const states = [];
-    if (Web.clock.paused) states.push(W.Paused);
-    if (window.lumiroka.recording) states.push(W.Recording);
+    const marks = [];
+    if (Web.clock.paused) {
+      states.push(W.Paused);
+      marks.push(MARKS.paused);
+    }
+    if (window.lumiroka.recording) {
+      states.push(W.Recording);
+      marks.push(MARKS.recording);
+    }
     document.title = [pageTitle, ...states].join(' – ');
+    mark.textContent = marks.join(' ');
+    mark.title = states.join(', ');
   }
 
   // --- controls --------------------------------------------------------------
@@ -352,6 +384,7 @@ Web.page = (function () {
     clearTimeout(revealTimer);
     app.classList.toggle('frei', isFullScreen());
     layout();
+    say('modus', isFullScreen() ? () => W.FullScreen : '', MODE_MS);
   }
 
   function revealControls() {
@@ -374,6 +407,7 @@ Web.page = (function () {
   const onControls = (target) => Boolean(target.closest && target.closest('#links, #rechts, #unten'));
 
   function onPointerMove(e) {
+    if (statusBox.classList.contains('klein')) showWords();
     if (!isFullScreen()) return;
     if (app.classList.contains('frei') ? e.clientY >= window.innerHeight - EDGE_PX : onControls(e.target)) {
       revealControls();
@@ -425,6 +459,7 @@ Web.page = (function () {
     remember(STORE.scale, fit ? 'fuellen' : 'pixelgenau');
     updateControls();
     layout();
+    say('modus', () => (fit ? W.Fit : W.WholePixels), MODE_MS);
   }
 
   // One size larger with each press, after the largest the smallest; with
@@ -441,6 +476,7 @@ Web.page = (function () {
     remember(STORE.sound, muted ? 'aus' : 'an');
     Web.sound.setMuted(muted);
     updateControls();
+    say('modus', () => (muted ? W.SoundOff : W.SoundOn), MODE_MS);
   }
 
   // Paused: the status says so, with the keys to go on, and the page's
@@ -841,6 +877,7 @@ Web.page = (function () {
     linkText = readLink();
     lectureText = readLecture();
     el('neustart').addEventListener('click', startAgain);
+    mark.addEventListener('click', showWords);
     window.addEventListener('keydown', onKeyDown);
     resetField();
     deviceInput.addEventListener('input', onDeviceInput);
@@ -878,7 +915,8 @@ Web.page = (function () {
 
   start();
   return {
-    takeLinkText, takeLectureText, lecture, lectureMoved, showLinkError, programEnded, layout, say, showState, text,
+    takeLinkText, takeLectureText, lecture, lectureMoved, showLinkError, programEnded, layout, say, showState, showWords,
+    text,
     shownControls, language: () => language, words: () => W, captureScale: () => captureScale, LEAVE_KEY,
   };
 })();

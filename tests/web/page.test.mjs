@@ -660,6 +660,52 @@ describe('the picture\'s size and the controls around it', () => {
       await b.close();
     }
   });
+
+  test('with no free row the words go after 3 s: only the mark of what lasts stays on the picture, and comes back to words', async () => {
+    const b = await launchBrowser();
+    try {
+      const page = await openPage(b.context, server.url);
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await page.waitForFunction(() => document.getElementById('zustand').classList.contains('abzeichen'));
+      // What of the status shows, each box with its text.
+      const shown = () => page.evaluate(() => [...document.getElementById('zustand').children]
+        .filter((e) => e.offsetParent !== null).map((e) => {
+          const r = e.getBoundingClientRect();
+          return { id: e.id, text: e.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+        }));
+      const picture = await page.evaluate(() => window.lumiroka.view.css);
+      await page.click('#pause');
+      await page.click('#bild');
+      await page.waitForFunction(() => !document.getElementById('gespeichert').hidden);
+      assert.deepEqual((await shown()).map((e) => e.id), ['angehalten', 'gespeichert'], 'the words, at first');
+
+      await page.waitForTimeout(4000);
+      const marks = await shown();
+      assert.deepEqual(marks.map((e) => [e.id, e.text]), [['zeichen', '║']], 'after 4 s: the mark alone');
+      const [m] = marks;
+      const titleBottom = picture.top + (picture.height * 16) / 480;
+      assert.ok(m.top >= titleBottom && m.right <= picture.left + picture.width + 0.5, `${JSON.stringify(m)} in a corner`);
+      assert.ok((m.right - m.left) * (m.bottom - m.top) < 40 * 30, `${JSON.stringify(m)} small`);
+
+      // The pointer moving, and a tap on the mark, bring the words back.
+      await page.mouse.move(100, 100);
+      await page.mouse.move(200, 200);
+      assert.deepEqual((await shown()).map((e) => e.id), ['angehalten', 'gespeichert'], 'the pointer moved');
+      await page.waitForFunction(() => document.getElementById('zustand').classList.contains('klein'), null,
+        { timeout: 5000 });
+      await page.click('#zeichen');
+      assert.equal((await shown())[0].id, 'angehalten', 'the mark tapped');
+
+      // A change of mode says so (and goes again with the words).
+      await page.click('#ton');
+      assert.ok((await shown()).some((e) => e.id === 'modus' && e.text === 'Ton aus'), 'Ton aus said');
+      await page.click('#skalierung');
+      assert.ok((await shown()).some((e) => e.id === 'modus' && e.text === 'Pixelgenau'), 'Pixelgenau said');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await b.close();
+    }
+  });
 });
 
 describe('Ton aus and a new link', () => {

@@ -48,11 +48,13 @@ Web.recording = (function () {
 
   // `what` makes the text in the page's language, `link` (where given) the
   // WebP link beside it; a switch of language says them anew (useWords).
+  // The running time's count is no news: it leaves a badge shrunk.
   let saying = null;
-  function say(what, link = null) {
+  function say(what, link = null, news = true) {
     saying = { what: typeof what === 'function' ? what : () => what, link };
     useWords();
     Web.page.showState();
+    if (news) Web.page.showWords();
   }
 
   function useWords() {
@@ -153,7 +155,7 @@ Web.recording = (function () {
       if (running && Web.clock.ticks() - running.fromTick >= longest) toggle();
       else if (running) {
         const time = runningTime(running.fromTick);
-        say(() => `${word('Recording')} ${time}`);
+        say(() => `${word('Recording')} ${time}`, null, false);
       }
     }, 1000);
   }
