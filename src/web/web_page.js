@@ -68,7 +68,8 @@ Web.page = (function () {
   // Ctrl+Right) are taken before the program sees any key. `label` and
   // `title` may depend on the page's state (see updateControls); `run` gets
   // the click and returns true when it moved the keyboard focus itself;
-  // `expands` names the element the control shows and hides. The Tab order
+  // `expands` names the element the control shows and hides; a `narrow`
+  // one (a short label) takes less room around it. The Tab order
   // follows the groups where the page puts them (see arrange).
   const CONTROLS = [
     [
@@ -84,7 +85,8 @@ Web.page = (function () {
         title: () => (muted ? W.SoundOnTitle : W.SoundOffTitle), run: toggleSound },
       { id: 'bild', label: () => W.SavePicture, title: () => W.SavePictureTitle, run: savePicture },
       { id: 'bildgroesse', label: () => text('CaptureScale', { scale: captureScale }),
-        title: () => text('CaptureScaleTitle', { scale: captureScale }), run: (e) => nextCaptureScale(e.shiftKey) },
+        title: () => text('CaptureScaleTitle', { scale: captureScale }), run: (e) => nextCaptureScale(e.shiftKey),
+        narrow: true },
       { id: 'pause', label: () => W.Pause, title: () => W.PauseTitle, run: togglePause },
       { id: 'schritt', label: () => W.Step, title: () => W.StepTitle, run: (e) => step(e.shiftKey) },
       { id: 'aufnahme', label: () => W.Record, title: () => W.RecordTitle, run: () => Web.recording.toggle() },
@@ -645,6 +647,7 @@ Web.page = (function () {
         }
         buttons[c.id] = button;
         if (c.touchOnly) button.hidden = !touchScreen();
+        if (c.narrow) button.className = 'schmal';
         group.append(button);
       }
       groups[i === 0 ? 'knoepfeA' : 'knoepfeB'] = group;

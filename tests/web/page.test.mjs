@@ -409,7 +409,7 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
         keys = '3';
       }
       for (const shift of c.clicks) await page.click('#bildgroesse', { modifiers: shift ? ['Shift'] : [] });
-      assert.equal(await page.textContent('#bildgroesse'), `Größe ${c.scale}×`);
+      assert.equal(await page.textContent('#bildgroesse'), `${c.scale}×`);
       const paused = await page.getAttribute('#pause', 'aria-pressed') === 'true';
       if (!paused) {
         await press(page, keys, 30);
