@@ -693,7 +693,8 @@ describe('the picture\'s size and the controls around it', () => {
       assert.deepEqual((await shown()).map((e) => e.id), ['angehalten', 'gespeichert'], 'the pointer moved');
       await page.waitForFunction(() => document.getElementById('zustand').classList.contains('klein'), null,
         { timeout: 5000 });
-      await page.click('#zeichen');
+      // (A tap, with no pointer moving before it.)
+      await page.dispatchEvent('#zeichen', 'click');
       assert.equal((await shown())[0].id, 'angehalten', 'the mark tapped');
 
       // A change of mode says so (and goes again with the words).
