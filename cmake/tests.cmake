@@ -70,6 +70,7 @@ lumiroka_test_area(script_tests
   SOURCES tests/script/test_due_keys.cpp tests/script/test_key_script_backend.cpp tests/script/test_script.cpp tests/script/test_pause_control.cpp
   LIBS lumiroka_headless)
 lumiroka_test_area(lecture_tests SOURCES tests/lecture/test_lecture.cpp LIBS lumiroka_headless)
+lumiroka_test_area(cli_tests SOURCES tests/cli/test_options.cpp LIBS lumiroka_cli)
 lumiroka_test_area(soak_tests SOURCES tests/soak/test_soak.cpp LIBS lumiroka_headless)
 lumiroka_test_area(view_tests SOURCES tests/view/test_view.cpp LIBS lumiroka_view)
 lumiroka_test_area(web_tests SOURCES tests/web/test_program_time.cpp LIBS lumiroka_web_time lumiroka_headless)
@@ -149,7 +150,8 @@ set(ROOM_PROBES
   "lumiroka_view|picture/image_output.h|refused"
   "lumiroka_picture|view/view_layout.h|refused"
   "lumiroka_headless|desktop/presenter.h|refused"
-  "lumiroka_desktop|headless/headless_backend.h|refused")
+  "lumiroka_desktop|headless/headless_backend.h|refused"
+  "lumiroka_cli|desktop/command_line.h|refused")
 set(probe_work ${CMAKE_CURRENT_BINARY_DIR}/room-probes)
 file(MAKE_DIRECTORY ${probe_work})
 foreach(probe IN LISTS ROOM_PROBES)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "headless/render_run.h"
+#include "cli/options.h"
 #include "lumiroka_version.h"
 #include "picture/animation.h"
 #include "picture/atomic_file.h"
@@ -107,7 +108,7 @@ std::string badValue(std::string_view option, const std::string& what, const std
 
 struct Options {
     std::string keys, scriptFile, png, indices, tones, texts, gif, webp;
-    bool haveKeys = false, haveScript = false, haveFrom = false;
+    bool haveKeys = false, haveScript = false, haveFrom = false, help = false, version = false;
     double tail = 0, from = 0;
     int scale = 1;
     const Catalogue* catalogue = &GermanCatalogue();
@@ -142,32 +143,35 @@ std::string readLanguage(const std::string& v, const Catalogue*& out) {
     return badValue("--lang", say(TextId::MessageOneOf, {{"choices", LanguageCodes(" ") + " pseudo"}}), v);
 }
 
-// Every option takes one value; `apply` stores it, or says what is wrong with it.
+// `apply` stores an option's value, or says what is wrong with it.
 struct OptionEntry {
     std::string_view name;
-    std::string_view value;  // the value's name in the synopsis
+    std::string_view value;  // the value's name in the synopsis; empty for a switch
+    std::string_view fallback;
     std::string (*apply)(Options&, const std::string& value);
 };
 
 // clang-format off
 constexpr OptionEntry kOptions[] = {
-    {"--keys",    "SCRIPT", [](Options& o, const std::string& v) { o.keys = v; o.haveKeys = true; return std::string(); }},
-    {"--script",  "FILE",   [](Options& o, const std::string& v) { o.scriptFile = v; o.haveScript = true; return std::string(); }},
-    {"--png",     "FILE",   [](Options& o, const std::string& v) { o.png = v; return std::string(); }},
-    {"--indices", "FILE",   [](Options& o, const std::string& v) { o.indices = v; return std::string(); }},
-    {"--tones",   "FILE",   [](Options& o, const std::string& v) { o.tones = v; return std::string(); }},
-    {"--texts",   "FILE",   [](Options& o, const std::string& v) { o.texts = v; return std::string(); }},
-    {"--gif",     "FILE",   [](Options& o, const std::string& v) { o.gif = v; return std::string(); }},
-    {"--webp",    "FILE",   [](Options& o, const std::string& v) { o.webp = v; return std::string(); }},
-    {"--scale",   "N",      [](Options& o, const std::string& v) { return readScale(v, o.scale); }},
-    {"--from",    "TICK",   [](Options& o, const std::string& v) { o.haveFrom = true; return readTicks("--from", v, o.from); }},
-    {"--tail",    "TICKS",  [](Options& o, const std::string& v) { return readTicks("--tail", v, o.tail); }},
-    {"--lang",    "LANG",   [](Options& o, const std::string& v) { return readLanguage(v, o.catalogue); }},
-    {"--lecture", "LIST",   [](Options& o, const std::string& v) {
+    {"--keys",    "SCRIPT", {}, [](Options& o, const std::string& v) { o.keys = v; o.haveKeys = true; return std::string(); }},
+    {"--script",  "FILE",   {}, [](Options& o, const std::string& v) { o.scriptFile = v; o.haveScript = true; return std::string(); }},
+    {"--png",     "FILE",   {}, [](Options& o, const std::string& v) { o.png = v; return std::string(); }},
+    {"--indices", "FILE",   {}, [](Options& o, const std::string& v) { o.indices = v; return std::string(); }},
+    {"--tones",   "FILE",   {}, [](Options& o, const std::string& v) { o.tones = v; return std::string(); }},
+    {"--texts",   "FILE",   {}, [](Options& o, const std::string& v) { o.texts = v; return std::string(); }},
+    {"--gif",     "FILE",   {}, [](Options& o, const std::string& v) { o.gif = v; return std::string(); }},
+    {"--webp",    "FILE",   {}, [](Options& o, const std::string& v) { o.webp = v; return std::string(); }},
+    {"--scale",   "N",      {}, [](Options& o, const std::string& v) { return readScale(v, o.scale); }},
+    {"--from",    "TICK",   {}, [](Options& o, const std::string& v) { o.haveFrom = true; return readTicks("--from", v, o.from); }},
+    {"--tail",    "TICKS",  {}, [](Options& o, const std::string& v) { return readTicks("--tail", v, o.tail); }},
+    {"--lang",    "LANG",   {}, [](Options& o, const std::string& v) { return readLanguage(v, o.catalogue); }},
+    {"--lecture", "LIST",   {}, [](Options& o, const std::string& v) {
          std::string error;
          o.lecture = parseLecture(v, error, *gTexts);
          return o.lecture ? std::string() : "--lecture: " + error;
      }},
+    {"--help",    {},       {}, [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+    {"--version", {},       {}, [](Options& o, const std::string&) { o.version = true; return std::string(); }},
 };
 // clang-format on
 
@@ -177,39 +181,10 @@ enum class Parsed { Run, Exit };
 // --help, --version and every mistake (which it has reported). Every
 // argument is read: a mistake after --help is a mistake too.
 Parsed parseOptions(int argc, char** argv, Options& o, int& exitCode) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string_view(argv[i]) == "--lang")
-            if (const Catalogue* c = catalogueOf(argv[i + 1])) gTexts = c;
-    // Which options were given: each may be given once.
-    bool given[std::size(kOptions)] = {};
-    bool help = false, version = false;
-    std::string err;
-    for (int i = 1; i < argc && err.empty(); ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h" || arg == "--version") {
-            bool& flag = arg == "--version" ? version : help;
-            if (flag) err = say(TextId::MessageGivenTwice, {{"option", quoteInput(arg)}});
-            flag = true;
-            continue;
-        }
-        const OptionEntry* entry = nullptr;
-        for (const OptionEntry& s : kOptions)
-            if (s.name == arg) entry = &s;
-        if (!entry)
-            err = arg.starts_with("-")
-                      ? say(TextId::MessageUnknownOption, {{"option", quoteInput(arg)}, {"program", "lumiroka-render"}})
-                      : say(TextId::MessageUnexpectedArgument,
-                            {{"argument", quoteInput(arg)}, {"program", "lumiroka-render"}});
-        else if (given[entry - kOptions])
-            err = say(TextId::MessageGivenTwice, {{"option", arg}});
-        else if (i + 1 >= argc)
-            err = say(TextId::MessageNeedsValue, {{"option", arg}, {"name", entry->value}});
-        else if (argv[i + 1][0] == '\0')
-            err = say(TextId::MessageEmptyValue, {{"option", arg}, {"name", entry->value}});
-        else
-            err = entry->apply(o, argv[++i]);
-        if (entry) given[entry - kOptions] = true;
-    }
+    const std::span<const char* const> args(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
+    if (const Catalogue* c = cli::languageAmong(args, catalogueOf)) gTexts = c;
+    std::string err = cli::readOptions(args, std::span<const OptionEntry>(kOptions), o, *gTexts, "lumiroka-render");
+    const bool help = o.help, version = o.version;
     exitCode = 0;
     if (err.empty() && help) {
         std::printf("%s\n%s", kUsage, FillText(kHelp, {{"codes", LanguageCodes(", ")}}).c_str());

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/options.h"
 #include "lumiroka_version.h"
 #include "picture/scale.h"
 #include "script/script_messages.h"
@@ -39,6 +40,11 @@ std::optional<std::vector<char>> sceneKeys(std::string_view name) {
     if (name == "1o" || name == "1m") return std::vector<char>{'1', name[1]};
     if (name.size() == 1 && name[0] >= '2' && name[0] <= '8') return std::vector<char>{name[0]};
     return std::nullopt;
+}
+
+// The first of --help and --version given is what the program does.
+void ShowFirst(CommandLine& c, CommandLine::Action action) {
+    if (c.action == CommandLine::Action::Run) c.action = action;
 }
 
 struct Option {
@@ -117,9 +123,9 @@ constexpr Option kOptions[] = {
          return badValue("--lang", say(TextId::MessageOneOf, {{"choices", LanguageCodes(" ")}}), v);
      }},
     {.name = "--help", .help = TextId::UsageHelp,
-     .apply = [](CommandLine& c, std::string_view) { c.action = CommandLine::Action::ShowHelp; return std::string(); }},
+     .apply = [](CommandLine& c, std::string_view) { ShowFirst(c, CommandLine::Action::ShowHelp); return std::string(); }},
     {.name = "--version", .help = TextId::UsageVersion,
-     .apply = [](CommandLine& c, std::string_view) { c.action = CommandLine::Action::ShowVersion; return std::string(); }},
+     .apply = [](CommandLine& c, std::string_view) { ShowFirst(c, CommandLine::Action::ShowVersion); return std::string(); }},
 };
 // clang-format on
 
@@ -138,12 +144,6 @@ constexpr KeyHelp kKeys[] = {
     {TextId::UsageWhereWindow, TextId::UsageKeysWindow},
     {TextId::UsageWhereLecture, TextId::UsageKeysLecture},
 };
-
-const Option* findOption(std::string_view name) {
-    for (const Option& o : kOptions)
-        if (o.name == name) return &o;
-    return nullptr;
-}
 
 // Characters of a UTF-8 text, as a terminal's columns count them.
 std::size_t columns(std::string_view text) {
@@ -174,75 +174,17 @@ std::pair<std::string_view, std::string_view> keysAndWhat(std::string_view line)
     return {line.substr(0, tab), line.substr(tab + 1)};
 }
 
-// The catalogue a well-formed --lang among `args` names, or nothing.
-const Catalogue* languageAfter(std::span<const char* const> args) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg.starts_with("--lang="))
-            return CatalogueForCode(arg.substr(7));
-        if (arg == "--lang" && i + 1 < args.size()) return CatalogueForCode(args[i + 1]);
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::optional<CommandLine> parseCommandLine(std::span<const char* const> args, std::string& error,
                                             const Catalogue& messages) {
     // "lumiroka --bogus --lang en": the mistake in the language asked for.
-    const Catalogue* asked = languageAfter(args);
+    const Catalogue* asked = cli::languageAmong(args, CatalogueForCode);
     gTexts = asked ? asked : &messages;
     CommandLine line;
     line.lecture = *parseLecture(kDefaultLecture, error, *gTexts);
-    // Every option may be given once, whatever it sets.
-    bool given[std::size(kOptions)] = {};
-    // Every argument is read, also after --help or --version: a mistake
-    // anywhere is a mistake. The first of the two wins.
-    CommandLine::Action action = CommandLine::Action::Run;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        // -h is --help.
-        const std::string_view arg = std::string_view(args[i]) == "-h" ? "--help" : args[i];
-        // "--scale=3" is the same as "--scale 3".
-        const std::size_t eq = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
-        const std::string_view name = arg.substr(0, eq);
-        const Option* option = arg.starts_with("--") ? findOption(name) : nullptr;
-        if (!option) {
-            error = arg.starts_with("-")
-                        ? say(TextId::MessageUnknownOption, {{"option", quoteInput(name)}, {"program", "lumiroka"}})
-                        : say(TextId::MessageUnexpectedArgument, {{"argument", quoteInput(name)}, {"program", "lumiroka"}});
-            return std::nullopt;
-        }
-        if (given[option - kOptions]) {
-            error = say(TextId::MessageGivenTwice, {{"option", option->name}});
-            return std::nullopt;
-        }
-        given[option - kOptions] = true;
-        std::string_view value;
-        if (eq != std::string_view::npos) {
-            if (option->value.empty()) {
-                error = say(TextId::MessageTakesNoValue, {{"option", option->name}, {"value", quoteInput(arg.substr(eq + 1))}});
-                return std::nullopt;
-            }
-            value = arg.substr(eq + 1);
-        } else if (!option->fallback.empty()) {
-            const bool given = i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("-");
-            value = given ? std::string_view(args[++i]) : option->fallback;
-        } else if (!option->value.empty()) {
-            if (i + 1 >= args.size()) {
-                error = say(TextId::MessageNeedsValue, {{"option", option->name}, {"name", option->value}});
-                return std::nullopt;
-            }
-            value = args[++i];
-        }
-        if (!option->value.empty() && value.empty()) {
-            error = say(TextId::MessageEmptyValue, {{"option", option->name}, {"name", option->value}});
-            return std::nullopt;
-        }
-        error = option->apply(line, value);
-        if (!error.empty()) return std::nullopt;
-        if (action == CommandLine::Action::Run) action = line.action;
-    }
-    line.action = action;
+    error = cli::readOptions(args, std::span<const Option>(kOptions), line, *gTexts, "lumiroka");
+    if (!error.empty()) return std::nullopt;
     // The scene's menu keys come first, typed at the start.
     if (const auto keys = sceneKeys(line.scene)) {
         std::vector<ScriptEvent> typed;

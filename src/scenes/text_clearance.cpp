@@ -31,8 +31,8 @@ public:
     void text(const Catalogue& texts, const TextItem& item, int x) {
         text(item.y, x, item.font, item.spacing, item.glyph.empty() ? texts.text(item.id) : item.glyph);
     }
-    void line(double x1, double y1, double x2, double y2) {
-        canvas_->drawLine(roundPixel(x1), roundPixel(y1), roundPixel(x2), roundPixel(y2), 1);
+    void line(double x1, double y1, double x2, double y2, std::uint16_t style = kSolid) {
+        canvas_->drawLine(roundPixel(x1), roundPixel(y1), roundPixel(x2), roundPixel(y2), 1, style);
     }
     bool at(int x, int y) const { return canvas_->pixel(x, y) > 0; }
 
@@ -44,16 +44,13 @@ public:
         return b;
     }
 
-    // Whether a pixel of this drawing touches or covers one of `other`.
+    // Whether a pixel of `other` lies within this drawing's box or touches
+    // it: a line through the gap between two letters runs into the text.
     bool near(const Ink& other) const {
         const Box b = box();
-        for (int y = b.y1; y <= b.y2; ++y)
-            for (int x = b.x1; x <= b.x2; ++x) {
-                if (!at(x, y)) continue;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if (other.at(x + dx, y + dy)) return true;
-            }
+        for (int y = b.y1 - 1; y <= b.y2 + 1; ++y)
+            for (int x = b.x1 - 1; x <= b.x2 + 1; ++x)
+                if (other.at(x, y)) return true;
         return false;
     }
 
@@ -189,6 +186,27 @@ void CheckPromptBar(const Catalogue& texts, std::vector<TextClash>& clashes) {
     }
 }
 
+// Scene 8's finish names the travelling and the standing share below the
+// lower diagram: the travelling share's names stay clear of the standing
+// share's, and these of the dotted mark of the distances beside them.
+void CheckShareLabels(const Catalogue& texts, std::vector<TextClash>& clashes) {
+    const std::span<const TextItem> labels = kShareLabels;
+    Ink marks, standing;
+    for (const MarkLine& m : kLambdaMarkLines) marks.line(m.x, m.top, m.x, m.bottom, kDotted);
+    for (const TextItem& label : labels.last(2)) standing.text(texts, label, label.x);
+    const int markX = marks.box().x1, standingX = standing.box().x1;
+    for (const TextItem& label : labels) {
+        Ink name;
+        name.text(texts, label, label.x);
+        const bool isStanding = &label >= &labels[2];
+        if (!name.near(isStanding ? marks : standing)) continue;
+        const int limit = isStanding ? markX : standingX;
+        clashes.push_back({label.id, std::string("scene 8's finish: runs into ") +
+                                         (isStanding ? "the dotted mark of the distances at x " : "the standing share's names at x ") +
+                                         std::to_string(limit) + ": end it by x " + std::to_string(limit - 2)});
+    }
+}
+
 }  // namespace
 
 std::vector<TextClash> TextClashes(const Catalogue& texts) {
@@ -197,6 +215,7 @@ std::vector<TextClash> TextClashes(const Catalogue& texts) {
     CheckPromptBar(texts, clashes);
     for (auto labels : {StandingFinishLabels, PairFinishLabels, MismatchExtremeLabels})
         for (const SceneLabels& scene : labels(texts)) CheckPointedLabels(texts, scene, clashes);
+    CheckShareLabels(texts, clashes);
     return clashes;
 }
 

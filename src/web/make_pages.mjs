@@ -24,7 +24,7 @@ const ICON_SIZES = [192, 512];
 for (const size of ICON_SIZES) {
   const icon = join(icons, `lumiroka-${size}.png`);
   if (!existsSync(icon)) {
-    console.error(`make_pages.mjs: ${icon} is missing: build the native target lumiroka-web-icons first`);
+    console.error(`make_pages.mjs: ${icon} is missing: the page's icons are kept in data/web-icons`);
     process.exit(1);
   }
 }

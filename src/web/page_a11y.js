@@ -1,18 +1,18 @@
 // What a screen reader gets of the picture, taken from the texts the program
-// draws (the same stream as lumiroka-render --texts): the canvas is an image
-// labelled with the current screen's title, a polite live region announces
-// each new screen, the texts put into the lower panel (help pages, colour
-// page, quit question, input hints) and the "name = value" results a screen
-// shows (scene 8's r, SWR, Urück, Umax, Umin), and the screen's texts row by
-// row are the canvas's description. The accessibility statement opens
-// behind its button. The words are the page's, in its language
-// (Web.page.text).
+// draws (the same stream as lumiroka-render --texts), each known by its
+// catalogue entry's name, so alike in every language: the canvas is an image
+// labelled with the current screen's title (its Title entry), a polite live
+// region announces each new screen, the texts a screen puts up later (help
+// pages, colour page, quit question, input hints, the closing texts) and the
+// "name = value" results a screen shows (scene 8's r, SWR, Urück, Umax,
+// Umin), and the screen's texts row by row are the canvas's description. The
+// accessibility statement opens behind its button. The words are the page's,
+// in its language (Web.page.text).
 Web.a11y = (function () {
   'use strict';
 
-  const TITLE_ROW = 2;        // the title bar's text row
-  const PANEL_TOP = 340;      // the lower panel and the bottom bar
-  const PAGE_ROWS = 4;        // rows of words that make a new page in the panel
+  const PAGE_ROWS = 4;        // rows of texts that make a new page over what stood there
+  const LINE_GAP = 24;        // at most this far apart (pixels), rows are lines of one page
   const QUIET_MS = 120;       // a batch of texts ends when the program drew none for this long
   const SIDE_X = 560;         // texts that stand alone right of this (the menu's "Auswahl ?") are a column of their own
   const LEAVE_KEY = Web.page.LEAVE_KEY;
@@ -51,12 +51,18 @@ Web.a11y = (function () {
   // (The build's JS optimizer reads no Unicode property classes.)
   const clean = (text) => text.replace(/[\u0000-\u001f]/g, ' ').replace(/\s+/g, ' ').trim();
   const titleOf = (text) => clean(text.replace(/^[\s>]+/, '').replace(/[\s<]+$/, ''));
-  // A result's label: a name and "=" at its start ("r =", "Umax = Uhin + Urück =").
-  const labelOf = (text) => {
-    const m = /^(\S+) =(?!=)/.exec(clean(text));
-    return m && /[A-Za-zÄÖÜäöüß]/.test(m[1]) ? m[1] : null;
+  // A screen's title is its Title entry ("Menu.Title", "Standing.Title2").
+  const isTitle = (t) => /^[A-Za-z]+\.Title/.test(t.name);
+  // Entries a scene draws again with every picture of a run: the labels that
+  // travel with the waves, scene 8's description line.
+  const redrawn = (t) => /^Pair\.Label|^Mismatch\.Shown$/.test(t.name);
+  // A result's label: an entry with a name and "=" at its start ("r =",
+  // "Umax = Uhin + Urück ="); its values are the numbers the program draws
+  // into it, texts of no entry.
+  const labelOf = (t) => {
+    const m = t.name && /^(\S+) =(?!=)/.exec(clean(t.text));
+    return m ? m[1] : null;
   };
-  const hasWords = (text) => (clean(text).match(/[A-Za-zÄÖÜäöüß]{2,}/g) || []).length >= 2;
 
   // `name` is the text's catalogue entry (none for numbers and echoed keys).
   function drawn(tick, y, x, text, name = '') {
@@ -82,6 +88,19 @@ Web.a11y = (function () {
       .map((y) => byRow.get(y).sort((a, b) => a.x - b.x).map((t) => clean(t.text)).join(' '));
   }
 
+  // The top and bottom row of each run of at least PAGE_ROWS rows of
+  // `items` that follow each other as the lines of a page do.
+  function pages(items) {
+    const ys = [...new Set(items.map((t) => t.y))].sort((a, b) => a - b);
+    const found = [];
+    for (let i = 0, start = 0; i < ys.length; ++i) {
+      if (i + 1 < ys.length && ys[i + 1] - ys[i] <= LINE_GAP) continue;
+      if (i - start + 1 >= PAGE_ROWS) found.push({ top: ys[start], bottom: ys[i] });
+      start = i + 1;
+    }
+    return found;
+  }
+
   // The screen's texts row by row; those that stand alone at its right
   // edge (the menu's prompt beside the entries) as one line after them,
   // not between the rows they stand beside.
@@ -96,10 +115,10 @@ Web.a11y = (function () {
   // "name = value" for each value of the batch that stands right of a label
   // in its row, the rightmost value of each label, in the order drawn.
   function results(items) {
-    const labels = [...shown.values(), ...items].filter((t) => labelOf(t.text));
+    const labels = [...shown.values(), ...items].filter(labelOf);
     const found = new Map();
     for (const t of items) {
-      if (labelOf(t.text)) continue;
+      if (t.name) continue;
       let label = null;
       for (const l of labels) if (l.y === t.y && l.x < t.x && (!label || l.x > label.x)) label = l;
       if (!label) continue;
@@ -108,7 +127,7 @@ Web.a11y = (function () {
       if (previous && previous.x > t.x) continue;
       found.delete(key);
       const value = clean(t.text).split('=').pop().trim();
-      if (value) found.set(key, { x: t.x, text: `${labelOf(label.text)} = ${value}` });
+      if (value) found.set(key, { x: t.x, text: `${labelOf(label)} = ${value}` });
     }
     return [...found.values()].map((r) => r.text);
   }
@@ -117,16 +136,21 @@ Web.a11y = (function () {
     timer = null;
     const items = batch;
     batch = [];
-    // A screen's title is its catalogue entry's (Menu.Title, Standing.Title2, ...);
-    // a text without an entry's name stands in the title bar's row.
-    const titleItem = items.find((t) => (t.name ? /\.Title/.test(t.name) : t.y === TITLE_ROW));
+    const titleItem = items.find(isTitle);
     if (titleItem) shown = new Map();
     const values = titleItem ? [] : results(items);
-    // A page drawn anew into the panel (help, colours) covers what stood
-    // there; a line of input hints does not.
-    const panel = items.filter((t) => t.y >= PANEL_TOP);
-    if (!values.length && new Set(panel.filter((t) => hasWords(t.text)).map((t) => t.y)).size >= PAGE_ROWS) {
-      for (const key of [...shown.keys()]) if (shown.get(key).y >= PANEL_TOP) shown.delete(key);
+    // The texts of the program's catalogue (numbers, glyphs and echoed
+    // characters are of none). A page drawn anew (help, colours, closing
+    // texts) covers what stood between its lines; a line of input hints
+    // does not.
+    const texts = items.filter((t) => t.name && !redrawn(t));
+    if (!values.length) {
+      for (const page of pages(texts)) {
+        for (const key of [...shown.keys()]) {
+          const y = shown.get(key).y;
+          if (y >= page.top && y <= page.bottom) shown.delete(key);
+        }
+      }
     }
     for (const t of items) shown.set(`${t.y} ${t.x}`, t);
 
@@ -135,8 +159,7 @@ Web.a11y = (function () {
       message = titleOf(titleItem.text);
       showTitle(message);
     } else {
-      message = values.length ? values.join(', ')
-        : rows(panel.filter((t) => hasWords(t.text) && !labelOf(t.text))).join(' ');
+      message = values.length ? values.join(', ') : rows(texts).join(' ');
     }
     description.textContent = describe([...shown.values()]);
     if (message) announce(message);

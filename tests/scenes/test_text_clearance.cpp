@@ -72,6 +72,12 @@ TEST(TextClearance, NamesTheTextThatALaterDrawingCutsOrTouches) {
          {"scene 6's finish", "scene 7's finish"}},
         {TextId::MismatchMaxima, "Voltage maxima here", TextId::MismatchMaxima,
          {"scene 8's finish with r = 0", "scene 8's finish with r = 1"}},
+        // The standing share's name has 200 px before the frame but only
+        // about 110 before the dotted mark at x 350.
+        {TextId::MismatchStanding2, "components of the standing wave", TextId::MismatchStanding2,
+         {"scene 8's finish: runs into the dotted mark of the distances at x 350: end it by x 348"}},
+        {TextId::MismatchTravelling1, "the travelling components of the wave", TextId::MismatchTravelling1,
+         {"scene 8's finish: runs into the standing share's names at x 2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(EntryName(c.changed) + " \"" + c.text + "\"");

@@ -26,12 +26,12 @@ after(async () => {
   await server?.close();
 });
 
-// The texts lumiroka-render draws for `script`: {y, x, text, name}.
-function renderTexts(script) {
+// The texts lumiroka-render draws for `script` in `lang`: {y, x, text, name}.
+function renderTexts(script, lang = 'de') {
   const dir = mkdtempSync(join(tmpdir(), 'lumiroka-texts-'));
   let out;
   try {
-    execFileSync(RENDER, ['--keys', script, '--texts', join(dir, 'texts.txt')]);
+    execFileSync(RENDER, ['--keys', script, '--lang', lang, '--texts', join(dir, 'texts.txt')]);
     out = readFileSync(join(dir, 'texts.txt'), 'utf8');
   } finally {
     rmSync(dir, { recursive: true, force: true });
@@ -63,51 +63,79 @@ async function settle(page) {
 }
 
 describe('screen readers', () => {
-  test('the picture\'s label and the live region name the menu, scene 2 and scene 8\'s values', async () => {
-    const page = await (async () => {
-      const p = await browser.context.newPage();
-      await p.goto(server.url);
-      await p.waitForFunction(() => window.lumiroka.presents > 0);
-      return p;
-    })();
-    await waitTicks(page, 6);
-    await settle(page);
-    const title = (script) => words(renderTexts(script).filter((t) => t.y === 2).at(-1).text);
-    const menuTitle = title('wait 6');
-    assert.deepEqual(await accessible(page), { label: `Lumiroka: ${menuTitle}`, live: menuTitle });
-    // The description reads the menu's rows in order, and the prompt at its
-    // right edge ("Auswahl ?") after them, not between two of them.
-    const [prompt] = renderTexts('wait 6').filter((t) => t.x >= 560).map((t) => words(t.text));
-    const described = (await page.textContent('#bildtexte')).split('\n');
-    assert.ok(described.at(-1).startsWith(prompt), described.join(' | '));
-    assert.ok(described.slice(0, -1).every((line) => !line.includes(prompt)), described.join(' | '));
+  // Each screen's title is its Title entry, and scene 8's values are named
+  // as its formula's entries begin ("r =", "SWR ="), in each language.
+  const titleIn = (texts) => words(texts.filter((t) => /^[A-Za-z]+\.Title/.test(t.name)).at(-1).text);
+  const RESULTS = ['Mismatch.SolutionR2', 'Mismatch.Swr2', 'Mismatch.Reflected', 'Mismatch.Umax', 'Mismatch.Umin'];
+  const resultNames = (texts) => RESULTS.map((name) => /^(\S+) =/.exec(words(texts.find((t) => t.name === name).text))[1]);
 
-    await page.keyboard.press('2');
-    await waitTicks(page, 30);
-    await settle(page);
-    const screen = await readScreen(page);
-    const scene2 = title(scriptFor(screen.keys, screen.tick));
-    assert.notEqual(scene2, menuTitle);
-    assert.deepEqual(await accessible(page), { label: `Lumiroka: ${scene2}`, live: scene2 });
-    await page.close();
+  test('the picture\'s label and the live region name the menu, scene 2 and scene 8\'s values, in every language',
+    async () => {
+      const first = await browser.context.newPage();
+      await first.goto(server.url);
+      const pageWords = await first.evaluate(() => Web.words);
+      const languages = Object.keys(pageWords);
+      await first.close();
+      assert.ok(languages.length >= 2, languages.join(' '));
+      for (const lang of languages) {
+        const labelOf = (title) => pageWords[lang].PictureOf.replace('{title}', title);
+        const page = await browser.context.newPage();
+        await page.goto(`${server.url}?lang=${lang}`);
+        await page.waitForFunction(() => window.lumiroka.presents > 0);
+        await waitTicks(page, 6);
+        await settle(page);
+        const menuTitle = titleIn(renderTexts('wait 6', lang));
+        assert.deepEqual(await accessible(page), { label: labelOf(menuTitle), live: menuTitle }, lang);
+        // The description reads the menu's rows in order, and the prompt at its
+        // right edge ("Auswahl ?") after them, not between two of them.
+        const prompt = words(renderTexts('wait 6', lang).find((t) => t.name === 'Menu.Choice').text);
+        const described = (await page.textContent('#bildtexte')).split('\n');
+        assert.ok(described.at(-1).startsWith(prompt), described.join(' | '));
+        assert.ok(described.slice(0, -1).every((line) => !line.endsWith(prompt)), described.join(' | '));
 
-    const link = 'wait 5 8 wait 20 5 0 RET wait 5 1 0 0 RET wait 20';
-    const scene8 = await browser.context.newPage();
-    await scene8.goto(`${server.url}#keys=${encodeURIComponent(link)}`);
-    await scene8.waitForFunction(() => Web.clock.ticks() >= 60);
-    await settle(scene8);
-    const drawn = renderTexts(link).map((t) => t.text);
-    const { label, live } = await accessible(scene8);
-    assert.equal(label, `Lumiroka: ${title(link)}`);
-    const values = live.split(', ').map((pair) => pair.split(' = '));
-    assert.deepEqual(values.map(([name]) => name), ['r', 'SWR', 'Urück', 'Umax', 'Umin'], live);
-    // Each value as lumiroka-render draws it, at the end of a text it draws.
-    for (const [name, value] of values) {
-      assert.ok(drawn.some((t) => t.trimEnd().endsWith(value)), `${name} = ${value} is drawn`);
-    }
-    assert.deepEqual(values.find(([name]) => name === 'r'), ['r', '0.33']);
-    await scene8.close();
-  });
+        // The help page is said as it is put up, each time.
+        const help = renderTexts('wait 6 F1 wait 10', lang);
+        const helpLine = (name) => help.find((t) => t.name === name).text.replace(/\s+/g, ' ').trim();
+        for (const time of [1, 2]) {
+          await page.keyboard.press('F1');
+          await waitTicks(page, 10);
+          await settle(page);
+          const { live: said } = await accessible(page);
+          assert.ok(said.startsWith(helpLine('ProgramNotes.Line1')) && said.endsWith(helpLine('Help.AnyKey')),
+            `${lang}, help page ${time}: ${said}`);
+          await page.keyboard.press('x');
+          await waitTicks(page, 4);
+        }
+        const announcements = await page.evaluate(() => window.lumiroka.announcements);
+        assert.equal(announcements.at(-1), announcements.at(-2), lang);
+
+        await page.keyboard.press('2');
+        await waitTicks(page, 30);
+        await settle(page);
+        const screen = await readScreen(page);
+        const scene2 = titleIn(renderTexts(scriptFor(screen.keys, screen.tick), lang));
+        assert.notEqual(scene2, menuTitle);
+        assert.deepEqual(await accessible(page), { label: labelOf(scene2), live: scene2 }, lang);
+        await page.close();
+
+        const link = 'wait 5 8 wait 20 5 0 RET wait 5 1 0 0 RET wait 20';
+        const scene8 = await browser.context.newPage();
+        await scene8.goto(`${server.url}?lang=${lang}#keys=${encodeURIComponent(link)}`);
+        await scene8.waitForFunction(() => Web.clock.ticks() >= 60);
+        await settle(scene8);
+        const texts = renderTexts(link, lang);
+        const { label, live } = await accessible(scene8);
+        assert.equal(label, labelOf(titleIn(texts)), lang);
+        const values = live.split(', ').map((pair) => pair.split(' = '));
+        assert.deepEqual(values.map(([name]) => name), resultNames(texts), `${lang}: ${live}`);
+        // Each value as lumiroka-render draws it, at the end of a text it draws.
+        for (const [name, value] of values) {
+          assert.ok(texts.some((t) => t.text.trimEnd().endsWith(value)), `${lang}: ${name} = ${value} is drawn`);
+        }
+        assert.equal(values[0][1], '0.33', live);
+        await scene8.close();
+      }
+    });
 
   test('F6 takes the focus from the picture to the buttons and back; the program sees no key', async () => {
     const page = await browser.context.newPage();

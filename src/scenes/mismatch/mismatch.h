@@ -10,6 +10,7 @@
 
 #include "state/app_state.h"
 #include "scenes/framework/line_diagram.h"
+#include "state/text_items.h"
 
 namespace lumiroka {
 
@@ -57,5 +58,21 @@ void DrawComponentLabels(App& app, ReflectionSign sign);
 // The names of the maxima and minima with their pointers, placed for the
 // language of `texts`, as r places them furthest and nearest.
 std::vector<SceneLabels> MismatchExtremeLabels(const Catalogue& texts);
+
+// The names of the travelling and the standing share (two rows each, the
+// travelling ones first), and the dotted marks of the distances below the
+// axis beside them.
+// clang-format off
+inline constexpr TextItem kShareLabels[] = {
+    {.y = 318, .x = 30,  .role = &ColourRoles::cHigh, .font = FontId::F32, .spacing = 1, .id = TextId::MismatchTravelling1},
+    {.y = 328, .x = 30,  .role = &ColourRoles::cHigh, .font = FontId::F32, .spacing = 1, .id = TextId::MismatchTravelling2},
+    {.y = 318, .x = 240, .role = &ColourRoles::cHigh, .font = FontId::F32, .spacing = 1, .id = TextId::MismatchStanding1},
+    {.y = 328, .x = 240, .role = &ColourRoles::cHigh, .font = FontId::F32, .spacing = 1, .id = TextId::MismatchStanding2},
+};
+// clang-format on
+struct MarkLine {
+    int x = 0, top = 0, bottom = 0;
+};
+inline constexpr MarkLine kLambdaMarkLines[] = {{530, 310, 335}, {350, 310, 335}};
 
 }  // namespace lumiroka

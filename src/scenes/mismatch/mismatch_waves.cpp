@@ -166,8 +166,7 @@ void DrawExtremeLabels(App& app) {
 // them and to the line end.
 void DrawLambdaMarks(App& app) {
     Platform& pf = app.platform;
-    pf.drawLine(530, 310, 530, 335, app.colours.cText, kDotted);
-    pf.drawLine(350, 310, 350, 335, app.colours.cText, kDotted);
+    for (const MarkLine& m : kLambdaMarkLines) pf.drawLine(m.x, m.top, m.x, m.bottom, app.colours.cText, kDotted);
     pf.drawText(325, 438, app.colours.cText, FontId::F32, kSpacing, "/2");
     DrawLambda(app, 430, 325);
     pf.drawText(325, 578, app.colours.cText, FontId::F32, kSpacing, "/4");
@@ -213,15 +212,13 @@ void DrawComponentLabels(App& app, ReflectionSign sign) {
     const float travellingHalf = 3.5f * v.uMin;
     const float standingHalf = 3.5f * v.uMax + 1;
 
-    pf.drawText(318, 30, app.colours.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchTravelling1));
-    pf.drawText(328, 30, app.colours.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchTravelling2));
+    DrawTextItems(app, std::span(kShareLabels).first(2));
     pf.drawLine(20, 250 - travellingHalf, b.bracketEnd, 250 - travellingHalf, app.colours.cText, kDotted);
     pf.drawLine(20, 250 + travellingHalf, b.bracketEnd, 250 + travellingHalf, app.colours.cText, kDotted);
     pf.drawLine(b.bracketX, 250 - travellingHalf, b.bracketX, 250 + travellingHalf, app.colours.cText);
     pf.drawLine(60, 312, b.bracketX, bracketPointerY, app.colours.cHigh, kDotted);
 
-    pf.drawText(318, 240, app.colours.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchStanding1));
-    pf.drawText(328, 240, app.colours.cHigh, FontId::F32, kSpacing, Tx(app, TextId::MismatchStanding2));
+    DrawTextItems(app, std::span(kShareLabels).last(2));
     pf.drawLine(170, 250 - standingHalf, 270, 250 - standingHalf, app.colours.cText, kDotted);
     pf.drawLine(170, 250 + standingHalf, 270, 250 + standingHalf, app.colours.cText, kDotted);
     pf.drawLine(270, 312, b.pointerX, 285, app.colours.cHigh, kDotted);
