@@ -26,6 +26,10 @@ void LectureBackend::idlePoll() {
 int LectureBackend::pumpEvents() {
     const int interval = inner_.pumpEvents();
     takeHeldKeys();
+    if (watcher_ && lecture_.active() && place().serial != placeSeen_ && place().kind != WaitKind::Elsewhere) {
+        placeSeen_ = place().serial;
+        watcher_->lectureMoved(lecture_, place());
+    }
     return typed_.empty() ? interval : kPumpInterval;
 }
 

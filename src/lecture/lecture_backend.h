@@ -3,6 +3,7 @@
 // stand for reaches the program through the same queue as typed keys.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ public:
     virtual ~LectureWatcher() = default;
     // After every key the lecture took, and when it opened a scene it held.
     virtual void lectureChanged(const Lecture& lecture, const WaitPlace& place) = 0;
+    // The program moved on to another wait in a lecture (its next step
+    // changed without a press).
+    virtual void lectureMoved(const Lecture& /*lecture*/, const WaitPlace& /*place*/) {}
     // Escape in a lecture, outside a line input: true when the watcher took
     // it (to leave full screen); else it goes to the program.
     virtual bool takeEscape() { return false; }
@@ -52,6 +56,7 @@ private:
     const WaitPlace* place_ = nullptr;
     WaitPlace nowhere_;
     std::deque<KeyEvent> typed_;  // the program's keys of the lecture, not yet taken
+    std::uint32_t placeSeen_ = 0;  // the place the watcher last heard of
 };
 
 // The status lines of a lecture where the program waits: its position and

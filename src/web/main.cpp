@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "lecture/lecture_backend.h"
 #include "platform/platform.h"
 #include "script/named_keys.h"
 #include "web/link_script.h"
@@ -51,6 +52,24 @@ EM_JS(void, jsRunStarts, (double ticksPerSecond), { Web.runStarts(ticksPerSecond
 // tells screen readers what the picture shows from these.
 EM_JS(void, jsText, (double tick, int y, int x, const char* text, const char* name),
       { Web.texts.drawn(tick, y, x, UTF8ToString(text), UTF8ToString(name)); });
+// The lecture of the page's link (`lecture=` of its fragment, decoded), empty
+// for none; like the link's keys, handed out to the first run only.
+EM_JS(char*, jsTakeLectureText, (), {
+    const text = Web.page.takeLectureText ? Web.page.takeLectureText() : '';
+    const size = lengthBytesUTF8(text) + 1;
+    const p = _malloc(size);
+    stringToUTF8(text, p, size);
+    return p;
+});
+// What a lecture does: 0 the picture, 1 a black screen, 2 a white one, and
+// the lines of where it stands (joined by newlines; empty outside a lecture).
+EM_JS(void, jsLecture, (int screen, const char* lines), {
+    if (Web.page.lecture) Web.page.lecture(screen, UTF8ToString(lines));
+});
+// The same lines when the program moved on to another wait.
+EM_JS(void, jsLectureMoved, (const char* lines), {
+    if (Web.page.lectureMoved) Web.page.lectureMoved(UTF8ToString(lines));
+});
 // Shows that the program has ended and resolves when the user starts it again.
 EM_ASYNC_JS(void, jsAwaitRestart, (), { await Web.page.programEnded(); });
 
@@ -63,6 +82,43 @@ std::string TakeText(char* raw) {
 const Catalogue& PageCatalogue() {
     const Catalogue* texts = CatalogueForCode(TakeText(jsLanguage()));
     return texts ? *texts : GermanCatalogue();
+}
+
+// The page's side of a lecture: its blank screen and its status.
+class PageLectureWatcher : public LectureWatcher {
+public:
+    explicit PageLectureWatcher(const Catalogue& texts) : texts_(texts) {}
+    void lectureChanged(const Lecture& lecture, const WaitPlace& place) override {
+        jsLecture(static_cast<int>(lecture.screen()), Lines(lecture, place).c_str());
+    }
+    void lectureMoved(const Lecture& lecture, const WaitPlace& place) override {
+        jsLectureMoved(Lines(lecture, place).c_str());
+    }
+
+private:
+    std::string Lines(const Lecture& lecture, const WaitPlace& place) const {
+        std::string lines;
+        for (const std::string& line : lectureStatus(lecture, place, texts_)) lines += (lines.empty() ? "" : "\n") + line;
+        return lines;
+    }
+
+    const Catalogue& texts_;
+};
+
+// The link's lecture, or the default one (which the page's button starts)
+// with `given` false; a bad list is said as a bad link's keys are.
+std::vector<LectureEntry> TakeLecture(const Catalogue& texts, bool& given) {
+    const std::string text = TakeText(jsTakeLectureText());
+    std::string message;
+    given = false;
+    if (!text.empty()) {
+        if (auto entries = parseLecture(text, message, texts)) {
+            given = true;
+            return *entries;
+        }
+        jsShowLinkError(message.c_str());
+    }
+    return *parseLecture(kDefaultLecture, message, texts);
 }
 
 Script TakeLinkScript(const Catalogue& texts) {
@@ -139,11 +195,19 @@ int main() {
     for (;;) {
         const Catalogue& texts = PageCatalogue();
         const Script link = TakeLinkScript(texts);
+        bool lectureGiven = false;
+        std::vector<LectureEntry> entries = TakeLecture(texts, lectureGiven);
         jsRunStarts(kTicksPerSecond);
         bool restarted = false;
         {
             web::WebBackend backend(link);
-            Platform platform(backend);
+            // The page's Vortrag button types F5, as the desktop's key.
+            Lecture lecture(std::move(entries), lectureGiven);
+            PageLectureWatcher watcher(texts);
+            LectureBackend lectureKeys(backend, lecture, &watcher);
+            Platform platform(lectureKeys);
+            lectureKeys.follow(platform.place());
+            watcher.lectureChanged(lecture, platform.place());
             platform.setTextLog([](const TextRecord& r) { jsText(r.tick, r.y, r.x, r.text.c_str(), r.name.c_str()); });
             try {
                 runProgram(platform, texts);

@@ -24,7 +24,7 @@ add_custom_command(OUTPUT ${WEB_WORDS}
 add_custom_target(lumiroka-page-words DEPENDS ${WEB_WORDS})
 add_executable(lumiroka-web ${LUMIROKA_WEB_SOURCES})
 set_target_properties(lumiroka-web PROPERTIES OUTPUT_NAME lumiroka SUFFIX .js)
-target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumiroka_core)
+target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumiroka_lecture lumiroka_core)
 lumiroka_room_root(web_root web)
 target_include_directories(lumiroka-web PRIVATE ${web_root})
 
@@ -35,7 +35,8 @@ target_include_directories(lumiroka-web PRIVATE ${web_root})
 set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_WORDS} ${WEB_DIR}/web_page.js ${WEB_DIR}/recorder/recording.js ${WEB_DIR}/page_a11y.js
   ${WEB_DIR}/page_offline.js)
 set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
-foreach(target lumiroka-web lumiroka_platform lumiroka_texts lumiroka_state lumiroka_scenes lumiroka_app lumiroka_script)
+foreach(target lumiroka-web lumiroka_platform lumiroka_texts lumiroka_state lumiroka_scenes lumiroka_app lumiroka_script
+               lumiroka_lecture)
   target_compile_options(${target} PRIVATE -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto)
 endforeach()
 # The scaler's loops run over every changed device pixel: for speed, not size,

@@ -9,9 +9,16 @@ Web.page = (function () {
   'use strict';
 
   // The fragment holds parameters joined by "&": keys=SCRIPT (the rest of
-  // the fragment, but for a lang= part), lang=CODE.
+  // the fragment, but for a lang= or lecture= part), lang=CODE,
+  // lecture=LIST (a lecture from the start).
   const KEYS_PARAMETER = 'keys=';
   const LANG_PARAMETER = 'lang=';
+  const LECTURE_PARAMETER = 'lecture=';
+  // Where a lecture stands shows this long in a badge over the picture.
+  const LECTURE_MS = 3000;
+  // The picture's title row (its bar with the frame's line under it), which
+  // a badge over the picture stays below.
+  const TITLE_ROWS = 17;
   // How long a message stays: a picture saved, an error.
   const MESSAGE_MS = 5000;
   const ERROR_MS = 8000;
@@ -68,6 +75,10 @@ Web.page = (function () {
       { id: 'pause', label: () => W.Pause, title: () => W.PauseTitle, run: togglePause },
       { id: 'schritt', label: () => W.Step, title: () => W.StepTitle, run: (e) => step(e.shiftKey) },
       { id: 'aufnahme', label: () => W.Record, title: () => W.RecordTitle, run: () => Web.recording.toggle() },
+      // The desktop's F5: a lecture starts (at the menu with its first
+      // scene) and ends; the remote's keys then go to the picture.
+      { id: 'vortrag', label: () => W.Lecture, title: () => W.LectureTitle,
+        run: () => { Web.type('F5'); canvas.focus(); } },
       { id: 'barrierefreiheit-knopf', label: () => W.Accessibility,
         title: () => text('AccessibilityTitle', { key: LEAVE_KEY }), run: (e) => Web.a11y.toggleStatement(e),
         expands: 'barrierefreiheit' },
@@ -123,6 +134,7 @@ Web.page = (function () {
   const written = { language: document.documentElement.lang, title: document.title };
   let pageTitle = written.title;
   let linkText = null;
+  let lectureText = '';
   let restart = null;
   let runtimeReady = false;
   let fit = remembered(STORE.scale, 'fuellen') !== 'pixelgenau';
@@ -154,12 +166,14 @@ Web.page = (function () {
   function readFragment() {
     let lang = null;
     let keys = null;
+    let lecture = null;
     for (const part of window.location.hash.slice(1).split('&')) {
       if (part.startsWith(LANG_PARAMETER)) lang = part.slice(LANG_PARAMETER.length).toLowerCase();
+      else if (part.startsWith(LECTURE_PARAMETER)) lecture = part.slice(LECTURE_PARAMETER.length);
       else if (keys === null && part.startsWith(KEYS_PARAMETER)) keys = part.slice(KEYS_PARAMETER.length);
       else if (keys !== null) keys += `&${part}`;
     }
-    return { lang, keys };
+    return { lang, keys, lecture };
   }
 
   function remembered(key, fallback) {
@@ -269,7 +283,7 @@ Web.page = (function () {
     } else {
       badge = true;
       s.right = `${right + 6}px`;
-      s.top = `${picture.top + 6}px`;
+      s.top = `${picture.top + (picture.height * TITLE_ROWS) / Web.HEIGHT + 4}px`;
       s.maxWidth = `${picture.width * 0.75}px`;
     }
     statusBox.classList.toggle('abzeichen', badge);
@@ -699,6 +713,37 @@ Web.page = (function () {
     return text;
   }
 
+  function takeLectureText() {
+    const text = lectureText;
+    lectureText = '';
+    return text;
+  }
+
+  function readLecture() {
+    const { lecture } = readFragment();
+    if (lecture === null) return '';
+    try {
+      return decodeURIComponent(lecture.replace(/\+/g, ' '));
+    } catch (err) {
+      showLinkError(W.LinkNotEncoded);
+      return '';
+    }
+  }
+
+  // What a lecture does: `screen` 0 the picture, 1 black, 2 white (the
+  // shown picture only; the program runs on); `lines` where it stands, in
+  // the margin, or in a badge over the picture for a few seconds.
+  function lecture(screen, lines) {
+    canvas.style.filter = ['', 'brightness(0)', 'brightness(0) invert(1)'][screen] || '';
+    say('vortrag-status', lines, statusBox.classList.contains('abzeichen') ? LECTURE_MS : 0);
+  }
+
+  // The program moved on: the next step, where the lines show.
+  function lectureMoved(lines) {
+    const slot = el('vortrag-status');
+    if (!slot.hidden) slot.textContent = lines;
+  }
+
   // The link's keys as a script. "+" is a blank, as in a query string (a
   // link typed by hand: #keys=8+wait+40); the key + itself is %2B.
   function readLink() {
@@ -719,15 +764,16 @@ Web.page = (function () {
   // A slide that links into the open page (a new #keys= or #lang=): the
   // program starts again with the new link, in the link's language.
   function onHashChange() {
-    const { lang, keys } = readFragment();
+    const { lang, keys, lecture: list } = readFragment();
     const other = known(lang) && lang !== language;
-    if (keys === null && !other) return;
+    if (keys === null && list === null && !other) return;
     say('meldung', '');
     if (other) {
       useLanguage(lang);
       layout();
     }
     linkText = readLink();
+    lectureText = readLecture();
     startProgramAgain();
   }
 
@@ -770,6 +816,7 @@ Web.page = (function () {
     showScreenKeys(touchScreen());
     useLanguage(language);
     linkText = readLink();
+    lectureText = readLecture();
     el('neustart').addEventListener('click', startAgain);
     window.addEventListener('keydown', onKeyDown);
     resetField();
@@ -808,7 +855,7 @@ Web.page = (function () {
 
   start();
   return {
-    takeLinkText, showLinkError, programEnded, layout, say, showState, text, shownControls,
-    language: () => language, words: () => W, LEAVE_KEY,
+    takeLinkText, takeLectureText, lecture, lectureMoved, showLinkError, programEnded, layout, say, showState, text,
+    shownControls, language: () => language, words: () => W, LEAVE_KEY,
   };
 })();

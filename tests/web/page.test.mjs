@@ -627,7 +627,10 @@ describe('the picture\'s size and the controls around it', () => {
         if (c.where === 'margin') assert.ok(apart, `${JSON.stringify(status)} beside the picture`);
         else {
           assert.ok(inside, `${JSON.stringify(status)} on the picture`);
-          assert.ok(picture.left + picture.width - status.right < 20 && status.top - picture.top < 20, 'in its corner');
+          // In its corner, below its title row (16 of 480 rows).
+          const titleBottom = picture.top + (picture.height * 16) / 480;
+          assert.ok(picture.left + picture.width - status.right < 20 && status.top >= titleBottom &&
+            status.top - titleBottom < 20, 'in its corner, below the title row');
         }
       }
       // Over the picture, but never in it: the program's picture is unchanged.

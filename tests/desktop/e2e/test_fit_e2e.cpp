@@ -42,6 +42,15 @@ protected:
         ASSERT_TRUE(x_->WaitForSize(window_, width, height, kShowTimeout)) << "the window never filled the screen";
     }
 
+    // Closes the window, waits for the program, and ends its X server.
+    void CloseFullScreen() {
+        x_->SendClose(window_);
+        EXPECT_EQ(WaitExit(pid_, 3s), 0);
+        windowManager_ = (WaitExit(windowManager_, 0ms), -1);
+        x_.reset();
+        ownServer_.reset();
+    }
+
     // Captures the window until it shows one of `pictures` fitted sharp into
     // `at`; gives the comparison with the nearest one.
     SharpComparison ExpectSharp(const std::vector<Image>& pictures, const Rect& at) {
@@ -151,11 +160,7 @@ TEST_F(FitE2E, TheStatusShowsInTheMarginOrOverThePictureAndNeverInTheSavedPictur
             if (fewest < 0 || m < fewest) fewest = m;
         }
         EXPECT_EQ(fewest, 0) << "the saved picture is not the program's canvas";
-        x_->SendClose(window_);
-        EXPECT_EQ(WaitExit(pid_, 3s), 0);
-        windowManager_ = (WaitExit(windowManager_, 0ms), -1);
-        x_.reset();
-        ownServer_.reset();
+        CloseFullScreen();
     }
 }
 
@@ -387,11 +392,7 @@ TEST_F(FitE2E, APausedStatusShowsItsWordsAtOnceAndLeavesThePictureAlmostWholeAft
         ExpectTitleWith("Ton an");
         Type({"Pause"});
         EXPECT_EQ(ExpectSharp(scene, s.fit).mismatches, 0);
-        x_->SendClose(window_);
-        EXPECT_EQ(WaitExit(pid_, 3s), 0);
-        windowManager_ = (WaitExit(windowManager_, 0ms), -1);
-        x_.reset();
-        ownServer_.reset();
+        CloseFullScreen();
     }
 }
 
