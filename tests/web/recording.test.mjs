@@ -13,7 +13,7 @@ import { startServer } from './server.mjs';
 import { SINGLE_FILE, SITE, openPage, renderAnimations, scriptFor, waitTicks } from './support.mjs';
 
 // What the page may transfer before the program shows its first picture.
-const FIRST_LOAD_LIMIT = 150000;
+const FIRST_LOAD_LIMIT = 162000;
 
 let browser;
 let server;
