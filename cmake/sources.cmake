@@ -21,6 +21,7 @@ set(LUMIROKA_TEXTS_SOURCES
 
 set(LUMIROKA_VIEW_SOURCES
   src/view/sharp_scaler.cpp
+  src/view/shown_picture.cpp
   src/view/view_layout.cpp)
 
 set(LUMIROKA_SCENE_SOURCES

@@ -15,7 +15,6 @@ namespace lumiroka::desktop {
 
 namespace {
 
-constexpr CanvasBox kWholeCanvas{0, 0, kScreenWidth - 1, kScreenHeight - 1};
 
 // A new window surface is fresh memory (on X11 shared with the display
 // server) that faults in page by page as it is first written: 7-8 ms for
@@ -103,26 +102,15 @@ bool Presenter::show(const FrameView& frame) {
     const WindowPixels w = beginDrawing();
     if (!w.pixels) {
         // The rows written now are not flagged again: draw all next time.
-        have_ = false;
+        shown_.forget();
         return true;
     }
-    const bool full = !have_ || frame.background != background_ || w.pixels != pixels_ || w.width_px != width_ ||
-                      w.height_px != height_;
-    const CanvasBox box = full ? kWholeCanvas : changedBox(shown_.data(), frame.indices, frame.changedRows);
-    const bool changed = full ? !have_ || frame.background != background_ ||
-                                    std::memcmp(shown_.data(), frame.indices, shown_.size()) != 0
-                              : !box.empty();
-    // Outside the box nothing differs: a blinking prompt copies a few
-    // hundred bytes, not the whole canvas.
-    if (!box.empty())
-        for (int y = box.y0; y <= box.y1; ++y) {
-            const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + box.x0;
-            std::memcpy(shown_.data() + at, frame.indices + at, static_cast<std::size_t>(box.x1 - box.x0 + 1));
-        }
-    background_ = frame.background;
-    have_ = true;
+    const bool windowChanged = w.pixels != pixels_ || w.width_px != width_ || w.height_px != height_;
+    const view::ShownPicture::Update update = shown_.take(frame);
+    const CanvasBox& box = update.box;
+    const bool changed = !box.empty();
     if (blank_) return changed;
-    if (full) {
+    if (update.whole || windowChanged) {
         drawAll(w);
         return changed;
     }
@@ -144,7 +132,7 @@ void Presenter::reshow() {
     // Before the first picture there is nothing to show: painting the
     // window black first would cost the first picture several
     // milliseconds (the window's fresh pixels are touched twice).
-    if (!have_) return;
+    if (!shown_.have()) return;
     const WindowPixels w = beginDrawing();
     if (w.pixels) drawAll(w);
 }
@@ -167,7 +155,7 @@ void Presenter::setStatus(const std::vector<std::string>& lines, bool badgeAllow
     statusLines_ = lines;
     badgeAllowed_ = badgeAllowed;
     mark_ = mark;
-    if (!have_ || blank_) return;
+    if (!shown_.have() || blank_) return;
     const WindowPixels w = beginDrawing();
     if (!w.pixels) return;
     if (w.pixels != pixels_ || w.width_px != width_ || w.height_px != height_) {
@@ -202,7 +190,7 @@ void Presenter::drawAll(const WindowPixels& w) {
         endDrawing({}, true);
         return;
     }
-    const auto palette = paletteFor(background_);
+    const auto palette = paletteFor(shown_.background());
     for (int i = 0; i < 16; ++i) colours_[i] = pixelOf(palette[i].r, palette[i].g, palette[i].b);
     picture_ = view::layoutPicture(w.width_px, w.height_px, mode_);
     // Black where the window is wider or taller than the picture it shows.
@@ -227,10 +215,10 @@ SDL_Rect Presenter::drawCanvas(const WindowPixels& w, const CanvasBox& box) {
     // A whole factor (every window of a whole-number size, fit or not) is
     // plain block copying.
     if (const int scale = view::wholeScaleOf(p); scale > 0)
-        return drawScaled(w, Layout{scale, p.left_px, p.top_px}, shown_.data(), box, colours_);
+        return drawScaled(w, Layout{scale, p.left_px, p.top_px}, shown_.indices(), box, colours_);
     scaler_.resize(p.width_px, p.height_px);
     std::uint32_t* origin = w.pixels + static_cast<std::ptrdiff_t>(p.top_px) * w.pitch_px + p.left_px;
-    const view::ViewRect r = scaler_.draw(shown_.data(), colours_, box, origin, w.pitch_px);
+    const view::ViewRect r = scaler_.draw(shown_.indices(), colours_, box, origin, w.pitch_px);
     if (r.empty()) return SDL_Rect{0, 0, 0, 0};
     return SDL_Rect{p.left_px + r.left_px, p.top_px + r.top_px, r.width_px, r.height_px};
 }

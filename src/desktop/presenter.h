@@ -25,6 +25,7 @@
 #include "platform/backend.h"
 #include "platform/changed_box.h"
 #include "view/sharp_scaler.h"
+#include "view/shown_picture.h"
 #include "view/view_layout.h"
 
 namespace lumiroka::desktop {
@@ -96,9 +97,7 @@ private:
     CanvasBox canvasUnder(const view::ViewRect& r) const;
 
     view::ScaleMode mode_;
-    std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight);
-    int background_ = 0;
-    bool have_ = false;
+    view::ShownPicture shown_;
     std::array<std::uint32_t, 16> colours_{};
     view::SharpScaler scaler_;
     view::ViewRect picture_;

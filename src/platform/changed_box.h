@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/backend.h"
+
 namespace lumiroka {
 
 // A box of canvas pixels, corners included; empty when x1 < x0.
@@ -12,6 +14,8 @@ struct CanvasBox {
     bool empty() const { return x1 < x0; }
     friend bool operator==(const CanvasBox&, const CanvasBox&) = default;
 };
+
+constexpr CanvasBox kWholeCanvas{0, 0, kScreenWidth - 1, kScreenHeight - 1};
 
 // The smallest box holding every pixel whose index differs. With `rows`,
 // only the rows flagged there are compared (the others are known to be the

@@ -4,10 +4,8 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/palette.h"
-#include "web/web_backend.h"
 
 // Puts the rectangle x, y, width, height of the RGBA picture at `rgba`
 // (`fullWidth` x `fullHeight` pixels) on the canvas, which is made that size
@@ -21,7 +19,6 @@ namespace lumiroka::web {
 namespace {
 
 constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
-constexpr CanvasBox kWholeCanvas{0, 0, kScreenWidth - 1, kScreenHeight - 1};
 
 // The palette as 32-bit values whose bytes in memory are R, G, B, A.
 std::array<std::uint32_t, 16> rgbaColours(int background) {
@@ -59,7 +56,7 @@ const PageLayout& PageView::setLayout(int width_px, int height_px, view::ScaleMo
         scaler_.resize(0, 0);
         scaled_.reset();
     }
-    if (shownBackground_ >= 0) {
+    if (shown_.have()) {
         if (layout_.scaled) showScaled(kWholeCanvas, -1);
         else showWhole(kWholeCanvas, -1);
     }
@@ -67,18 +64,8 @@ const PageLayout& PageView::setLayout(int width_px, int height_px, view::ScaleMo
 }
 
 void PageView::present(const FrameView& frame, double tick) {
-    if (shown_.empty()) shown_.resize(kPixels);
-    const FrameView shown{shown_.data(), shownBackground_};
-    const CanvasBox box = shownBackground_ < 0 ? kWholeCanvas : changedPixels(shown, frame);
+    const CanvasBox box = shown_.take(frame).box;
     if (box.empty()) return;
-    // Outside the box nothing differs: a blinking prompt keeps a few hundred
-    // pixels, not the whole canvas.
-    const auto width = static_cast<std::size_t>(box.x1 - box.x0 + 1);
-    for (int y = box.y0; y <= box.y1; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + box.x0;
-        std::memcpy(shown_.data() + at, frame.indices + at, width);
-    }
-    shownBackground_ = frame.background;
     if (layout_.scaled) showScaled(box, tick);
     else showWhole(box, tick);
 }
@@ -87,7 +74,7 @@ void PageView::showWhole(const CanvasBox& box, double tick) {
     if (rgba_.empty()) rgba_.resize(kPixels * 4);
     // rgba_ falls behind while the scaled picture is shown.
     const CanvasBox convert = rgbaCurrent_ ? box : kWholeCanvas;
-    convertToRgba(FrameView{shown_.data(), shownBackground_}, convert, rgba_.data());
+    shown_.toRgba(convert, rgba_.data());
     rgbaCurrent_ = true;
     jsShow(rgba_.data(), kScreenWidth, kScreenHeight, convert.x0, convert.y0, convert.x1 - convert.x0 + 1,
            convert.y1 - convert.y0 + 1, tick);
@@ -96,21 +83,18 @@ void PageView::showWhole(const CanvasBox& box, double tick) {
 void PageView::showScaled(const CanvasBox& box, double tick) {
     rgbaCurrent_ = false;
     const view::ViewRect r =
-        scaler_.draw(shown_.data(), rgbaColours(shownBackground_), box, scaled_.get(), scaler_.width());
+        scaler_.draw(shown_.indices(), rgbaColours(shown_.background()), box, scaled_.get(), scaler_.width());
     if (r.empty()) return;
     jsShow(reinterpret_cast<const unsigned char*>(scaled_.get()), scaler_.width(), scaler_.height(), r.left_px,
            r.top_px, r.width_px, r.height_px, tick);
 }
 
-FrameView PageView::shown() {
-    if (shown_.empty()) shown_.resize(kPixels);
-    return FrameView{shown_.data(), std::max(shownBackground_, 0)};
-}
+FrameView PageView::shown() { return shown_.frame(); }
 
 const std::uint8_t* PageView::picture() {
     if (rgba_.empty()) rgba_.resize(kPixels * 4);
-    if (!rgbaCurrent_ && shownBackground_ >= 0) {
-        convertToRgba(FrameView{shown_.data(), shownBackground_}, kWholeCanvas, rgba_.data());
+    if (!rgbaCurrent_ && shown_.have()) {
+        shown_.toRgba(kWholeCanvas, rgba_.data());
         rgbaCurrent_ = !layout_.scaled;
     }
     return rgba_.data();

@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/changed_box.h"
 #include "view/sharp_scaler.h"
+#include "view/shown_picture.h"
 #include "view/view_layout.h"
 
 namespace lumiroka::web {
@@ -54,8 +55,7 @@ private:
     void showScaled(const CanvasBox& box, double tick);
 
     PageLayout layout_;
-    std::vector<std::uint8_t> shown_;        // the indices as last presented
-    int shownBackground_ = -1;               // -1: nothing shown yet
+    view::ShownPicture shown_;               // the picture as last presented
     std::vector<std::uint8_t> rgba_;         // the 640 x 480 picture (whole pixels)
     bool rgbaCurrent_ = false;               // whether rgba_ holds all of shown_
     view::SharpScaler scaler_;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "platform/palette.h"
 #include "web/page_view.h"
 
 // --- the JS half (web_glue.js) ---------------------------------------------
@@ -27,26 +26,6 @@ EM_JS(void, jsRecordingEnds, (double tick), { Web.recording.ends(tick); });
 namespace lumiroka::web {
 
 WebBackend* WebBackend::active_ = nullptr;
-
-CanvasBox changedPixels(const FrameView& before, const FrameView& after) {
-    if (before.background != after.background) return {0, 0, kScreenWidth - 1, kScreenHeight - 1};
-    return changedBox(before.indices, after.indices, after.changedRows);
-}
-
-void convertToRgba(const FrameView& frame, const CanvasBox& box, std::uint8_t* rgba) {
-    const auto palette = paletteFor(frame.background);
-    for (int y = box.y0; y <= box.y1; ++y) {
-        const std::uint8_t* src = frame.indices + y * kScreenWidth;
-        std::uint8_t* out = rgba + (static_cast<std::size_t>(y) * kScreenWidth + box.x0) * 4;
-        for (int x = box.x0; x <= box.x1; ++x) {
-            const Rgb c = palette[src[x] & 15];
-            *out++ = c.r;
-            *out++ = c.g;
-            *out++ = c.b;
-            *out++ = 255;
-        }
-    }
-}
 
 WebBackend::WebBackend(const Script& link) {
     for (const ScriptEvent& e : link.events)

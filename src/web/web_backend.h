@@ -18,15 +18,6 @@
 
 namespace lumiroka::web {
 
-// The smallest box holding every pixel that shows another colour in `after`
-// than in `before`: every pixel when the background value differs. Rows
-// `after.changedRows` does not flag are known to be equal and not compared.
-CanvasBox changedPixels(const FrameView& before, const FrameView& after);
-
-// Writes the pixels of `box` of `frame` as RGBA (alpha 255) into `rgba`, a
-// whole 640 x 480 picture of 4 bytes a pixel.
-void convertToRgba(const FrameView& frame, const CanvasBox& box, std::uint8_t* rgba);
-
 // Thrown out of a wait when the page starts the program again.
 struct RestartRun {};
 

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/palette.h"
 #include "view/sharp_scaler.h"
+#include "view/shown_picture.h"
 #include "view/view_layout.h"
 
 namespace lumiroka::view {
@@ -232,6 +234,46 @@ TEST(SharpScaler, BoxUpdatesAtAnyFactorGiveThePictureOfAWholeDraw) {
             EXPECT_EQ(shown, drawWhole(whole, canvas, colours)) << w << " x " << h << ", box at " << box.x0 << ", " << box.y0;
         }
     }
+}
+
+}  // namespace
+}  // namespace lumiroka::view
+
+namespace lumiroka::view {
+namespace {
+
+TEST(ShownPicture, KeepsTheShownCopyAndSaysWhatDiffersFromItWholeWhenItCannotKnow) {
+    std::vector<std::uint8_t> canvas(kScreenWidth * kScreenHeight, 3);
+    ShownPicture shown;
+    EXPECT_FALSE(shown.have());
+    EXPECT_EQ(shown.take({canvas.data(), 7}).box, kWholeCanvas) << "the first picture";
+    EXPECT_TRUE(shown.take({canvas.data(), 7}).box.empty()) << "nothing differs";
+    canvas[20 * kScreenWidth + 30] = 9;
+    canvas[25 * kScreenWidth + 35] = 9;
+    const auto changed = shown.take({canvas.data(), 7});
+    EXPECT_EQ(changed.box, (CanvasBox{30, 20, 35, 25}));
+    EXPECT_FALSE(changed.whole);
+    EXPECT_EQ(shown.indices()[25 * kScreenWidth + 35], 9) << "the copy follows";
+    // Rows the frame does not flag are known to be equal.
+    canvas[100 * kScreenWidth] = 1;
+    std::vector<std::uint8_t> rows(kScreenHeight, 0);
+    EXPECT_TRUE(shown.take({canvas.data(), 7, rows.data()}).box.empty());
+    rows[100] = 1;
+    EXPECT_EQ(shown.take({canvas.data(), 7, rows.data()}).box, (CanvasBox{0, 100, 0, 100}));
+    const auto background = shown.take({canvas.data(), 2});
+    EXPECT_TRUE(background.whole);
+    EXPECT_EQ(shown.background(), 2);
+    shown.forget();
+    EXPECT_TRUE(shown.take({canvas.data(), 2}).whole) << "after nothing could be drawn";
+    std::vector<std::uint8_t> rgba(kScreenWidth * kScreenHeight * 4, 0);
+    shown.toRgba({30, 20, 30, 20}, rgba.data());
+    const std::size_t at = (20 * kScreenWidth + 30) * 4;
+    const Rgb nine = paletteFor(2)[9];
+    EXPECT_EQ(rgba[at], nine.r);
+    EXPECT_EQ(rgba[at + 1], nine.g);
+    EXPECT_EQ(rgba[at + 2], nine.b);
+    EXPECT_EQ(rgba[at + 3], 255);
+    EXPECT_EQ(rgba[at + 4], 0) << "only the box";
 }
 
 }  // namespace
