@@ -3,9 +3,12 @@
 
   po_catalogue.py pot CATALOGUE_DE.INC OUT.pot
       the translators' template, made from the German catalogue
-  po_catalogue.py tables CATALOGUE_DE.INC OUT.inc [--glyphs FILE] LL.po...
+  po_catalogue.py tables CATALOGUE_DE.INC OUT.inc [--glyphs FILE] [--named-in LIST] LL.po...
       the catalogue tables of every language, one per PO file (LL is the
-      language's code), and the list of the languages
+      language's code), and the list of the languages; with LIST (a file
+      naming source files, one a line), only the entries those sources name
+      (TextId::ScreenName) keep their texts: the others are empty in every
+      language, German too (kTextKept says which are kept)
   po_catalogue.py pseudo CATALOGUE_DE.INC LL.po OUT.inc
       the pseudo-language: LL's texts a third longer, with accented letters
   po_catalogue.py page CATALOGUE_DE.INC OUT.js LL.po...
@@ -409,7 +412,32 @@ def summary(po_path, rows, notes):
             "`ctest -R catalogue_release_check` lists them")
 
 
-def write_tables(entries, catalogue_path, po_paths, out, glyphs):
+# An entry as the program's code names it: TextId::MenuTitle.
+TEXT_ID = re.compile(r"\bTextId::(\w+)")
+
+
+def named_entries(list_path):
+    """The entries (Screen.Name) that the source files listed in
+    `list_path` name, as a set."""
+    try:
+        with open(list_path, encoding="utf-8") as f:
+            paths = [line.strip() for line in f if line.strip()]
+    except OSError as error:
+        raise Failure(f"{list_path}: cannot read the list of sources: {error.strerror}")
+    if not paths:
+        raise Failure(f"{list_path}: the list of sources is empty")
+    names = set()
+    for path in paths:
+        try:
+            with open(path, encoding="utf-8") as f:
+                names.update(TEXT_ID.findall(f.read()))
+        except OSError as error:
+            raise Failure(f"{list_path}: cannot read {path}: {error.strerror}")
+    return names
+
+
+def write_tables(entries, catalogue_path, po_paths, out, glyphs, named=None):
+    kept = [named is None or e["context"].replace(".", "") in named for e in entries]
     languages, faults, warnings = [], [], []
     for path in po_paths:
         try:
@@ -426,11 +454,15 @@ def write_tables(entries, catalogue_path, po_paths, out, glyphs):
     if faults:
         raise Failure("\n".join(faults))
     lines = [f"// Made by tools/po_catalogue.py from {', '.join(p for _, p, _ in languages)}; do not edit."]
+    lines.append("constexpr bool kTextKept[] = {")
+    lines += [f"    {'true' if k else 'false'},  // {e['context']}" for e, k in zip(entries, kept)]
+    lines.append("};")
     for code, path, rows in languages:
         storage = [f"kText_{identifier(code)}_{i}" for i in range(len(entries))]
-        lines += [text_array(e, row[0], name) for e, row, name in zip(entries, rows, storage)]
+        lines += [text_array(e, row[0], name) for e, row, name, k in zip(entries, rows, storage, kept) if k]
         lines.append(f"constexpr CatalogueEntry kTexts_{identifier(code)}[] = {{")
-        lines += [table_row(e, *row, storage=name) for e, row, name in zip(entries, rows, storage)]
+        lines += [table_row(e, *row, storage=name) if k else f"    {{{{}}, {{-1, -1}}, {row[1]}, false}},  // {e['context']}"
+                  for e, row, name, k in zip(entries, rows, storage, kept)]
         lines.append("};")
     lines.append("constexpr Catalogue kTranslations[] = {")
     for code, path, _ in languages:
@@ -613,7 +645,7 @@ def release_check(entries, catalogue_path, po_paths, glyphs, overlap_tool=None):
 def main(argv):
     args = argv[1:]
     options = {}
-    for option in ("--glyphs", "--overlaps"):
+    for option in ("--glyphs", "--overlaps", "--named-in"):
         if option in args:
             at = args.index(option)
             if at + 1 >= len(args):
@@ -627,7 +659,8 @@ def main(argv):
         if len(args) == 3 and args[0] == "pot":
             write_pot(read_catalogue(args[1]), args[2])
         elif len(args) >= 3 and args[0] == "tables":
-            write_tables(read_catalogue(args[1]), args[1], args[3:], args[2], glyphs)
+            named = named_entries(options["--named-in"]) if "--named-in" in options else None
+            write_tables(read_catalogue(args[1]), args[1], args[3:], args[2], glyphs, named)
         elif len(args) == 4 and args[0] == "pseudo":
             write_pseudo(read_catalogue(args[1]), args[1], args[2], args[3])
         elif len(args) >= 3 and args[0] == "page":

@@ -6,10 +6,18 @@
 namespace lumiroka {
 namespace {
 
+// Written by the build from po/*.po, each in the order of catalogue_de.inc:
+// kTranslations, one catalogue per PO file, and kTextKept: the entries with
+// their texts. The page's program keeps only those its code names (the
+// browser build lists its sources); the other programs keep every one.
+#include "texts/catalogue_translations.inc"
+
 // clang-format off
+// An entry left out has no name either.
 constexpr TextRoom kRooms[] = {
-#define TEXT(screen, name, face, spacing, room, anchors, german) \
-    {#screen, #name, TextFace::face, spacing, room, anchors},
+#define TEXT(screen, name, face, spacing, room, anchors, german)                                   \
+    {kTextKept[static_cast<std::size_t>(TextId::screen##name)] ? #screen : "",                   \
+     kTextKept[static_cast<std::size_t>(TextId::screen##name)] ? #name : "", TextFace::face, spacing, room, anchors},
 #include "texts/catalogue_de.inc"
 #undef TEXT
 };
@@ -23,18 +31,17 @@ namespace german {
 }  // namespace german
 
 constexpr CatalogueEntry kGerman[] = {
-#define TEXT(screen, name, face, spacing, room, anchors, text) {{german::screen##name, sizeof german::screen##name - 1}},
+#define TEXT(screen, name, face, spacing, room, anchors, text)                                      \
+    {kTextKept[static_cast<std::size_t>(TextId::screen##name)]                                    \
+         ? std::string_view(german::screen##name, sizeof german::screen##name - 1) : std::string_view()},
 #include "texts/catalogue_de.inc"
 #undef TEXT
 };
 
 // clang-format on
 
-// Written by the build from po/*.po, each in the order of catalogue_de.inc:
-// kTranslations, one catalogue per PO file.
-#include "texts/catalogue_translations.inc"
-
 static_assert(std::size(kRooms) == kTextCount);
+static_assert(std::size(kTextKept) == kTextCount);
 static_assert(std::size(kGerman) == kTextCount);
 
 constexpr Catalogue kGermanCatalogue{

@@ -55,7 +55,7 @@ EM_JS(void, jsText, (double tick, int y, int x, const char* text, const char* na
 // The lecture of the page's link (`lecture=` of its fragment, decoded), empty
 // for none; like the link's keys, handed out to the first run only.
 EM_JS(char*, jsTakeLectureText, (), {
-    const text = Web.page.takeLectureText ? Web.page.takeLectureText() : '';
+    const text = Web.page.takeLectureText ? Web.page.takeLectureText() : "";
     const size = lengthBytesUTF8(text) + 1;
     const p = _malloc(size);
     stringToUTF8(text, p, size);

@@ -58,10 +58,12 @@ const recorder = inlinable(recorderJs);
 const site = join(out, 'site');
 mkdirSync(site, { recursive: true });
 // The wasm is fetched while the script loads, not after it ran.
-// The manifest makes the hosted page installable as an app.
+// The manifest makes the hosted page installable as an app: named here, it
+// is linked after the first picture (page_offline.js), as a browser fetches
+// a linked manifest and its icon at once.
 const preload = [
   '<link rel="preload" href="lumiroka.wasm" as="fetch" type="application/wasm" crossorigin>',
-  '<link rel="manifest" href="lumiroka.webmanifest">',
+  '<meta name="lumiroka-manifest" content="lumiroka.webmanifest">',
   '<meta name="theme-color" content="#000000">',
   '<link rel="apple-touch-icon" href="lumiroka-192.png">',
 ].join('\n');

@@ -1,14 +1,28 @@
 // The page on a web host keeps its files for use without a network
 // (service_worker.js) and can be installed as an app (its manifest). The
 // single file, which has no manifest and may be opened from file://, does
-// neither. Registered after the program's first picture: what the worker
-// fetches to keep (the recorder, the icons) is not part of what the first
-// picture waits for.
+// neither. Both after the program's first picture: what the worker fetches
+// to keep (the recorder, the icons), and the manifest with the icon a
+// browser fetches for it, are not part of what the first picture waits for.
 (function () {
   'use strict';
-  const hosted = /^https?:$/.test(window.location.protocol) && document.querySelector('link[rel="manifest"]');
-  if (!hosted || !('serviceWorker' in navigator)) return;
-  const register = () => navigator.serviceWorker.register('service_worker.js', { updateViaCache: 'none' })
-    .catch(() => {});  // a host that does not allow it: the page works as before
-  Web.afterFirstPicture(register);
+  const named = document.querySelector('meta[name="lumiroka-manifest"]');
+  if (!/^https?:$/.test(window.location.protocol) || !named) return;
+  const linkManifest = () => {
+    if (document.querySelector('link[rel="manifest"]')) return;
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = named.content;
+    document.head.appendChild(manifest);
+  };
+  Web.afterFirstPicture(() => {
+    if (!('serviceWorker' in navigator)) {
+      linkManifest();
+      return;
+    }
+    // Once the worker keeps the files, the icon among them.
+    navigator.serviceWorker.register('service_worker.js', { updateViaCache: 'none' })
+      .then(() => navigator.serviceWorker.ready)
+      .then(linkManifest, linkManifest);  // a host that does not allow it: the page works as before
+  });
 })();

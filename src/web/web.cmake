@@ -50,13 +50,59 @@ target_link_options(lumiroka-web PRIVATE
   -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
-  -sENVIRONMENT=web
+  -sENVIRONMENT=web -sMALLOC=emmalloc
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type,_lumiroka_hold,_lumiroka_release,_lumiroka_record,_lumiroka_restart,_lumiroka_layout,_lumiroka_picture
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
   "SHELL:--pre-js ${WEB_DIR}/web_glue.js" "SHELL:--pre-js ${WEB_WORDS}" "SHELL:--pre-js ${WEB_DIR}/recorder/recording.js"
   "SHELL:--pre-js ${WEB_DIR}/web_page.js" "SHELL:--pre-js ${WEB_DIR}/page_a11y.js" "SHELL:--pre-js ${WEB_DIR}/page_offline.js")
 set_property(TARGET lumiroka-web APPEND PROPERTY LINK_DEPENDS ${WEB_GLUE})
 add_dependencies(lumiroka-web lumiroka-page-words)
+
+# The sources the page's program is made of, with the headers beside them:
+# the catalogue tables keep the entries these name (CMakeLists.txt).
+function(lumiroka_sources_of target out)
+  set(seen ${ARGN})
+  set(files)
+  set(pending ${target})
+  list(LENGTH pending left)
+  while(left GREATER 0)
+    list(POP_FRONT pending current)
+    list(LENGTH pending left)
+    if(NOT TARGET ${current} OR current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(dir ${current} SOURCE_DIR)
+    get_target_property(sources ${current} SOURCES)
+    foreach(source IN LISTS sources)
+      if(source)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+        cmake_path(GET path PARENT_PATH folder)
+        file(GLOB headers ${folder}/*.h)
+        list(APPEND files ${path} ${headers})
+      endif()
+    endforeach()
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(links ${current} ${property})
+      if(NOT links)
+        continue()
+      endif()
+      foreach(link IN LISTS links)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+        list(APPEND pending ${link})
+        list(LENGTH pending left)
+      endforeach()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES files)
+  list(SORT files)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+lumiroka_sources_of(lumiroka-web web_sources)
+list(JOIN web_sources "\n" web_source_lines)
+file(CONFIGURE OUTPUT ${LUMIROKA_WEB_SOURCE_LIST} CONTENT "${web_source_lines}\n")
+add_custom_command(OUTPUT ${CATALOGUE_OUT}/catalogue_translations.inc APPEND
+  DEPENDS ${LUMIROKA_WEB_SOURCE_LIST} ${web_sources})
 
 include(${WEB_DIR}/recorder/recorder.cmake)
 

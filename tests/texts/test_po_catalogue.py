@@ -273,6 +273,48 @@ class BadPoFiles(CatalogueStep):
                 self.assertRegex(table, rf'{{{{{storage[1]}, sizeof {storage[1]} - 1}}, {{-1, -1}}, \d+, true}},  // {context}')
 
 
+class NamedEntries(CatalogueStep):
+    """The tables of a program that keeps only the entries its sources name
+    (the page's): every other entry is empty, in German too."""
+
+    def run_step(self, sources):
+        listing = self.write("sources.txt", "".join(self.write(name, text) + "\n" for name, text in sources))
+        return self.run_tool("tables", GOOD_PO, "xx.po", "catalogue_translations.inc",
+                             ["out", "--glyphs", "glyphs", "--named-in", listing, "po"])
+
+    def test_only_the_named_entries_keep_their_texts(self):
+        run, _, table = self.run_step([
+            ("scene.cpp", "draw(app, TextId::MenuTitle);\nconst auto x = TextId::StandingEndAt;  // no entry\n"),
+            ("status.h", "inline TextId Shown() { return TextId::StatusSaved; }\n"),
+        ])
+        self.assertEqual(run.returncode, 0, run.stderr)
+        kept = re.findall(r"^    (true|false),  // (\S+)$", table, re.M)
+        self.assertEqual(kept, [("true", "Menu.Title"), ("false", "Standing.EndA"), ("true", "Status.Saved"),
+                                ("false", "Usage.Keys"), ("false", "Page.Saved")])
+        self.assertIn('{{kText_xx_2, sizeof kText_xx_2 - 1}, {-1, -1}, 14, false},  // Status.Saved', table)
+        self.assertIn('    {{}, {-1, -1}, 10, false},  // Standing.EndA', table)
+        self.assertNotIn("every /2 before", table)
+        self.assertNotIn("save the picture", table)
+
+    def test_without_a_list_every_entry_is_kept(self):
+        run, _, table = self.run_tool("tables", GOOD_PO, "xx.po", "catalogue_translations.inc",
+                                      ["out", "--glyphs", "glyphs", "po"])
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(re.findall(r"^    (true|false),  //", table, re.M), ["true"] * 5)
+
+    def test_a_list_that_cannot_be_read_fails_the_step(self):
+        missing = os.path.join(self.dir.name, "gone.cpp")
+        for listing, words in [(os.path.join(self.dir.name, "none.txt"), "cannot read the list of sources"),
+                               (self.write("empty.txt", "\n"), "the list of sources is empty"),
+                               (self.write("gone.txt", missing + "\n"), f"cannot read {missing}")]:
+            with self.subTest(words):
+                out = os.path.join(self.dir.name, "out.inc")
+                run = self.tool("tables", self.catalogue, out, "--named-in", listing, self.write("xx.po", GOOD_PO))
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn(words, run.stderr)
+                self.assertFalse(os.path.exists(out), "a table was written")
+
+
 class ReleaseCheck(CatalogueStep):
     """What the release check lists: every entry that is not ready."""
 

@@ -158,6 +158,8 @@ describe('installable and offline', () => {
     const page = await browser.context.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => window.lumiroka.presents > 0);
+    // Linked after the first picture.
+    await page.waitForSelector('link[rel="manifest"]', { state: 'attached' });
     const cdp = await page.context().newCDPSession(page);
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
