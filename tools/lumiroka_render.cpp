@@ -35,47 +35,16 @@ namespace {
 
 using namespace lumiroka;
 
-constexpr const char* kUsage =
-    "usage: lumiroka-render (--keys SCRIPT | --script FILE) [--png FILE] [--indices FILE] "
-    "[--tones FILE] [--texts FILE] [--gif FILE] [--webp FILE] [--scale N] [--from TICK] [--tail TICKS] "
-    "[--lang LANG] [--lecture LIST] "
-    "| -h | --help | --version";
+// The synopsis after "usage: lumiroka-render", one group a piece: a line
+// breaks between them only.
+constexpr std::string_view kSynopsis[] = {
+    "(--keys SCRIPT | --script FILE)", "[--png FILE]",   "[--indices FILE]", "[--tones FILE]",
+    "[--texts FILE]",                  "[--gif FILE]",   "[--webp FILE]",    "[--scale N]",
+    "[--from TICK]",                   "[--tail TICKS]", "[--lang LANG]",    "[--lecture LIST]",
+    "| -h | --help | --version",
+};
 
-constexpr const char* kHelp =
-    "Runs Lumiroka on a virtual clock from a key script and writes what it showed,\n"
-    "played and wrote. The same script always gives the same outputs.\n"
-    "\n"
-    "  --keys SCRIPT     the key script itself\n"
-    "  --script FILE     the key script from a file\n"
-    "  --png FILE        the screen at the end (640 x 480 RGB)\n"
-    "  --indices FILE    the colour index of every pixel (binary PGM, maxval 15)\n"
-    "  --tones FILE      one line per tone: start_tick, hz, ticks\n"
-    "  --texts FILE      one line per text drawn\n"
-    "  --gif FILE        an animated GIF of everything shown, to the end of the run\n"
-    "  --webp FILE       the same as a lossless animated WebP (about half the size)\n"
-    "  --scale N         enlarge PNGs, shots and animations N times (1 to 8)\n"
-    "  --from TICK       start the animations at TICK (their time 0)\n"
-    "  --tail TICKS      run on for TICKS after the script (default 0)\n"
-    "  --lang LANG       the program's language (de, the default whatever the\n"
-    "                    locale): {codes}, or pseudo (English a third longer, with\n"
-    "                    accents: to find texts that do not grow with the language)\n"
-    "  --lecture LIST    give a lecture from the start, e.g. '1o 2 6 8:50:25' (scene 8\n"
-    "                    with Z and Ra): the script's PGDN, PGUP, F5, S-F5 (Shift+F5),\n"
-    "                    b . w , are then a presenter remote's keys; without it they\n"
-    "                    are the program's keys\n"
-    "  -h, --help        show this help and exit\n"
-    "  --version         show the version and exit\n"
-    "\n"
-    "A script is whitespace-separated tokens on the program's time line (a tick is\n"
-    "1/18.2065 s): a single character presses that key; RET, ESC, BS, TAB, SPACE,\n"
-    "F1 ... F10, UP, DOWN, LEFT, RIGHT, HOME, END, PGUP, PGDN, INS, DEL press those\n"
-    "keys; wait N moves on by N ticks; shot FILE writes the screen at that moment\n"
-    "(PNG, or an index PGM for .pgm). Example:\n"
-    "  lumiroka-render --keys '2 wait 30 s wait 60' --png scene2.png\n"
-    "  lumiroka-render --keys '2 wait 30 s wait 60' --from 30 --gif run.gif\n"
-    "\n"
-    "Exit status: 0 on success, 2 for bad usage or a bad script, 1 when an output\n"
-    "cannot be written.\n";
+constexpr std::size_t kHelpWidth = 79, kOptionColumn = 20;
 
 // The language of the tool's messages: that of a well-formed --lang among
 // the arguments (wherever it stands, so that a mistake before it is said in
@@ -149,31 +118,56 @@ struct OptionEntry {
     std::string_view value;  // the value's name in the synopsis; empty for a switch
     std::string_view fallback;
     std::string (*apply)(Options&, const std::string& value);
+    TextId help;  // what --help says of it
 };
 
 // clang-format off
 constexpr OptionEntry kOptions[] = {
-    {"--keys",    "SCRIPT", {}, [](Options& o, const std::string& v) { o.keys = v; o.haveKeys = true; return std::string(); }},
-    {"--script",  "FILE",   {}, [](Options& o, const std::string& v) { o.scriptFile = v; o.haveScript = true; return std::string(); }},
-    {"--png",     "FILE",   {}, [](Options& o, const std::string& v) { o.png = v; return std::string(); }},
-    {"--indices", "FILE",   {}, [](Options& o, const std::string& v) { o.indices = v; return std::string(); }},
-    {"--tones",   "FILE",   {}, [](Options& o, const std::string& v) { o.tones = v; return std::string(); }},
-    {"--texts",   "FILE",   {}, [](Options& o, const std::string& v) { o.texts = v; return std::string(); }},
-    {"--gif",     "FILE",   {}, [](Options& o, const std::string& v) { o.gif = v; return std::string(); }},
-    {"--webp",    "FILE",   {}, [](Options& o, const std::string& v) { o.webp = v; return std::string(); }},
-    {"--scale",   "N",      {}, [](Options& o, const std::string& v) { return readScale(v, o.scale); }},
-    {"--from",    "TICK",   {}, [](Options& o, const std::string& v) { o.haveFrom = true; return readTicks("--from", v, o.from); }},
-    {"--tail",    "TICKS",  {}, [](Options& o, const std::string& v) { return readTicks("--tail", v, o.tail); }},
-    {"--lang",    "LANG",   {}, [](Options& o, const std::string& v) { return readLanguage(v, o.catalogue); }},
+    {"--keys",    "SCRIPT", {}, [](Options& o, const std::string& v) { o.keys = v; o.haveKeys = true; return std::string(); }, TextId::RenderUsageKeys},
+    {"--script",  "FILE",   {}, [](Options& o, const std::string& v) { o.scriptFile = v; o.haveScript = true; return std::string(); }, TextId::RenderUsageScript},
+    {"--png",     "FILE",   {}, [](Options& o, const std::string& v) { o.png = v; return std::string(); }, TextId::RenderUsagePng},
+    {"--indices", "FILE",   {}, [](Options& o, const std::string& v) { o.indices = v; return std::string(); }, TextId::RenderUsageIndices},
+    {"--tones",   "FILE",   {}, [](Options& o, const std::string& v) { o.tones = v; return std::string(); }, TextId::RenderUsageTones},
+    {"--texts",   "FILE",   {}, [](Options& o, const std::string& v) { o.texts = v; return std::string(); }, TextId::RenderUsageTexts},
+    {"--gif",     "FILE",   {}, [](Options& o, const std::string& v) { o.gif = v; return std::string(); }, TextId::RenderUsageGif},
+    {"--webp",    "FILE",   {}, [](Options& o, const std::string& v) { o.webp = v; return std::string(); }, TextId::RenderUsageWebp},
+    {"--scale",   "N",      {}, [](Options& o, const std::string& v) { return readScale(v, o.scale); }, TextId::RenderUsageScale},
+    {"--from",    "TICK",   {}, [](Options& o, const std::string& v) { o.haveFrom = true; return readTicks("--from", v, o.from); }, TextId::RenderUsageFrom},
+    {"--tail",    "TICKS",  {}, [](Options& o, const std::string& v) { return readTicks("--tail", v, o.tail); }, TextId::RenderUsageTail},
+    {"--lang",    "LANG",   {}, [](Options& o, const std::string& v) { return readLanguage(v, o.catalogue); }, TextId::RenderUsageLang},
     {"--lecture", "LIST",   {}, [](Options& o, const std::string& v) {
          std::string error;
          o.lecture = parseLecture(v, error, *gTexts);
          return o.lecture ? std::string() : "--lecture: " + error;
-     }},
-    {"--help",    {},       {}, [](Options& o, const std::string&) { o.help = true; return std::string(); }},
-    {"--version", {},       {}, [](Options& o, const std::string&) { o.version = true; return std::string(); }},
+     }, TextId::RenderUsageLecture},
+    {"--help",    {},       {}, [](Options& o, const std::string&) { o.help = true; return std::string(); }, TextId::RenderUsageHelp},
+    {"--version", {},       {}, [](Options& o, const std::string&) { o.version = true; return std::string(); }, TextId::RenderUsageVersion},
 };
 // clang-format on
+
+// --help in the language of the messages.
+std::string helpText() {
+    std::string text = std::string(gTexts->text(TextId::RenderUsageSynopsis)) + " lumiroka-render";
+    const std::size_t indent = cli::columns(text) + 1;
+    std::size_t lineStart = 0;
+    for (std::string_view piece : kSynopsis) {
+        if (cli::columns(std::string_view(text).substr(lineStart)) + 1 + piece.size() > kHelpWidth) {
+            text += "\n";
+            lineStart = text.size();
+            text += std::string(indent - 1, ' ');
+        }
+        text += " " + std::string(piece);
+    }
+    text += "\n" + std::string(gTexts->text(TextId::RenderUsageAbout)) + "\n\n";
+    for (const OptionEntry& o : kOptions) {
+        std::string head = o.name == "--help" ? "-h, --help" : std::string(o.name);
+        if (!o.value.empty()) head += " " + std::string(o.value);
+        // The languages are the program's catalogues, one per PO file.
+        text += cli::optionHelp(head, FillText(gTexts->text(o.help), {{"codes", LanguageCodes(", ")}}), kOptionColumn);
+    }
+    return text + "\n" + std::string(gTexts->text(TextId::RenderUsageScripts)) + "\n\n" +
+           std::string(gTexts->text(TextId::RenderUsageExit)) + "\n";
+}
 
 enum class Parsed { Run, Exit };
 
@@ -187,7 +181,8 @@ Parsed parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     const bool help = o.help, version = o.version;
     exitCode = 0;
     if (err.empty() && help) {
-        std::printf("%s\n%s", kUsage, FillText(kHelp, {{"codes", LanguageCodes(", ")}}).c_str());
+        const std::string help = helpText();
+        std::fwrite(help.data(), 1, help.size(), stdout);
         return Parsed::Exit;
     }
     if (err.empty() && version) {

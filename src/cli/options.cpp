@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include <algorithm>
+
 #include "script/script.h"
 
 namespace lumiroka::cli {
@@ -63,6 +65,37 @@ const Catalogue* languageAmong(std::span<const char* const> args,
         if (arg == "--lang" && i + 1 < args.size()) return lookup(args[i + 1]);
     }
     return nullptr;
+}
+
+std::size_t columns(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+std::string padded(std::string_view text, std::size_t width) {
+    std::string s(text);
+    s.append(width - std::min(width, columns(text)), ' ');
+    return s;
+}
+
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t pos = 0;;) {
+        const std::size_t end = text.find('\n', pos);
+        lines.push_back(text.substr(pos, end - pos));
+        if (end == std::string_view::npos) return lines;
+        pos = end + 1;
+    }
+}
+
+std::string optionHelp(std::string_view head, std::string_view text, std::size_t column) {
+    const std::string indented = "  " + std::string(head);
+    const auto lines = linesOf(text);
+    const bool ownLine = columns(indented) + 2 > column;
+    std::string out = ownLine ? indented + "\n" : std::string();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out += padded(i == 0 && !ownLine ? std::string_view(indented) : std::string_view(), column) +
+               std::string(lines[i]) + "\n";
+    return out;
 }
 
 }  // namespace lumiroka::cli

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "texts/catalogue.h"
 
@@ -47,5 +48,19 @@ std::string readOptions(std::span<const char* const> args, std::span<const Entry
 // said in the language asked for; nothing when none does.
 const Catalogue* languageAmong(std::span<const char* const> args,
                                const std::function<const Catalogue*(std::string_view)>& lookup);
+
+// Characters of a UTF-8 text, as a terminal's columns count them.
+std::size_t columns(std::string_view text);
+
+// `text` with blanks after it to `width` columns.
+std::string padded(std::string_view text, std::size_t width);
+
+// The lines of a text ("a\nb": "a", "b").
+std::vector<std::string_view> linesOf(std::string_view text);
+
+// An option's lines in a help: its name (and value's name) in front,
+// `text` beside it from column `column` on, its further lines under it. A
+// name too long for its column stands on a line of its own.
+std::string optionHelp(std::string_view head, std::string_view text, std::size_t column);
 
 }  // namespace lumiroka::cli

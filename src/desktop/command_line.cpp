@@ -145,27 +145,9 @@ constexpr KeyHelp kKeys[] = {
     {TextId::UsageWhereLecture, TextId::UsageKeysLecture},
 };
 
-// Characters of a UTF-8 text, as a terminal's columns count them.
-std::size_t columns(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-std::string padded(std::string_view text, std::size_t width) {
-    std::string s(text);
-    s.append(width - std::min(width, columns(text)), ' ');
-    return s;
-}
-
-// The lines of a text ("a\nb": "a", "b").
-std::vector<std::string_view> linesOf(std::string_view text) {
-    std::vector<std::string_view> lines;
-    for (std::size_t pos = 0;;) {
-        const std::size_t end = text.find('\n', pos);
-        lines.push_back(text.substr(pos, end - pos));
-        if (end == std::string_view::npos) return lines;
-        pos = end + 1;
-    }
-}
+using cli::columns;
+using cli::linesOf;
+using cli::padded;
 
 // A key table line: the keys, and what they do (after the tab).
 std::pair<std::string_view, std::string_view> keysAndWhat(std::string_view line) {
@@ -200,16 +182,10 @@ std::string helpText(const Catalogue& texts) {
                        std::string(texts.text(TextId::UsageOptions)) + "\n";
     constexpr std::size_t kOptionColumn = 20;
     for (const Option& o : kOptions) {
-        std::string head = "  " + std::string(o.name);
+        std::string head(o.name);
         if (!o.value.empty()) head += " " + std::string(o.value);
         // The languages are the program's catalogues, one per PO file.
-        const std::string help = FillText(texts.text(o.help), {{"codes", LanguageCodes(", ")}});
-        const auto lines = linesOf(help);
-        // A name too long for its column stands on a line of its own.
-        const bool ownLine = columns(head) + 2 > kOptionColumn;
-        if (ownLine) text += head + "\n";
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            text += padded(i == 0 && !ownLine ? head : std::string(), kOptionColumn) + std::string(lines[i]) + "\n";
+        text += cli::optionHelp(head, FillText(texts.text(o.help), {{"codes", LanguageCodes(", ")}}), kOptionColumn);
     }
     text += "\n" + std::string(texts.text(TextId::UsageKeysHeading)) + "\n";
     std::size_t whereWidth = 0, keysWidth = 0;

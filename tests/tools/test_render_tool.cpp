@@ -14,10 +14,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "headless/render_run.h"
 #include "script/script.h"
+#include "texts/catalogue.h"
 #include "failing_writes.h"
 #include "tool_memory.h"
 
@@ -159,6 +161,62 @@ TEST(RenderTool, ScaleEnlargesPngsShotsAndAnimationsButNotIndexPictures) {
     EXPECT_EQ(static_cast<unsigned char>(gif[6]) | static_cast<unsigned char>(gif[7]) << 8, 1920);
     EXPECT_EQ(static_cast<unsigned char>(gif[8]) | static_cast<unsigned char>(gif[9]) << 8, 1440);
     EXPECT_EQ(Tool::read(t.dir / "run.webp").substr(8, 4), "WEBP");
+}
+
+// The help speaks German unless a --lang anywhere on the line says
+// otherwise (the locale does not count), names every option once in its
+// synopsis and once as a line of its own, and fits a terminal of 80
+// columns in every language.
+TEST(RenderTool, HelpInTheLanguageOfTheLineWithinEightyColumns) {
+    if (!std::getenv("LUMIROKA_RENDER")) GTEST_SKIP() << "LUMIROKA_RENDER not set";
+    Tool t;
+    const std::string out = (t.dir / "help.txt").string();
+    const struct {
+        std::string args;
+        const Catalogue* texts;
+    } cases[] = {
+        {"LC_ALL=en_US.UTF-8 LANGUAGE=en", &GermanCatalogue()},
+        {"-h", &GermanCatalogue()},
+        {"--lang en", &EnglishCatalogue()},
+        {"--lang=fr", CatalogueForCode("fr")},
+        {"--lang es", CatalogueForCode("es")},
+    };
+    const char* const options[] = {"--keys SCRIPT", "--script FILE", "--png FILE",   "--indices FILE", "--tones FILE",
+                                   "--texts FILE",  "--gif FILE",    "--webp FILE",  "--scale N",      "--from TICK",
+                                   "--tail TICKS",  "--lang LANG",   "--lecture LIST", "-h, --help",   "--version"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ASSERT_NE(c.texts, nullptr);
+        // The language after --help as well as before it; the environment
+        // words go in front of the tool.
+        const bool env = c.args.starts_with("LC_ALL");
+        const std::string args = env ? "--help" : c.args == "-h" ? "-h" : "--help " + c.args;
+        const char* tool = std::getenv("LUMIROKA_RENDER");
+        const std::string cmd = (env ? "env " + c.args + " " : std::string()) + "'" + tool + "' " + args + " >'" +
+                                out + "' 2>/dev/null";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const std::string help = Tool::read(out);
+        EXPECT_EQ(help.rfind(std::string(c.texts->text(TextId::RenderUsageSynopsis)) + " lumiroka-render (--keys", 0), 0u);
+        EXPECT_NE(help.find(std::string(c.texts->text(TextId::RenderUsageExit)) + "\n"), std::string::npos);
+        std::istringstream lines(help);
+        std::vector<std::string> optionLines;
+        for (std::string line; std::getline(lines, line);) {
+            const auto columns = std::count_if(line.begin(), line.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+            EXPECT_LE(columns, 79) << line;
+            if (line.starts_with("  -")) optionLines.push_back(line);
+        }
+        ASSERT_EQ(optionLines.size(), std::size(options));
+        for (std::size_t i = 0; i < optionLines.size(); ++i) {
+            EXPECT_EQ(optionLines[i].rfind(std::string("  ") + options[i] + " ", 0), 0u) << optionLines[i];
+            // Its text beside it, in column 21.
+            EXPECT_NE(optionLines[i][20], ' ') << optionLines[i];
+        }
+        const std::string synopsis = help.substr(0, help.find("--version\n") + 9);
+        for (std::string_view option : options)
+            for (std::string_view part : {option.substr(0, option.find(',')), option.substr(option.rfind(' ') + 1)})
+                EXPECT_NE(synopsis.find(part), std::string::npos) << part;
+    }
 }
 
 TEST(RenderTool, BadUsageAndUnwritableOutputs) {

@@ -93,8 +93,8 @@ TEST_F(CommandLineE2E, AnswersAndMistakesNeedNoDisplay) {
         {{Desktop(), "--version"}, 0, "lumiroka 1.", ""},
         {{Desktop(), "--fullscreen", "--version"}, 0, "lumiroka 1.", ""},
         {{Desktop(), "-h"}, 0, "Aufruf: lumiroka [OPTION]...", "", {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=C.UTF-8"}},
-        {{Render(), "--help"}, 0, "usage: lumiroka-render", ""},
-        {{Render(), "-h"}, 0, "usage: lumiroka-render", ""},
+        {{Render(), "--help"}, 0, "Aufruf: lumiroka-render", "", kEnglish},
+        {{Render(), "-h", "--lang", "en"}, 0, "usage: lumiroka-render", "", kGerman},
         // Every mistake: one line in the program's language that names the
         // option and the value as typed, exit 2. lumiroka follows the
         // language preference, lumiroka-render is German unless --lang says.
