@@ -63,7 +63,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # The programs carry the C++ runtime in them (they start sooner); any
 # library they do load is a dependency.
 libs=(libsdl2 libpng16 libc6)
-readelf -d "$u"/usr/bin/* | grep -q 'NEEDED.*libstdc++' && libs+=(libstdc++6)
+# (Whole outputs are read before grep: `grep -q` stops at the first match,
+# and the writer's broken pipe would fail the pipeline.)
+needed=$(readelf -d "$u"/usr/bin/*)
+grep -q 'NEEDED.*libstdc++' <<<"$needed" && libs+=(libstdc++6)
 for lib in "${libs[@]}"; do
   field Depends | grep -q "$lib" || fail "Depends lacks $lib (dpkg-shlibdeps): $(field Depends)"
 done
@@ -86,9 +89,11 @@ keys='2 wait 30 s wait 60 f'
 "$build/lumiroka-render" --keys "$keys" --png "$root/built.png" || fail "the build tree's lumiroka-render failed"
 cmp -s "$root/unpacked.png" "$root/built.png" ||
   fail "the unpacked lumiroka-render draws another picture than the build tree's"
-env -u LANGUAGE LC_ALL=C.UTF-8 "$u/usr/bin/lumiroka" --help | grep -q "^Aufruf: lumiroka" ||
+help_de=$(env -u LANGUAGE LC_ALL=C.UTF-8 "$u/usr/bin/lumiroka" --help)
+grep -q "^Aufruf: lumiroka" <<<"$help_de" ||
   fail "the unpacked lumiroka --help (German)"
-"$u/usr/bin/lumiroka" --lang en --help | grep -q "^Usage: lumiroka" || fail "the unpacked lumiroka --help (English)"
+help_en=$("$u/usr/bin/lumiroka" --lang en --help)
+grep -q "^Usage: lumiroka" <<<"$help_en" || fail "the unpacked lumiroka --help (English)"
 
 # --- Menu entry, metainfo, manual pages ------------------------------------------------
 desktop-file-validate "$u/usr/share/applications/lumiroka.desktop" >"$root/desktop.txt" 2>&1 ||
