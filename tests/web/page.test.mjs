@@ -673,7 +673,6 @@ describe('the picture\'s size and the controls around it', () => {
           const r = e.getBoundingClientRect();
           return { id: e.id, text: e.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom };
         }));
-      const picture = await page.evaluate(() => window.lumiroka.view.css);
       await page.click('#pause');
       await page.click('#bild');
       await page.waitForFunction(() => !document.getElementById('gespeichert').hidden);
@@ -683,8 +682,10 @@ describe('the picture\'s size and the controls around it', () => {
       const marks = await shown();
       assert.deepEqual(marks.map((e) => [e.id, e.text]), [['zeichen', '║']], 'after 4 s: the mark alone');
       const [m] = marks;
-      const titleBottom = picture.top + (picture.height * 16) / 480;
-      assert.ok(m.top >= titleBottom && m.right <= picture.left + picture.width + 0.5, `${JSON.stringify(m)} in a corner`);
+      // The picture's place once the new viewport's layout has settled.
+      const placed = await page.evaluate(() => window.lumiroka.view.css);
+      const titleBottom = placed.top + (placed.height * 16) / 480;
+      assert.ok(m.top >= titleBottom && m.right <= placed.left + placed.width + 0.5, `${JSON.stringify(m)} in a corner`);
       assert.ok((m.right - m.left) * (m.bottom - m.top) < 40 * 30, `${JSON.stringify(m)} small`);
 
       // The pointer moving, and a tap on the mark, bring the words back.
