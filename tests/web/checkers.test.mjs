@@ -7,29 +7,15 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { createServer } from 'node:net';
 import { after, before, describe, test } from 'node:test';
 
 import { findChromium } from './browser.mjs';
-import { CHROMIUM, ENGINES } from './engines/drivers.mjs';
+import { CHROMIUM, ENGINES, freePort, sleep } from './engines/drivers.mjs';
 import { startServer } from './server.mjs';
 import { SITE } from './support.mjs';
 
 const require = createRequire(import.meta.url);
 const AXE = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
 let server;
 before(async () => { server = await startServer(SITE); });
 after(async () => { await server?.close(); });

@@ -20,9 +20,10 @@ export const FIREFOX = process.env.LUMIROKA_FIREFOX || '/usr/bin/firefox-esr';
 export const WEBKIT_DRIVER = process.env.LUMIROKA_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 export const MINIBROWSER = process.env.LUMIROKA_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-function freePort() {
+// A port on 127.0.0.1 that nothing listens on now.
+export function freePort() {
   return new Promise((resolve, reject) => {
     const server = createServer();
     server.on('error', reject);
