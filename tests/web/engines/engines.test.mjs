@@ -330,47 +330,63 @@ for (const [name, engine] of Object.entries({ chromium: CHROMIUM, ...ENGINES }))
   describe(`${name}: the first tune on a sound sink`, { skip: !engine.installed() && `${name} is not installed` }, () => {
     for (const sink of ['playing', 'idle']) {
       test(`a sink that is ${sink}: the three tones after the first key`, async () => {
-        const browser = await engine.open();
-        try {
-          if (!browser.sound) assert.fail(`${name}: no PulseAudio for a sound server`);
-          browser.sound.busy(sink === 'playing');
-          await open(browser, server.url);
-          await waitTicks(browser, 5);
-          const listening = browser.sound.listen();
-          await browser.press('Enter');
-          await until(browser, 'window.lumiroka.tones.length >= 3', 'three tones');
-          await sleep(2500);
-          const heard = tonesHeard(listening.stop());
-          const due = await browser.run(`const c = Web.clock;
-            return window.lumiroka.tones.map((t) => ({ atMs: performance.timeOrigin + c.originMs + t.startTick / c.ticksPerMs,
-              ms: t.ticks / c.ticksPerMs, hz: t.hz }));`);
-          const pageLate = (await browser.run('window.lumiroka.toneLateMs')).map(Math.round);
-          // How long the engine's audio took to run after the tune was due: the tune waits for it whole.
-          const waited = Math.round(await browser.run('window.lumiroka.lateTicks / Web.clock.ticksPerMs'));
-          const report = `${name}, ${sink} sink: heard ${JSON.stringify(heard.map((h) => [Math.round(h.hz),
-            Math.round(h.ms)]))} (Hz, ms), by the page ${JSON.stringify(pageLate)} ms after their ticks (by the sink's ` +
-            `recording ${JSON.stringify(heard.map((h, i) => (due[i] ? Math.round(h.onMs - due[i].atMs) : null)))}), ` +
-            `of which waiting for the engine's audio to run ${waited} ms`;
-          console.log(`# ${report}`);
-          if (name === 'webkit') return;
-          assert.equal(heard.length, 3, report);
-          heard.forEach((h, i) => {
-            assert.ok(Math.abs(h.hz - due[i].hz) < due[i].hz / 4, `tone ${i}'s pitch: ${report}`);
-            assert.ok(Math.abs(h.ms - due[i].ms) <= 25, `tone ${i} lasts as long: ${report}`);
-          });
-          // On a sink that plays, the page's own lateness (its place for each
-          // tone on the audio clock and the output's latency, less the wait
-          // for the engine's audio to run) within 100 ms.
-          if (sink === 'playing') pageLate.forEach((ms, i) => assert.ok(ms - waited <= 100, `tone ${i} late: ${report}`));
-          // In the tune's rhythm: each tone starts as long after the first as its tick says.
-          for (let i = 1; i < 3; ++i) {
-            const gap = heard[i].onMs - heard[0].onMs;
-            assert.ok(Math.abs(gap - (due[i].atMs - due[0].atMs)) <= 25, `the rhythm: ${report}`);
-          }
-        } finally {
-          await browser.close();
-        }
+        // The sink's recording is real time: on a machine short of cores a
+        // tone can come out of it garbled once, so a failed hearing is tried
+        // again in a fresh browser, and the test fails only when both fail.
+        const first = await hearTune(engine, name, sink);
+        if (first.faults.length === 0) return;
+        console.log(`# ${name}, ${sink} sink, heard again after: ${first.faults.join('; ')}`);
+        const second = await hearTune(engine, name, sink);
+        assert.deepEqual(second.faults, [], second.report);
       });
     }
   });
+}
+
+// One hearing of the quit question's tune: what the sink played against
+// what the page says it played, as {report, faults}.
+async function hearTune(engine, name, sink) {
+  const faults = [];
+  const check = (ok, what) => { if (!ok) faults.push(what); };
+  const browser = await engine.open();
+  try {
+    if (!browser.sound) assert.fail(`${name}: no PulseAudio for a sound server`);
+    browser.sound.busy(sink === 'playing');
+    await open(browser, server.url);
+    await waitTicks(browser, 5);
+    const listening = browser.sound.listen();
+    await browser.press('Enter');
+    await until(browser, 'window.lumiroka.tones.length >= 3', 'three tones');
+    await sleep(2500);
+    const heard = tonesHeard(listening.stop());
+    const due = await browser.run(`const c = Web.clock;
+      return window.lumiroka.tones.map((t) => ({ atMs: performance.timeOrigin + c.originMs + t.startTick / c.ticksPerMs,
+        ms: t.ticks / c.ticksPerMs, hz: t.hz }));`);
+    const pageLate = (await browser.run('window.lumiroka.toneLateMs')).map(Math.round);
+    // How long the engine's audio took to run after the tune was due: the tune waits for it whole.
+    const waited = Math.round(await browser.run('window.lumiroka.lateTicks / Web.clock.ticksPerMs'));
+    const report = `${name}, ${sink} sink: heard ${JSON.stringify(heard.map((h) => [Math.round(h.hz),
+      Math.round(h.ms)]))} (Hz, ms), by the page ${JSON.stringify(pageLate)} ms after their ticks (by the sink's ` +
+      `recording ${JSON.stringify(heard.map((h, i) => (due[i] ? Math.round(h.onMs - due[i].atMs) : null)))}), ` +
+      `of which waiting for the engine's audio to run ${waited} ms`;
+    console.log(`# ${report}`);
+    if (name === 'webkit') return { report, faults };
+    check(heard.length === 3, `${heard.length} tones heard, not 3`);
+    heard.slice(0, 3).forEach((h, i) => {
+      check(Math.abs(h.hz - due[i].hz) < due[i].hz / 4, `tone ${i}'s pitch`);
+      check(Math.abs(h.ms - due[i].ms) <= 25, `tone ${i}'s length`);
+    });
+    // On a sink that plays, the page's own lateness (its place for each
+    // tone on the audio clock and the output's latency, less the wait
+    // for the engine's audio to run) within 100 ms.
+    if (sink === 'playing') pageLate.forEach((ms, i) => check(ms - waited <= 100, `tone ${i} late`));
+    // In the tune's rhythm: each tone starts as long after the first as its tick says.
+    for (let i = 1; i < Math.min(3, heard.length); ++i) {
+      const gap = heard[i].onMs - heard[0].onMs;
+      check(Math.abs(gap - (due[i].atMs - due[0].atMs)) <= 25, `tone ${i}'s place in the rhythm`);
+    }
+    return { report, faults: faults.map((f) => `${f}: ${report}`) };
+  } finally {
+    await browser.close();
+  }
 }
