@@ -137,6 +137,7 @@ endif()
 set(ROOM_PROBES
   "lumiroka_platform|platform/canvas.h|allowed"
   "lumiroka_platform|texts/catalogue.h|refused"
+  "lumiroka_texts|texts/text_placement.h|allowed"
   "lumiroka_texts|state/app_state.h|refused"
   "lumiroka_state|texts/catalogue.h|allowed"
   "lumiroka_state|scenes/scenes.h|refused"

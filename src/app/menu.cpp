@@ -123,7 +123,7 @@ void DrawMenuPage(App& app) {
 
 void ReadMenuKey(App& app) {
     app.platform.locateCursor(9, 73);
-    app.platform.printText(Tx(app, TextId::MenuChoice), true);
+    app.platform.printText(EntryText(app, TextId::MenuChoice), true);
     {
         const PlaceScope place(app.platform, {.kind = WaitKind::Menu});
         app.menuKey = ReadKeyAtCell(app, 10, 76);
@@ -184,7 +184,7 @@ void MainMenu(App& app, SceneEntry enterScene) {
 
 void ReadSecondKey(App& app) {
     app.platform.locateCursor(4, 52);
-    app.platform.printText(Tx(app, TextId::MenuChoice), true);
+    app.platform.printText(EntryText(app, TextId::MenuChoice), true);
     const PlaceScope place(app.platform, {.kind = WaitKind::Elsewhere});
     app.secondKey = ReadKeyAtCell(app, 4, 61);
 }
