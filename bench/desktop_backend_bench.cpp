@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "state/app_state.h"
-#include "app/menu.h"
+#include "app/colour_page.h"
 #include "bench_canvases.h"
 #include "desktop/sdl_backend.h"
 #include "platform/platform.h"

@@ -20,7 +20,7 @@ lumiroka_test_area(platform_tests
   LIBS lumiroka_headless_backend)
 lumiroka_test_area(tool_tests SOURCES tests/tools/test_render_tool.cpp LIBS lumiroka_headless)
 lumiroka_test_area(app_tests
-  SOURCES tests/app/test_colour_schemes.cpp tests/app/test_help_quit.cpp tests/app/test_menu.cpp
+  SOURCES tests/app/test_colour_page.cpp tests/app/test_help_quit.cpp tests/app/test_menu.cpp
   LIBS lumiroka_headless)
 lumiroka_test_area(state_tests SOURCES tests/state/test_prompts.cpp LIBS lumiroka_headless)
 lumiroka_test_area(text_tests
@@ -143,6 +143,7 @@ set(ROOM_PROBES
   "lumiroka_state|scenes/scenes.h|refused"
   "lumiroka_scenes|state/app_state.h|allowed"
   "lumiroka_scenes|app/menu.h|refused"
+  "lumiroka_scenes|app/colour_page.h|refused"
   "lumiroka_app|scenes/scenes.h|allowed"
   "lumiroka_app|headless/render_run.h|refused"
   "lumiroka_script|app/program.h|refused"

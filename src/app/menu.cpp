@@ -4,6 +4,10 @@
 #include <span>
 #include <string_view>
 
+#include "app/colour_page.h"
+#include "app/help_pages.h"
+#include "app/quit_question.h"
+#include "state/prompts.h"
 #include "state/text_items.h"
 
 namespace lumiroka {
@@ -160,13 +164,6 @@ void DispatchMenuKey(App& app, SceneEntry enterScene) {
 }
 
 }  // namespace
-
-void StartUp(App& app) {
-    app.noteTable = kNoteTable;
-    app.pi = 3.1415927f;
-    ApplyColourScheme(app, 5);
-    app.platform.initGraphics();
-}
 
 void MainMenu(App& app, SceneEntry enterScene) {
     // One pass is one visit from the menu entry point; a jump back to it from
