@@ -18,7 +18,13 @@ lumiroka_test_area(platform_tests
   SOURCES tests/platform/test_canvas.cpp tests/platform/test_fonts.cpp tests/platform/test_keys_time.cpp
           tests/platform/test_text.cpp
   LIBS lumiroka_headless_backend)
-lumiroka_test_area(tool_tests SOURCES tests/tools/test_render_tool.cpp LIBS lumiroka_headless)
+lumiroka_test_area(headless_tests
+  SOURCES tests/headless/test_headless_backend.cpp tests/headless/test_render_run.cpp
+  LIBS lumiroka_headless)
+# lumiroka-render from outside, as a user runs it: only its help's texts are
+# read from the catalogue.
+lumiroka_test_area(tool_tests SOURCES tests/tools/test_render_tool.cpp LIBS lumiroka_texts)
+add_dependencies(tool_tests lumiroka-render)
 lumiroka_test_area(app_tests
   SOURCES tests/app/test_colour_page.cpp tests/app/test_help_quit.cpp tests/app/test_menu.cpp
   LIBS lumiroka_headless)
