@@ -33,6 +33,16 @@ lumiroka_test_area(state_tests SOURCES tests/state/test_prompts.cpp LIBS lumirok
 lumiroka_test_area(texts_tests
   SOURCES tests/texts/test_catalogue.cpp tests/texts/test_english_screens.cpp
   LIBS lumiroka_headless)
+# English as the page's language file has it, every entry kept: read back,
+# it is the catalogue compiled from the same PO file.
+set(ENGLISH_LANGUAGE_FILE ${CATALOGUE_OUT}/language-en.txt)
+add_custom_command(OUTPUT ${ENGLISH_LANGUAGE_FILE}
+  COMMAND ${LUMIROKA_PYTHON} ${PO_TOOL} language ${CATALOGUE_DE} ${CMAKE_CURRENT_SOURCE_DIR}/po/en.po ${ENGLISH_LANGUAGE_FILE}
+  DEPENDS ${PO_TOOL} ${CATALOGUE_DE} ${CMAKE_CURRENT_SOURCE_DIR}/po/en.po
+  COMMENT "English as the page's language file")
+add_custom_target(lumiroka_english_language_file DEPENDS ${ENGLISH_LANGUAGE_FILE})
+add_dependencies(texts_tests lumiroka_english_language_file)
+target_compile_definitions(texts_tests PRIVATE LUMIROKA_ENGLISH_LANGUAGE_FILE="${ENGLISH_LANGUAGE_FILE}")
 # po/lumiroka.pot is what the German catalogue makes today.
 add_test(NAME catalogue_template_is_current
   COMMAND ${CMAKE_COMMAND} -DPYTHON=${LUMIROKA_PYTHON} -DTOOL=${PO_TOOL} -DCATALOGUE=${CATALOGUE_DE}

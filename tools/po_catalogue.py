@@ -11,8 +11,14 @@
       language, German too (kTextKept says which are kept)
   po_catalogue.py pseudo CATALOGUE_DE.INC LL.po OUT.inc
       the pseudo-language: LL's texts a third longer, with accented letters
-  po_catalogue.py page CATALOGUE_DE.INC OUT.js LL.po...
-      the web page's word table: the Page entries in German and in each LL
+  po_catalogue.py page CATALOGUE_DE.INC OUT.js [--others NAMES] LL.po...
+      the web page's word table: the Page entries in German and in each LL;
+      with NAMES (Language,LanguageTitle), only those of the other languages
+      (their language files bring the rest)
+  po_catalogue.py language CATALOGUE_DE.INC LL.po OUT [--named-in LIST]
+      the web page's file of language LL: one line of JSON with its Page
+      entries by name, then its catalogue table in the packed form the
+      program reads (texts/catalogue.h, AddCatalogue); LIST as for tables
   po_catalogue.py metadata CATALOGUE_DE.INC TEMPLATE OUTDIR LL.po...
       the menu entry's or the AppStream metainfo's template with its English
       texts filled in (@Screen.Name@), and for German and every other LL a PO
@@ -436,8 +442,12 @@ def named_entries(list_path):
     return names
 
 
+def kept_entries(entries, named):
+    return [named is None or e["context"].replace(".", "") in named for e in entries]
+
+
 def write_tables(entries, catalogue_path, po_paths, out, glyphs, named=None):
-    kept = [named is None or e["context"].replace(".", "") in named for e in entries]
+    kept = kept_entries(entries, named)
     languages, faults, warnings = [], [], []
     for path in po_paths:
         try:
@@ -464,12 +474,12 @@ def write_tables(entries, catalogue_path, po_paths, out, glyphs, named=None):
         lines += [table_row(e, *row, storage=name) if k else f"    {{{{}}, {{-1, -1}}, {row[1]}, false}},  // {e['context']}"
                   for e, row, name, k in zip(entries, rows, storage, kept)]
         lines.append("};")
-    lines.append("constexpr Catalogue kTranslations[] = {")
+    lines.append(f"constexpr std::array<Catalogue, {len(languages)}> kTranslations{{{{")
     for code, path, _ in languages:
         source = "po/" + os.path.basename(path)
         lines.append(f'    {{.language = Language::Translation, .code = "{code}", .source = "{source}", '
                      f".entries = kTexts_{identifier(code)}}},")
-    lines.append("};")
+    lines.append("}};")
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     for line in warnings:
@@ -512,10 +522,24 @@ def write_pseudo(entries, catalogue_path, po_path, out):
         f.write("\n".join(lines) + "\n")
 
 
-def write_page_words(entries, po_paths, catalogue_path, out):
+def page_words(entries, texts, path):
+    """The page's entries by name ("Title" for Page.Title), and the faults
+    of their texts."""
+    faults, words = [], {}
+    for e, text in zip(entries, texts):
+        if not e["context"].startswith("Page."):
+            continue
+        # The words are inlined into the single-file page's script.
+        if "</" in text:
+            faults.append(f"{path}: {e['context']} holds '</', which ends the page's script")
+        words[e["context"][5:]] = text
+    return words, faults
+
+
+def write_page_words(entries, po_paths, catalogue_path, out, others=None):
     """Web.words: for each language code ("de", and LL of each LL.po),
-    the page's entries by name ("Title" for Page.Title)."""
-    page = [(i, e) for i, e in enumerate(entries) if e["context"].startswith("Page.")]
+    the page's entries by name ("Title" for Page.Title); of the languages
+    other than German only those named in `others`, where given."""
     sources = [("de", catalogue_path, [e["text"] for e in entries])]
     faults = []
     for path in po_paths:
@@ -529,17 +553,53 @@ def write_page_words(entries, po_paths, catalogue_path, out):
         sources.append((code, path, [text for text, _, _ in rows]))
     languages = {}
     for code, path, texts in sources:
-        for i, e in page:
-            # The table is inlined into the single-file page's script.
-            if "</" in texts[i]:
-                faults.append(f"{path}: {e['context']} holds '</', which ends the page's script")
-        languages[code] = {e["context"][5:]: texts[i] for i, e in page}
+        words, word_faults = page_words(entries, texts, path)
+        faults += word_faults
+        if others is not None and code != "de":
+            words = {name: text for name, text in words.items() if name in others}
+        languages[code] = words
     if faults:
         raise Failure("\n".join(faults))
     table = json.dumps(languages, ensure_ascii=False, indent=0)
     with open(out, "w", encoding="utf-8") as f:
         f.write("// Made by tools/po_catalogue.py from the catalogue's Page entries; do not edit.\n")
         f.write(f"Web.words = {table};\n")
+
+
+# The order of the entries, as the program computes it too (catalogue.cpp):
+# FNV-1a of "Screen.Name\n" for every entry, so that a language file of
+# another catalogue is refused rather than shown at the wrong places.
+def entry_fingerprint(entries):
+    h = 2166136261
+    for e in entries:
+        for byte in (e["context"] + "\n").encode("ascii"):
+            h = ((h ^ byte) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def write_language(entries, catalogue_path, po_path, out, named=None):
+    """The page's language file: the Page entries as one line of JSON,
+    then the header `lumiroka-texts CODE FINGERPRINT COUNT` and for each
+    entry, in the catalogue's order, `ANCHOR ANCHOR LINE GERMAN LENGTH`, a
+    newline, its display bytes and a newline (an entry left out has no
+    bytes)."""
+    code = language_code(po_path)
+    rows, faults, _ = translations(entries, catalogue_path, po_path)
+    words, word_faults = page_words(entries, [text for text, _, _ in rows], po_path)
+    faults += word_faults
+    if faults:
+        raise Failure("\n".join(faults))
+    data = bytearray(json.dumps(words, ensure_ascii=False).encode("utf-8") + b"\n")
+    data += f"lumiroka-texts {code} {entry_fingerprint(entries):08x} {len(entries)}\n".encode("ascii")
+    for keep, (text, line, state) in zip(kept_entries(entries, named), rows):
+        shown, anchors = display_bytes(text) if keep else (b"", [])
+        anchors = anchors + [-1] * (2 - len(anchors))
+        data += f"{anchors[0]} {anchors[1]} {line} {1 if keep and state else 0} {len(shown)}\n".encode("ascii")
+        data += shown + b"\n"
+    if b"</script" in data.lower():
+        raise Failure(f"{po_path}: holds '</script', which ends the single-file page's script")
+    with open(out, "wb") as f:
+        f.write(data)
 
 
 def write_metadata(entries, catalogue_path, template, outdir, po_paths):
@@ -645,7 +705,7 @@ def release_check(entries, catalogue_path, po_paths, glyphs, overlap_tool=None):
 def main(argv):
     args = argv[1:]
     options = {}
-    for option in ("--glyphs", "--overlaps", "--named-in"):
+    for option in ("--glyphs", "--overlaps", "--named-in", "--others"):
         if option in args:
             at = args.index(option)
             if at + 1 >= len(args):
@@ -664,7 +724,11 @@ def main(argv):
         elif len(args) == 4 and args[0] == "pseudo":
             write_pseudo(read_catalogue(args[1]), args[1], args[2], args[3])
         elif len(args) >= 3 and args[0] == "page":
-            write_page_words(read_catalogue(args[1]), args[3:], args[1], args[2])
+            others = options["--others"].split(",") if "--others" in options else None
+            write_page_words(read_catalogue(args[1]), args[3:], args[1], args[2], others)
+        elif len(args) == 4 and args[0] == "language":
+            named = named_entries(options["--named-in"]) if "--named-in" in options else None
+            write_language(read_catalogue(args[1]), args[1], args[2], args[3], named)
         elif len(args) >= 4 and args[0] == "metadata":
             write_metadata(read_catalogue(args[1]), args[1], args[2], args[3], args[4:])
         elif len(args) >= 2 and args[0] == "check" and glyphs:

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace lumiroka {
 namespace {
@@ -60,6 +64,79 @@ constexpr bool EveryTableIsComplete() {
 }
 static_assert(EveryTableIsComplete(), "a PO file's table and catalogue_de.inc disagree");
 
+// The order of the entries: FNV-1a of "Screen.Name\n" for each, as
+// po_catalogue.py puts it into a packed table.
+constexpr std::uint32_t kEntryFingerprint = [] {
+    std::uint32_t h = 2166136261u;
+    auto add = [&h](std::string_view name) {
+        for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    };
+#define TEXT(screen, name, face, spacing, room, anchors, german) add(#screen "." #name "\n");
+#include "texts/catalogue_de.inc"
+#undef TEXT
+    return h;
+}();
+
+// A catalogue read from a packed table, with the bytes its entries view.
+struct AddedCatalogue {
+    std::string code;
+    std::string bytes;
+    std::vector<CatalogueEntry> entries;
+    Catalogue catalogue;
+};
+
+std::vector<std::unique_ptr<AddedCatalogue>>& AddedCatalogues() {
+    static std::vector<std::unique_ptr<AddedCatalogue>> added;
+    return added;
+}
+
+// Reads the packed table's fields one by one; `failed` once one was not
+// what it should be.
+class PackedReader {
+public:
+    explicit PackedReader(std::string_view text) : text_(text) {}
+    bool failed() const { return failed_; }
+    bool atEnd() const { return pos_ == text_.size(); }
+    // A field up to the next blank or newline, which `end` must be.
+    std::string_view field(char end) {
+        if (!failed_) start_ = pos_;
+        const std::size_t stop = text_.find_first_of(" \n", pos_);
+        if (failed_ || stop == std::string_view::npos || text_[stop] != end) return fail();
+        const std::string_view f = text_.substr(pos_, stop - pos_);
+        pos_ = stop + 1;
+        return f;
+    }
+    template <class Number>
+    Number number(char end, Number low, Number high) {
+        const std::string_view f = field(end);
+        Number n{};
+        const auto [stop, problem] = std::from_chars(f.data(), f.data() + f.size(), n);
+        if (f.empty() || problem != std::errc() || stop != f.data() + f.size() || n < low || n > high) fail();
+        return n;
+    }
+    // `length` bytes and the newline after them.
+    std::string_view bytes(std::size_t length) {
+        if (!failed_) start_ = pos_;
+        if (failed_ || text_.size() - pos_ < length + 1 || text_[pos_ + length] != '\n') return fail();
+        const std::string_view b = text_.substr(pos_, length);
+        pos_ += length + 1;
+        return b;
+    }
+    // Where the field read last (the one that failed) begins.
+    std::size_t offset() const { return start_; }
+
+private:
+    std::string_view fail() {
+        failed_ = true;
+        return {};
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t start_ = 0;
+    bool failed_ = false;
+};
+
 // A locale's language ("pt" of "pt_BR.UTF-8") and its language with
 // territory ("pt_BR"), lower case and upper case as PO files are named.
 std::pair<std::string, std::string> LanguageAndTerritory(std::string_view locale) {
@@ -96,7 +173,52 @@ std::string LanguageCodes(std::string_view separator) {
 const Catalogue* CatalogueForCode(std::string_view code) {
     for (const Catalogue* c : kProgramCatalogues)
         if (c->code == code) return c;
+    for (const auto& added : AddedCatalogues())
+        if (added->code == code) return &added->catalogue;
     return nullptr;
+}
+
+const Catalogue* AddCatalogue(std::string_view packed, std::string& error) {
+    auto added = std::make_unique<AddedCatalogue>();
+    // The entries view the bytes: they are copied once, here.
+    added->bytes = std::string(packed);
+    PackedReader in(added->bytes);
+    const bool marked = in.field(' ') == "lumiroka-texts";
+    added->code = std::string(in.field(' '));
+    const std::string_view fingerprint = in.field(' ');
+    const auto count = in.number<std::size_t>('\n', 0, 100000);
+    if (!marked || in.failed() || added->code.empty()) {
+        error = "not a table of texts";
+        return nullptr;
+    }
+    char expected[9];
+    const std::uint32_t wanted = kEntryFingerprint;
+    for (int k = 0; k < 8; ++k) expected[k] = "0123456789abcdef"[(wanted >> (28 - 4 * k)) & 0xF];
+    expected[8] = '\0';
+    if (fingerprint != expected || count != kTextCount) {
+        error = "the texts of " + added->code + " are of another version of the program";
+        return nullptr;
+    }
+    if (const Catalogue* known = CatalogueForCode(added->code)) return known;
+    added->entries.resize(kTextCount);
+    for (CatalogueEntry& e : added->entries) {
+        for (auto& a : e.anchors) a = in.number<std::int16_t>(' ', -1, 10000);
+        e.line = in.number<int>(' ', 0, 1000000);
+        e.german = in.number<int>(' ', 0, 1) == 1;
+        e.text = in.bytes(in.number<std::size_t>('\n', 0, added->bytes.size()));
+        if (in.failed()) {
+            error = "the texts of " + added->code + " are damaged at byte " + std::to_string(in.offset());
+            return nullptr;
+        }
+    }
+    if (!in.atEnd()) {
+        error = "the texts of " + added->code + " go on after their last entry";
+        return nullptr;
+    }
+    added->catalogue = Catalogue{.language = Language::Translation, .code = added->code, .source = {},
+                                 .entries = added->entries};
+    AddedCatalogues().push_back(std::move(added));
+    return &AddedCatalogues().back()->catalogue;
 }
 
 const TextRoom& RoomOf(TextId id) { return kRooms[static_cast<std::size_t>(id)]; }

@@ -82,9 +82,18 @@ const Catalogue& EnglishCatalogue();
 // The catalogues of the program: German, then one per PO file (po/*.po) in
 // the order of their codes.
 std::span<const Catalogue* const> ProgramCatalogues();
-// The program's catalogue for a language code ("de", "en"); nothing for any
-// other code.
+// The program's catalogue for a language code ("de", "en"), one added by
+// AddCatalogue too; nothing for any other code.
 const Catalogue* CatalogueForCode(std::string_view code);
+
+// The web page's program carries German only and reads each other language
+// from a file the page fetches when it is chosen (po_catalogue.py language
+// writes its table in this packed form): the catalogue of `packed`, kept
+// for the rest of the run and found by CatalogueForCode from then on (a
+// code added before gives its catalogue again). Nothing, with `error`
+// saying what is wrong, for a table of another catalogue (other entries or
+// another order) or a damaged one.
+const Catalogue* AddCatalogue(std::string_view packed, std::string& error);
 // The program's language codes, German first, joined by `separator`
 // ("de|en|fr").
 std::string LanguageCodes(std::string_view separator);

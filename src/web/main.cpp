@@ -43,6 +43,20 @@ EM_JS(char*, jsLanguage, (), {
     stringToUTF8(code, p, size);
     return p;
 });
+// The texts of the language `code` in their packed form (AddCatalogue),
+// length first as for the link's keys, once the page has fetched them (it
+// fetches the file of a language other than German when that is chosen);
+// null where it could not, and the page then speaks German.
+EM_ASYNC_JS(char*, jsLanguageTexts, (const char* code), {
+    const text = await Web.page.languageTexts(UTF8ToString(code));
+    if (text === null) return 0;
+    const length = lengthBytesUTF8(text);
+    const p = _malloc(length + 5);
+    HEAPU32[p >> 2] = length;
+    stringToUTF8(text, p + 4, length + 1);
+    return p;
+});
+EM_JS(void, jsLanguageRefused, (const char* why), { console.error('lumiroka: ' + UTF8ToString(why)); });
 // The browser keys the page hands to the program, and their tokens.
 EM_JS(void, jsUseNamedKeys, (const char* table), { Web.useNamedKeys(UTF8ToString(table)); });
 // A new run: the clock starts at tick 0, the records of the last run go.
@@ -80,8 +94,18 @@ std::string TakeText(char* raw) {
 }
 
 const Catalogue& PageCatalogue() {
-    const Catalogue* texts = CatalogueForCode(TakeText(jsLanguage()));
-    return texts ? *texts : GermanCatalogue();
+    const std::string code = TakeText(jsLanguage());
+    if (const Catalogue* texts = CatalogueForCode(code)) return *texts;
+    char* raw = jsLanguageTexts(code.c_str());
+    if (!raw) return GermanCatalogue();
+    std::uint32_t length = 0;
+    std::memcpy(&length, raw, sizeof length);
+    const std::string packed(raw + sizeof length, length);
+    std::free(raw);
+    std::string error;
+    if (const Catalogue* texts = AddCatalogue(packed, error)) return *texts;
+    jsLanguageRefused(error.c_str());
+    return GermanCatalogue();
 }
 
 // The page's side of a lecture: its blank screen and its status.

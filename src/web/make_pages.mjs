@@ -10,12 +10,17 @@
 // The template's words (@Name@: the catalogue's Page.Name; @lang@) are the
 // default language's, from WORDS (the page's word table, page_words.js); the
 // page's script puts in those of the language it chooses.
+// The files of the other languages (LANGUAGES: lumiroka-LL.txt, their words'
+// line and the program's texts) go beside them, and into the single file as
+// text.
 // Usage: node make_pages.mjs TEMPLATE BUILT_JS BUILT_WASM SERVICE_WORKER ICONS OUT RECORDER_JS RECORDER_WASM WORDS
+//        [LANGUAGES...]
 import { createHash } from 'node:crypto';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 
-const [template, builtJs, builtWasm, serviceWorker, icons, out, recorderJs, recorderWasm, wordsJs] = process.argv.slice(2);
+const [template, builtJs, builtWasm, serviceWorker, icons, out, recorderJs, recorderWasm, wordsJs, ...languageFiles] =
+  process.argv.slice(2);
 if (!wordsJs) {
   console.error('usage: node make_pages.mjs TEMPLATE BUILT_JS BUILT_WASM SERVICE_WORKER ICONS OUT RECORDER_JS RECORDER_WASM WORDS');
   process.exit(2);
@@ -35,6 +40,14 @@ const NOSCRIPT_MARK = '<!-- lumiroka-noscript -->';
 const wordsText = readFileSync(wordsJs, 'utf8');
 const words = JSON.parse(wordsText.slice(wordsText.indexOf('{'), wordsText.lastIndexOf('}') + 1));
 const [defaultLanguage] = Object.keys(words);
+// The other languages' words in full, from the first line of their files.
+const languages = languageFiles.map((file) => {
+  const code = basename(file).replace(/^lumiroka-(.*)\.txt$/, '$1');
+  if (!(code in words)) throw new Error(`${file}: ${code} is no language of ${wordsJs}`);
+  const text = readFileSync(file, 'utf8');
+  words[code] = JSON.parse(text.slice(0, text.indexOf('\n')));
+  return { code, name: basename(file), text };
+});
 const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 const wordOf = (name) => {
   if (name === 'lang') return defaultLanguage;
@@ -79,6 +92,7 @@ copyFileSync(builtWasm, join(site, 'lumiroka.wasm'));
 copyFileSync(recorderJs, join(site, 'recorder.js'));
 copyFileSync(recorderWasm, join(site, 'recorder.wasm'));
 for (const size of ICON_SIZES) copyFileSync(join(icons, `lumiroka-${size}.png`), join(site, `lumiroka-${size}.png`));
+for (const l of languages) writeFileSync(join(site, l.name), l.text);
 
 // The app's names and description are the page's title and description,
 // in the default language and, as translations, in the others.
@@ -99,11 +113,12 @@ const manifest = {
 };
 writeFileSync(join(site, 'lumiroka.webmanifest'), JSON.stringify(manifest, null, 2) + '\n');
 
-// The service worker keeps every file of the site, the recorder and the
-// icons too, so that without a network a recording works as well; its
+// The service worker keeps every file of the site, the recorder, the icons
+// and the languages too, so that without a network a recording and a change
+// of language work as well; its
 // version is a hash of those files, so that any change is a new version.
 const kept = ['index.html', 'lumiroka.js', 'lumiroka.wasm', 'lumiroka.webmanifest', 'recorder.js', 'recorder.wasm',
-  ...ICON_SIZES.map((size) => `lumiroka-${size}.png`)];
+  ...ICON_SIZES.map((size) => `lumiroka-${size}.png`), ...languages.map((l) => l.name)];
 const hash = createHash('sha256');
 for (const f of kept) hash.update(readFileSync(join(site, f)));
 const worker = readFileSync(serviceWorker, 'utf8');
@@ -118,7 +133,14 @@ const wasmFrom = (bytes) => 'Uint8Array.from(atob("' + bytes.toString('base64') 
 const embeddedRecorder =
   '<script type="text/plain" id="lumiroka-recorder">var Module = { wasmBinary: ' +
   wasmFrom(readFileSync(recorderWasm)) + ' };\n' + recorder + '\n</script>\n';
-const embedded = embeddedRecorder +
+// A language's file as a JSON string (the HTML parser would turn the
+// carriage returns among the program's glyph codes into line feeds).
+const embeddedLanguages = languages.map((l) => {
+  const json = JSON.stringify(l.text);
+  if (/<\/script|<!--/i.test(json)) throw new Error(`${l.name} cannot be inlined: it contains "</script" or "<!--"`);
+  return `<script type="text/plain" id="lumiroka-sprache-${l.code}">${json}</script>\n`;
+}).join('');
+const embedded = embeddedLanguages + embeddedRecorder +
   '<script>var Module = { wasmBinary: Uint8Array.from(atob("' + wasm.toString('base64') +
   '"), (c) => c.charCodeAt(0)) };</script>\n<script>\n' + js + '\n</script>';
 writeFileSync(join(out, 'lumiroka.html'), page.replace(PRELOAD_MARK, '').replace(MARK, () => embedded));

@@ -15,13 +15,27 @@ set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/web)
 # The page's words, in every language, from the catalogue's Page entries:
 # German from catalogue_de.inc, the others from their PO files (every one of
 # po/, as the program's).
+# Of the other languages the page carries only what its language switch
+# shows; the rest of their words and the program's texts come in a file of
+# each language (lumiroka-LL.txt), fetched when that language is chosen, so
+# that a first visit in German fetches none of them.
 set(WEB_PO_FILES ${LUMIROKA_PO_FILES})
 set(WEB_WORDS ${CATALOGUE_OUT}/page_words.js)
 add_custom_command(OUTPUT ${WEB_WORDS}
-  COMMAND ${LUMIROKA_PYTHON} ${PO_TOOL} page ${CATALOGUE_DE} ${WEB_WORDS} ${WEB_PO_FILES}
+  COMMAND ${LUMIROKA_PYTHON} ${PO_TOOL} page ${CATALOGUE_DE} ${WEB_WORDS} --others Language,LanguageTitle ${WEB_PO_FILES}
   DEPENDS ${PO_TOOL} ${CATALOGUE_DE} ${WEB_PO_FILES}
   COMMENT "The web page's words from the catalogue")
-add_custom_target(lumiroka-page-words DEPENDS ${WEB_WORDS})
+set(WEB_LANGUAGE_FILES)
+foreach(po IN LISTS WEB_PO_FILES)
+  cmake_path(GET po STEM code)
+  set(file ${CATALOGUE_OUT}/lumiroka-${code}.txt)
+  add_custom_command(OUTPUT ${file}
+    COMMAND ${LUMIROKA_PYTHON} ${PO_TOOL} language ${CATALOGUE_DE} ${po} ${file} --named-in ${LUMIROKA_WEB_SOURCE_LIST}
+    DEPENDS ${PO_TOOL} ${CATALOGUE_DE} ${po} ${LUMIROKA_WEB_SOURCE_LIST}
+    COMMENT "The web page's file of ${code}")
+  list(APPEND WEB_LANGUAGE_FILES ${file})
+endforeach()
+add_custom_target(lumiroka-page-words DEPENDS ${WEB_WORDS} ${WEB_LANGUAGE_FILES})
 add_executable(lumiroka-web ${LUMIROKA_WEB_SOURCES})
 set_target_properties(lumiroka-web PROPERTIES OUTPUT_NAME lumiroka SUFFIX .js)
 target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumiroka_lecture lumiroka_core)
@@ -131,10 +145,18 @@ list(JOIN web_sources "\n" web_source_lines)
 file(CONFIGURE OUTPUT ${LUMIROKA_WEB_SOURCE_LIST} CONTENT "${web_source_lines}\n")
 add_custom_command(OUTPUT ${CATALOGUE_OUT}/catalogue_translations.inc APPEND
   DEPENDS ${LUMIROKA_WEB_SOURCE_LIST} ${web_sources})
+foreach(file IN LISTS WEB_LANGUAGE_FILES)
+  add_custom_command(OUTPUT ${file} APPEND DEPENDS ${web_sources})
+endforeach()
 
 include(${WEB_DIR}/recorder/recorder.cmake)
 
-set(WEB_PAGES ${LUMIROKA_WEB_OUTPUT}/site/index.html ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.js
+set(WEB_SITE_LANGUAGES)
+foreach(file IN LISTS WEB_LANGUAGE_FILES)
+  cmake_path(GET file FILENAME name)
+  list(APPEND WEB_SITE_LANGUAGES ${LUMIROKA_WEB_OUTPUT}/site/${name})
+endforeach()
+set(WEB_PAGES ${WEB_SITE_LANGUAGES} ${LUMIROKA_WEB_OUTPUT}/site/index.html ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.js
   ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.wasm ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.webmanifest
   ${LUMIROKA_WEB_OUTPUT}/site/service_worker.js ${LUMIROKA_WEB_OUTPUT}/lumiroka.html
   ${LUMIROKA_WEB_OUTPUT}/site/recorder.js ${LUMIROKA_WEB_OUTPUT}/site/recorder.wasm)
@@ -143,8 +165,9 @@ add_custom_command(OUTPUT ${WEB_PAGES}
           $<TARGET_FILE_DIR:lumiroka-web>/lumiroka.js $<TARGET_FILE_DIR:lumiroka-web>/lumiroka.wasm
           ${WEB_DIR}/service_worker.js ${LUMIROKA_WEB_ICONS} ${LUMIROKA_WEB_OUTPUT}
           $<TARGET_FILE_DIR:lumiroka-recorder>/recorder.js $<TARGET_FILE_DIR:lumiroka-recorder>/recorder.wasm ${WEB_WORDS}
+          ${WEB_LANGUAGE_FILES}
   DEPENDS lumiroka-web lumiroka-recorder ${WEB_DIR}/page.html ${WEB_DIR}/make_pages.mjs ${WEB_DIR}/service_worker.js
-          ${WEB_WORDS}
+          ${WEB_WORDS} ${WEB_LANGUAGE_FILES}
           ${LUMIROKA_WEB_ICONS}/lumiroka-192.png ${LUMIROKA_WEB_ICONS}/lumiroka-512.png
   COMMENT "Writing the web page to ${LUMIROKA_WEB_OUTPUT}")
 add_custom_target(lumiroka-pages ALL DEPENDS ${WEB_PAGES})

@@ -4,7 +4,9 @@
 // recording, saved, errors), full screen, the deep link, the page's
 // language and the end of the program. Controls and on-screen keys are
 // tables; a new one is a new line. The words are the catalogue's Page
-// entries (Web.words, written by the build in every language).
+// entries (Web.words, written by the build: German's, and of the other
+// languages what the language switch shows; the rest of a language comes
+// with its file, fetched when it is chosen, with the program's texts).
 Web.page = (function () {
   'use strict';
 
@@ -57,7 +59,48 @@ Web.page = (function () {
   const LANGUAGES = Object.keys(Web.words);
   const known = (code) => (LANGUAGES.includes(code) ? code : null);
   let language = known(linkLanguage()) || known(remembered(STORE.language, '')) || browserLanguage() || LANGUAGES[0];
-  let W = Web.words[language];
+  // The words in use: German's until the file of another first language is here.
+  let W = Web.words[LANGUAGES[0]];
+
+  // --- the files of the other languages ------------------------------------------------
+  // A language other than German comes in a file of its own (lumiroka-LL.txt,
+  // in the single file a script element of text): a line of JSON with the
+  // page's words, then the program's texts, which the program reads
+  // itself (web/main.cpp). Each is fetched once, when it is first chosen;
+  // the page changes to it once it is here, and stays as it is where it
+  // cannot be had.
+  const languageTexts = {};  // by code: the program's texts, once fetched
+  const languageLoads = {};  // by code: the fetch in progress
+  function loadLanguage(code) {
+    if (code === LANGUAGES[0] || code in languageTexts) return Promise.resolve();
+    if (!languageLoads[code]) {
+      languageLoads[code] = readLanguageFile(code).then((file) => {
+        const end = file.indexOf('\n');
+        Object.assign(Web.words[code], JSON.parse(file.slice(0, end)));
+        languageTexts[code] = file.slice(end + 1);
+      }).finally(() => { delete languageLoads[code]; });
+    }
+    return languageLoads[code];
+  }
+
+  function readLanguageFile(code) {
+    const embedded = document.getElementById(`lumiroka-sprache-${code}`);
+    if (embedded) return Promise.resolve().then(() => JSON.parse(embedded.textContent));
+    return fetch(`lumiroka-${code}.txt`).then((response) => {
+      if (!response.ok) throw new Error(`lumiroka-${code}.txt: ${response.status}`);
+      return response.text();
+    });
+  }
+
+  function languageNotLoaded(code) {
+    say('meldung', () => text('LanguageNotLoaded', { language: Web.words[code].Language }), ERROR_MS);
+  }
+
+  // The first language's file is fetched at once, beside the program's code.
+  let firstLanguage = loadLanguage(language).catch(() => {
+    languageNotLoaded(language);
+    language = LANGUAGES[0];
+  });
 
   // The page's word `name` with each {placeholder} filled from `values`.
   function text(name, values = {}) {
@@ -255,7 +298,7 @@ Web.page = (function () {
   // The picture area in device pixels, the picture's rectangle in it by
   // the program's view rule, and the canvas on exactly those pixels.
   function placePicture() {
-    if (!runtimeReady) return;
+    if (!runtimeReady || !arranged) return;
     const ratio = window.devicePixelRatio || 1;
     const box = stage.getBoundingClientRect();
     const left = Math.round(box.left * ratio);
@@ -589,6 +632,11 @@ Web.page = (function () {
   // the address, so that a reload keeps it.
   function switchLanguage(code) {
     if (code === language) return;
+    loadLanguage(code).then(() => changeLanguage(code), () => languageNotLoaded(code));
+  }
+
+  function changeLanguage(code) {
+    if (code === language) return;
     remember(STORE.language, code);
     const url = new URL(window.location.href);
     const inQuery = url.searchParams.has('lang');
@@ -829,14 +877,19 @@ Web.page = (function () {
     const { lang, keys, lecture: list } = readFragment();
     const other = known(lang) && lang !== language;
     if (keys === null && list === null && !other) return;
-    say('meldung', '');
-    if (other) {
-      useLanguage(lang);
-      layout();
-    }
-    linkText = readLink();
-    lectureText = readLecture();
-    startProgramAgain();
+    const follow = (changed) => {
+      say('meldung', '');
+      if (changed && lang !== language) {
+        useLanguage(lang);
+        layout();
+      }
+      linkText = readLink();
+      lectureText = readLecture();
+      startProgramAgain();
+      if (other && !changed) languageNotLoaded(lang);
+    };
+    if (other) loadLanguage(lang).then(() => follow(true), () => follow(false));
+    else follow(false);
   }
 
   // The program starts again: with linkText, in the page's language.
@@ -876,7 +929,6 @@ Web.page = (function () {
     buildScreenKeys();
     // Tablets and phones have no keyboard: there the keys show at once.
     showScreenKeys(touchScreen());
-    useLanguage(language);
     linkText = readLink();
     lectureText = readLecture();
     el('neustart').addEventListener('click', startAgain);
@@ -907,19 +959,36 @@ Web.page = (function () {
     const before = Module.onRuntimeInitialized;
     Module.onRuntimeInitialized = () => {
       runtimeReady = true;
-      placePicture();
+      if (arranged) placePicture();
       if (before) before();
     };
+    // The page shows once it has its words, in German at once.
+    if (language === LANGUAGES[0]) showPage();
+    else firstLanguage = firstLanguage.then(showPage);
+  }
+
+  // The page in its first language, arranged: then it shows.
+  let arranged = false;
+  function showPage() {
+    useLanguage(language);
+    arranged = true;
     layout();
     app.classList.add('bereit');
     window.focus();
     canvas.focus();
   }
 
+  // The program's texts of `code` (null for none: it speaks German then),
+  // once the page speaks it or has given up on it.
+  function textsOf(code) {
+    return firstLanguage.then(() => (code === language ? languageTexts[code] || null : null));
+  }
+
   start();
   return {
     takeLinkText, takeLectureText, lecture, lectureMoved, showLinkError, programEnded, layout, say, showState, showWords,
     text,
-    shownControls, language: () => language, words: () => W, captureScale: () => captureScale, LEAVE_KEY,
+    shownControls, language: () => language, languageTexts: textsOf, words: () => W, captureScale: () => captureScale,
+    LEAVE_KEY,
   };
 })();

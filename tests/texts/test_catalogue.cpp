@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -177,6 +179,68 @@ TEST(Catalogue, EveryLanguageIsFoundByItsLocales) {
     }
     for (std::string_view locale : {"C", "POSIX", "", "eo", "enx", "e", "_en"})
         EXPECT_EQ(CatalogueOfLocale(locale), nullptr) << locale;
+}
+
+// The page's language file of English (its words' line, then the packed
+// table), with the table's language code `code` instead of "en", which the
+// program has compiled in already.
+std::string EnglishTable(std::string_view code) {
+    std::ifstream in(LUMIROKA_ENGLISH_LANGUAGE_FILE, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string table = all.str().substr(all.str().find('\n') + 1);
+    const std::string header = "lumiroka-texts en ";
+    EXPECT_EQ(table.compare(0, header.size(), header), 0) << table.substr(0, 40);
+    return table.replace(0, header.size(), "lumiroka-texts " + std::string(code) + " ");
+}
+
+// A language read from its file is what the build compiles from the same
+// PO file, entry for entry, and is found by its code from then on.
+TEST(Catalogue, ALanguageFileGivesTheCatalogueCompiledFromItsPoFile) {
+    std::string error;
+    const Catalogue* added = AddCatalogue(EnglishTable("xx"), error);
+    ASSERT_NE(added, nullptr) << error;
+    const Catalogue& english = EnglishCatalogue();
+    ASSERT_EQ(added->entries.size(), english.entries.size());
+    for (std::size_t i = 0; i < kTextCount; ++i) {
+        const auto id = static_cast<TextId>(i);
+        EXPECT_EQ(added->text(id), english.text(id)) << EntryName(id);
+        EXPECT_EQ(added->entries[i].anchors, english.entries[i].anchors) << EntryName(id);
+        EXPECT_EQ(added->entries[i].line, english.entries[i].line) << EntryName(id);
+        EXPECT_EQ(added->entries[i].german, english.entries[i].german) << EntryName(id);
+    }
+    EXPECT_EQ(added->code, "xx");
+    EXPECT_EQ(added->yesKey(), 'y');
+    EXPECT_EQ(CatalogueForCode("xx"), added);
+    EXPECT_EQ(AddCatalogue(EnglishTable("xx"), error), added) << "read once";
+    EXPECT_EQ(AddCatalogue(EnglishTable("en"), error), &english) << "a language compiled in stays";
+}
+
+// A table of another catalogue, or a damaged one, is refused and says why.
+TEST(Catalogue, ALanguageFileOfAnotherCatalogueOrDamagedIsRefused) {
+    const std::string good = EnglishTable("yy");
+    const std::size_t firstEntry = good.find('\n') + 1;
+    const std::string header = good.substr(0, firstEntry);
+    const std::size_t count = header.rfind(' ') + 1;
+    const std::size_t fingerprint = header.rfind(' ', count - 2) + 1;
+    const struct {
+        std::string what, table, error;
+    } cases[] = {
+        {"no table", "Menu.Title", "not a table of texts"},
+        {"another mark", "lumiroka-words" + good.substr(good.find(' ')), "not a table of texts"},
+        {"another order of entries", std::string(good).replace(fingerprint, 8, "00000000"), "another version"},
+        {"fewer entries", std::string(good).replace(count, firstEntry - 1 - count, "3"), "another version"},
+        {"cut short", good.substr(0, good.size() / 2), "damaged at byte"},
+        {"a bad number", std::string(good).replace(firstEntry, 2, "x1"), "damaged at byte " + std::to_string(firstEntry)},
+        {"a text longer than the file", header + "-1 -1 1 0 99999\nabc\n", "damaged at byte"},
+        {"more after the last entry", good + "-1 -1 1 0 0\n\n", "go on after their last entry"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(AddCatalogue(c.table, error), nullptr) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    }
+    EXPECT_EQ(CatalogueForCode("yy"), nullptr);
 }
 
 }  // namespace

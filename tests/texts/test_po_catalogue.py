@@ -385,6 +385,47 @@ class PageWords(CatalogueStep):
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertIn('"en": {\n"Saved": "»{file}« gespeichert"', table)
 
+    def test_of_the_other_languages_only_the_words_asked_for(self):
+        for others, english in [("Saved", {"Saved": "saved “{file}”"}), ("Language,LanguageTitle", {})]:
+            with self.subTest(others):
+                run, _, table = self.run_tool("page", GOOD_PO, "en.po", "page_words.js", ["out", "--others", others, "po"])
+                self.assertEqual(run.returncode, 0, run.stderr)
+                words = json.loads(table[table.index("{"):].rstrip().rstrip(";"))
+                self.assertEqual(words, {"de": {"Saved": "»{file}« gespeichert"}, "en": english})
+
+
+class LanguageFile(CatalogueStep):
+    """The page's file of one language: its words, then its table packed
+    (the program's AddCatalogue reads it; text_tests reads English back)."""
+
+    def run_step(self, po_text, named=None):
+        args = ["po", "out"] + (["--named-in", self.write("sources.txt", self.write("scene.cpp", named) + "\n")]
+                                if named else [])
+        run, _, text = self.run_tool("language", po_text, "xx.po", "lumiroka-xx.txt", args)
+        return run, text
+
+    def test_the_words_then_every_entry_with_marks_line_and_bytes(self):
+        run, text = self.run_step(GOOD_PO)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        lines = text.split("\n")
+        self.assertEqual(json.loads(lines[0]), {"Saved": "saved “{file}”"})
+        self.assertRegex(lines[1], r"^lumiroka-texts xx [0-9a-f]{8} 5$")
+        self.assertEqual(lines[2:6], ["-1 -1 6 0 15", "Waves on a line", "6 -1 10 0 15", "every /2 before"])
+        self.assertEqual(lines[8:11], ["-1 -1 18 0 27", "F12\tsave the picture", "\t(PNG)"])
+
+    def test_only_the_named_entries_keep_their_texts_and_german_stands_in(self):
+        run, text = self.run_step(GOOD_PO.replace('"Waves on a line"', '""', 1), "TextId::MenuTitle;\n")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        lines = text.split("\n")
+        self.assertEqual(lines[2:4], ["-1 -1 6 1 22", "Darstellung von Wellen"])
+        self.assertEqual(lines[4:6], ["-1 -1 10 0 0", ""])
+
+    def test_a_broken_file_writes_none(self):
+        run, text = self.run_step(GOOD_PO.replace('"saved – {file}"', '"saved – {name}"', 1))
+        self.assertEqual(run.returncode, 1)
+        self.assertIsNone(text)
+        self.assertIn("Status.Saved: placeholders {name}", run.stderr)
+
 
 if __name__ == "__main__":
     TOOL = sys.argv.pop(1)
