@@ -73,15 +73,15 @@ describe('screen readers', () => {
     async () => {
       const first = await browser.context.newPage();
       await first.goto(server.url);
-      const pageWords = await first.evaluate(() => Web.words);
-      const languages = Object.keys(pageWords);
+      const languages = Object.keys(await first.evaluate(() => Web.words));
       await first.close();
       assert.ok(languages.length >= 2, languages.join(' '));
       for (const lang of languages) {
-        const labelOf = (title) => pageWords[lang].PictureOf.replace('{title}', title);
         const page = await browser.context.newPage();
         await page.goto(`${server.url}?lang=${lang}`);
         await page.waitForFunction(() => window.lumiroka.presents > 0);
+        const pictureOf = await page.evaluate(() => Web.page.words().PictureOf);
+        const labelOf = (title) => pictureOf.replace('{title}', title);
         await waitTicks(page, 6);
         await settle(page);
         const menuTitle = titleIn(renderTexts('wait 6', lang));
@@ -165,10 +165,12 @@ describe('installable and offline', () => {
     assert.deepEqual(installabilityErrors, []);
     const manifest = JSON.parse(readFileSync(join(SITE, 'lumiroka.webmanifest'), 'utf8'));
     assert.equal(manifest.display, 'standalone');
-    // The app's names and description are the page's own, in each language.
+    // The app's names and description are the page's own, in each language
+    // (English's words are in its file).
     const words = await page.evaluate(() => Web.words);
+    const english = JSON.parse(readFileSync(join(SITE, 'lumiroka-en.txt'), 'utf8').split('\n')[0]);
     assert.deepEqual([manifest.name, manifest.description, manifest.translations.en.name, manifest.translations.en.description],
-      [words.de.Title, words.de.Description, words.en.Title, words.en.Description]);
+      [words.de.Title, words.de.Description, english.Title, english.Description]);
     assert.equal(await page.getAttribute('meta[name="description"]', 'content'), words.de.Description);
     await cdp.detach();
     await page.close();
@@ -195,6 +197,12 @@ describe('installable and offline', () => {
       const screen = await readScreen(offline);
       const diff = compareWithCanvas(screen.rgba, renderPicture(scriptFor([], screen.tick, 'wait 5 2 wait 30')));
       assert.equal(diff.differing, 0, 'scene 2 drawn offline');
+      // The worker keeps the other languages too.
+      await offline.click('#sprache-fr');
+      await offline.waitForFunction(() => window.lumiroka.runs === 2 && Web.clock.ticks() >= 6);
+      const french = await readScreen(offline);
+      assert.equal(compareWithCanvas(french.rgba, renderPicture(scriptFor([], french.tick), 1, 'fr')).differing, 0,
+        'the French menu offline');
       await offline.close();
       await app.context.setOffline(false);
 

@@ -245,6 +245,12 @@ describe('deep links and the single file', () => {
     await expectSameAsRender(page, 'scene 2 of the single file');
     assert.equal(await page.title(), 'Lumiroka – Darstellung von fortlaufenden und stehenden Wellen');
     await page.close();
+    // The other languages ride along in it.
+    const french = await openPage(browser.context, `${pathToFileURL(SINGLE_FILE).href}?lang=fr`);
+    await waitTicks(french, 6);
+    await expectSameAsRender(french, 'the French menu of the single file', '', 'fr');
+    assert.deepEqual(french.errors, []);
+    await french.close();
   });
 });
 
@@ -880,6 +886,8 @@ describe('the page\'s language', () => {
         await page.waitForFunction(() => !document.getElementById('gespeichert').hidden);
         const file = (await page.textContent('#gespeichert')).replace(/^gespeichert: /, '');
         await page.click('#sprache-en');
+        // English's file is fetched first.
+        await page.waitForFunction(() => document.documentElement.lang === 'en');
         assert.equal(await page.textContent('#gespeichert'), (await wordsOf(page)).en.Saved.replace('{file}', file));
         await restarted(page, 2);
         await waitTicks(page, 6);

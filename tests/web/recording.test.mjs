@@ -13,7 +13,7 @@ import { startServer } from './server.mjs';
 import { SINGLE_FILE, SITE, openPage, renderAnimations, scriptFor, waitTicks } from './support.mjs';
 
 // What the page may transfer before the program shows its first picture.
-const FIRST_LOAD_LIMIT = 162000;
+const FIRST_LOAD_LIMIT = 150000;
 
 let browser;
 let server;
@@ -162,22 +162,26 @@ describe('Aufnahme', () => {
 });
 
 describe('first load', () => {
-  test(`a first visit gets at most ${FIRST_LOAD_LIMIT} bytes (gzip) before the first picture, and not the recorder`, async () => {
-    // A fresh profile: nothing cached, no worker yet (as bench/web_measure.mjs counts it).
-    const fresh = await launchBrowser();
-    const before = server.stats.sentBytes;
-    const requests = [];
-    const page = await fresh.context.newPage();
-    page.on('request', (r) => requests.push(new URL(r.url()).pathname));
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
-    const sent = server.stats.sentBytes - before;
-    await waitTicks(page, 10);
-    // The page, its program, and what makes it an app (manifest, icon, service
-    // worker); never the recorder.
-    const app = new Set(['/lumiroka.webmanifest', '/lumiroka-192.png', '/lumiroka-512.png', '/service_worker.js']);
-    assert.deepEqual(requests.filter((r) => !app.has(r)).sort(), ['/', '/lumiroka.js', '/lumiroka.wasm']);
-    assert.ok(sent <= FIRST_LOAD_LIMIT, `${sent} bytes`);
-    await fresh.close();
+  test(`a first visit gets at most ${FIRST_LOAD_LIMIT} bytes (gzip) before the first picture, and not the recorder; ` +
+       'in another language than German that language\'s file too', async () => {
+    for (const { locale, language } of [{ locale: 'de-DE', language: [] }, { locale: 'en-US', language: ['/lumiroka-en.txt'] }]) {
+      // A fresh profile: nothing cached, no worker yet (as bench/web_measure.mjs counts it).
+      const fresh = await launchBrowser({ locale });
+      const before = server.stats.sentBytes;
+      const requests = [];
+      const page = await fresh.context.newPage();
+      page.on('request', (r) => requests.push(new URL(r.url()).pathname));
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
+      const sent = server.stats.sentBytes - before;
+      await waitTicks(page, 10);
+      // The page, its program, and what makes it an app (manifest, icon, service
+      // worker); never the recorder, nor another language.
+      const app = new Set(['/lumiroka.webmanifest', '/lumiroka-192.png', '/lumiroka-512.png', '/service_worker.js']);
+      assert.deepEqual(requests.filter((r) => !app.has(r)).sort(), ['/', ...language, '/lumiroka.js', '/lumiroka.wasm'],
+        locale);
+      assert.ok(sent <= FIRST_LOAD_LIMIT, `${locale}: ${sent} bytes`);
+      await fresh.close();
+    }
   });
 });
