@@ -101,6 +101,11 @@ function siteSizes() {
   });
   for (const s of recorder) console.log(`  ${s.f.padEnd(14)} ${String(s.raw).padStart(8)} bytes, gzip -9 ${s.gzip}`);
   console.log(`  recorder (loaded at the first recording): gzip -9 ${recorder.reduce((a, s) => a + s.gzip, 0)} bytes`);
+  for (const f of readdirSync(SITE).filter((name) => /^lumiroka-.*\.txt$/.test(name)).sort()) {
+    const raw = readFileSync(join(SITE, f));
+    console.log(`  ${f.padEnd(14)} ${String(raw.length).padStart(8)} bytes, gzip -9 ${gzipSync(raw, { level: 9 }).length}` +
+      ' (fetched when its language is chosen)');
+  }
 }
 
 async function firstFrames(browser, server) {
@@ -125,20 +130,23 @@ async function firstFrames(browser, server) {
 // The first visit in a fresh profile: what the server sends until the
 // first picture, and in all, with what the service worker keeps for use
 // without a network (revalidated: the browser's cache has it already).
+// In German, and for a browser that asks for English.
 async function firstVisit(server) {
-  const fresh = await launchBrowser();
-  try {
-    const before = server.stats.sentBytes;
-    const page = await fresh.context.newPage();
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
-    const toFirstFrame = server.stats.sentBytes - before;
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForTimeout(500);
-    console.log(`first visit, bytes sent (gzip): ${toFirstFrame} up to the first picture, ` +
-      `${server.stats.sentBytes - before} with the service worker's files`);
-  } finally {
-    await fresh.close();
+  for (const locale of ['de-DE', 'en-US']) {
+    const fresh = await launchBrowser({ locale });
+    try {
+      const before = server.stats.sentBytes;
+      const page = await fresh.context.newPage();
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
+      const toFirstFrame = server.stats.sentBytes - before;
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForTimeout(500);
+      console.log(`first visit (${locale}), bytes sent (gzip): ${toFirstFrame} up to the first picture, ` +
+        `${server.stats.sentBytes - before} with the service worker's files`);
+    } finally {
+      await fresh.close();
+    }
   }
 }
 
