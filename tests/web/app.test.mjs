@@ -203,6 +203,8 @@ describe('installable and offline', () => {
       const french = await readScreen(offline);
       assert.equal(compareWithCanvas(french.rgba, renderPicture(scriptFor([], french.tick), 1, 'fr')).differing, 0,
         'the French menu offline');
+      await offline.click('#sprache-de');
+      await offline.waitForFunction(() => window.lumiroka.runs === 3);
       await offline.close();
       await app.context.setOffline(false);
 
