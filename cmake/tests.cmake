@@ -160,6 +160,8 @@ set(ROOM_PROBES
   "lumiroka_lecture|state/app_state.h|refused"
   "lumiroka_view|picture/image_output.h|refused"
   "lumiroka_picture|view/view_layout.h|refused"
+  "lumiroka_picture|texts/catalogue.h|refused"
+  "lumiroka_picture_writers|texts/catalogue.h|allowed"
   "lumiroka_headless|desktop/presenter.h|refused"
   "lumiroka_headless|picture/image_output.h|refused"
   "lumiroka_desktop|headless/headless_backend.h|refused"
