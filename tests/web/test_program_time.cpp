@@ -160,7 +160,7 @@ private:
     void typeKey(const TypedKey& k) {
         if (std::string(k.token) == kRecordPress) {
             // The page's Aufnahme, as WebBackend::toggleRecording does it.
-            const double tick = time_.mark(real_);
+            const double tick = time_.mark();
             if (recording_.recording()) {
                 recording_.stop(tick);
                 recording_.waiting(waitingFor_);
@@ -169,9 +169,10 @@ private:
             }
             return;
         }
-        const auto tick = time_.type(*keyOfToken(k.token), real_);
-        ASSERT_TRUE(tick.has_value());
-        stamped_.emplace_back(*tick, k.token);
+        double tick = -1;
+        time_.onKeyJoined([&tick](double at, KeyEvent) { tick = at; });
+        ASSERT_EQ(time_.type(*keyOfToken(k.token)), ProgramTime::Typed::Joined);
+        stamped_.emplace_back(tick, k.token);
     }
 
     Picture shown_{std::vector<std::uint8_t>(kScreenWidth * kScreenHeight), 0};
