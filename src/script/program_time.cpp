@@ -32,7 +32,7 @@ ProgramTime::Typed ProgramTime::type(KeyEvent key) {
     }
     const double tick = joinTick(clock());
     keys_.add(tick, key);
-    if (keyJoined_) keyJoined_(tick, key);
+    source_.keyJoined(tick, key);
     return Typed::Joined;
 }
 
@@ -40,8 +40,7 @@ ProgramTime::Typed ProgramTime::type(KeyEvent key) {
 void ProgramTime::release() {
     if (keys_.heldCount() == 0) return;
     const double tick = joinTick(clock());
-    for (const KeyEvent key : keys_.release(tick))
-        if (keyJoined_) keyJoined_(tick, key);
+    for (const KeyEvent key : keys_.release(tick)) source_.keyJoined(tick, key);
 }
 
 double ProgramTime::clock() {

@@ -20,7 +20,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <limits>
 #include <optional>
 
@@ -57,6 +56,9 @@ public:
     // real clock that a browser throttles or a computer that sleeps stops)
     // rather than time it catches up with.
     virtual bool skipsGaps() const { return false; }
+    // A typed key joined the time line at `tick` (at once, or when the pause
+    // it was typed in ended).
+    virtual void keyJoined(double /*tick*/, KeyEvent /*key*/) {}
 };
 
 class ProgramTime {
@@ -75,13 +77,11 @@ public:
     void addKey(double tick, KeyEvent key) { keys_.add(tick, key); }
     // What became of a key typed now.
     enum class Typed {
-        Joined,   // it is on the time line (the keyJoined callback has its tick)
+        Joined,   // it is on the time line (TimeSource::keyJoined has its tick)
         Held,     // paused: it joins when the pause ends
         Dropped,  // too many keys wait (as a full keyboard buffer drops it)
     };
     Typed type(KeyEvent key);
-    // Told of every typed key as it joins the time line, with its tick.
-    void onKeyJoined(std::function<void(double tick, KeyEvent key)> joined) { keyJoined_ = std::move(joined); }
     // A moment on the time line for something done now, as a key typed now
     // would join it; every key typed later joins after it.
     double mark();
@@ -89,9 +89,6 @@ public:
     // The clock under the time line, held by the user's pause and moved by
     // the steps: where a wait of the program stands. Never decreases.
     double clock();
-    // The real tick (the source's) at which clock() reaches `tick`; while
-    // paused infinity, or minus infinity for a tick it has reached.
-    double realOfTick(double tick) const { return pause_.realOfTick(tick); }
     // The program tick the wait in progress waits for; infinity outside a
     // wait.
     double waitingFor() const { return waitingFor_; }
@@ -157,7 +154,6 @@ private:
     // latest time clock() gave.
     double waitingFor_ = std::numeric_limits<double>::infinity();
     double clockSeen_ = 0;
-    std::function<void(double, KeyEvent)> keyJoined_;
     // Whether the program looked at the clock, took a key, showed a picture,
     // queued a tone or waited since the last empty poll.
     bool observed_ = true;

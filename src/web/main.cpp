@@ -168,13 +168,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_ticks() {
     return backend ? backend->clockTicks() : -1;
 }
 
-// The real tick at which that clock reaches `tick` (infinity while paused,
-// minus infinity for a tick a paused clock has reached).
-extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_real_of_tick(double tick) {
-    web::WebBackend* backend = web::WebBackend::active();
-    return backend ? backend->realOfTick(tick) : tick;
-}
-
 // The page's link or language changed: the program starts again, with the
 // new link (or none) and in the page's language.
 extern "C" EMSCRIPTEN_KEEPALIVE void lumiroka_restart() {

@@ -40,7 +40,6 @@ WebBackend::WebBackend(const Script& link) {
         if (e.kind == ScriptEvent::Kind::Key) time_.addKey(e.tick, e.key);
     clock_.recording = &recording_;
     clock_.time = &time_;
-    time_.onKeyJoined([](double tick, KeyEvent key) { jsKeyJoined(tick, tokenOfKey(key).c_str()); });
     active_ = this;
 }
 
@@ -60,6 +59,8 @@ void WebBackend::PageClock::wait(double untilTick) {
     // Out of whatever the program was doing, to main's loop.
     if (restartRequested) throw RestartRun{};
 }
+
+void WebBackend::PageClock::keyJoined(double tick, KeyEvent key) { jsKeyJoined(tick, tokenOfKey(key).c_str()); }
 
 double WebBackend::nowTicks() { return time_.now(); }
 

@@ -55,9 +55,8 @@ public:
     void stepToNextPicture();
     void stepOneTick();
     // The clock the program's waits stand on (paused, stepped), for the
-    // page's records and tones, and the real tick at which it reaches `tick`.
+    // page's records and tones.
     double clockTicks() { return time_.clock(); }
-    double realOfTick(double tick) const { return time_.realOfTick(tick); }
 
     // The page's Aufnahme: starts a recording or asks the running one to
     // stop; returns the tick on the program's time line where it starts or
@@ -78,6 +77,7 @@ private:
         double ticks() override;
         void wait(double untilTick) override;
         bool skipsGaps() const override { return true; }
+        void keyJoined(double tick, KeyEvent key) override;
         PageRecording* recording = nullptr;  // told of every wait
         const ProgramTime* time = nullptr;
     };

@@ -64,8 +64,7 @@ var Web = (function () {
     },
     // How long until the program's clock reaches `tick`, while it runs.
     msUntil(tick) {
-      const real = Module.calledRun ? Module._lumiroka_real_of_tick(tick) : tick;
-      return this.msUntilReal(real);
+      return (tick - this.ticks()) / this.ticksPerMs;
     },
     msUntilReal(realTick) {
       return this.originMs + realTick / this.ticksPerMs - performance.now();

@@ -88,6 +88,8 @@ public:
         real_ = std::max(real_, wake);
     }
 
+    void keyJoined(double tick, KeyEvent) override { joined_ = tick; }
+
     // Backend
     double nowTicks() override {
         real_ += timing_.drawTicks;
@@ -169,14 +171,13 @@ private:
             }
             return;
         }
-        double tick = -1;
-        time_.onKeyJoined([&tick](double at, KeyEvent) { tick = at; });
         ASSERT_EQ(time_.type(*keyOfToken(k.token)), ProgramTime::Typed::Joined);
-        stamped_.emplace_back(tick, k.token);
+        stamped_.emplace_back(joined_, k.token);
     }
 
     Picture shown_{std::vector<std::uint8_t>(kScreenWidth * kScreenHeight), 0};
     double waitingFor_ = 0;
+    double joined_ = -1;  // the tick the last typed key joined at
     PageTiming timing_;
     std::vector<TypedKey> keys_;
     std::size_t next_ = 0;
