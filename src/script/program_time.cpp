@@ -50,28 +50,20 @@ double ProgramTime::clock() {
     return clockSeen_;
 }
 
-bool ProgramTime::togglePause() {
-    const bool paused = pause_.togglePause(source_.ticks());
-    if (!paused) release();
-    return paused;
+void ProgramTime::togglePause() {
+    if (!pause_.togglePause(source_.ticks())) release();
 }
 
-bool ProgramTime::stepToNextPicture() {
-    pause_.stepToNextPicture(source_.ticks());
-    return true;
-}
+void ProgramTime::stepToNextPicture() { pause_.stepToNextPicture(source_.ticks()); }
 
-bool ProgramTime::stepOneTick() {
-    pause_.stepOneTick(source_.ticks());
-    return pause_.paused();
-}
+void ProgramTime::stepOneTick() { pause_.stepOneTick(source_.ticks()); }
 
 void ProgramTime::sleep(double target) {
     if (pause_.seeking()) pause_.seekTo(target);
     waitingFor_ = target;
     source_.wait(pause_.realOfTick(target));
     // A wake-up long after the target is a gap, skipped here.
-    clock();
+    if (source_.skipsGaps()) clock();
     waitingFor_ = std::numeric_limits<double>::infinity();
 }
 

@@ -93,16 +93,16 @@ public:
     // wait.
     double waitingFor() const { return waitingFor_; }
 
-    // The user's hold on the clock (pause_control.h). The end of a pause lets
-    // the keys typed during it join the time line. Each returns whether the
-    // clock stands now; a backend wakes the wait in progress after each.
+    // The user's hold on the clock (pause_control.h); a backend wakes the
+    // wait in progress after each. The end of a pause lets the keys typed
+    // during it join the time line.
     bool paused() const { return pause_.paused(); }
-    bool togglePause();
+    void togglePause();
     // A running clock stops at the program's next picture, a stopped one
     // goes on to it (at most a second).
-    bool stepToNextPicture();
+    void stepToNextPicture();
     // A stopped clock goes one tick on; a running one stops.
-    bool stepOneTick();
+    void stepOneTick();
     // The program showed a changed picture: a step to the next one ends.
     void pictureChanged() { pause_.pictureChanged(); }
 
