@@ -4,14 +4,18 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/backend.h"
 
 namespace lumiroka::view {
 
 namespace {
 
-// How far scaleRow may write beyond a row: fillRun's spill, rounded up.
-constexpr int kSpill = 12;
+// How far scaleRow may write beyond a row: fillRun's spill.
+constexpr int kSpill = 16;
 
 // a * wa + b * (256 - wa), each byte on its own, rounded.
 inline std::uint32_t mix2(std::uint32_t a, std::uint32_t b, std::uint32_t wa) {
@@ -34,15 +38,31 @@ inline std::uint32_t mixN(int n, const std::uint16_t* w, ColourAt colourAt) {
 }
 
 // Two rows of colours mixed byte by byte, `wa` / 256 of the first: the same
-// sums as mix2, in 16-bit lanes the compiler turns into vector code.
+// sums as mix2 (a * wa + b * (256 - wa) + 128 never leaves 16 bits), eight
+// bytes at a time in 16-bit lanes.
 void mixRows(const std::uint32_t* a32, const std::uint32_t* b32, std::uint32_t* out32, std::size_t n,
              std::uint32_t wa) {
-    const auto* a = reinterpret_cast<const std::uint8_t*>(a32);
-    const auto* b = reinterpret_cast<const std::uint8_t*>(b32);
-    auto* out = reinterpret_cast<std::uint8_t*>(out32);
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i wa8 = _mm_set1_epi16(static_cast<short>(wa)), wb8 = _mm_set1_epi16(static_cast<short>(256 - wa));
+    auto mixHalf = [&](__m128i a, __m128i b) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa8), _mm_mullo_epi16(b, wb8)), half), 8);
+    };
+    for (; k + 4 <= n; k += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a32 + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b32 + k));
+        const __m128i lo = mixHalf(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i hi = mixHalf(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out32 + k), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    const auto* a = reinterpret_cast<const std::uint8_t*>(a32 + k);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(b32 + k);
+    auto* out = reinterpret_cast<std::uint8_t*>(out32 + k);
     const auto w1 = static_cast<std::uint16_t>(wa), w2 = static_cast<std::uint16_t>(256 - wa);
-    for (std::size_t k = 0; k < 4 * n; ++k)
-        out[k] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[k] * w1 + b[k] * w2 + 128) >> 8);
+    for (std::size_t j = 0; j < 4 * (n - k); ++j)
+        out[j] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[j] * w1 + b[j] * w2 + 128) >> 8);
 }
 
 }  // namespace
@@ -127,15 +147,13 @@ void SharpScaler::resize(int width_px, int height_px) {
     height_ = height_px;
     x_.build(kScreenWidth, width_);
     y_.build(kScreenHeight, height_);
-    line_.assign(static_cast<std::size_t>(width_) + kSpill, 0);
-    if (y_.seamless()) {
-        across_.clear();
-        across_.shrink_to_fit();
-        acrossPitch_ = 0;
-    } else {
-        acrossPitch_ = width_ + kSpill;
-        across_.assign(static_cast<std::size_t>(acrossPitch_) * kScreenHeight, 0);
-    }
+    // A shown row mixes at most this many canvas rows.
+    const int most = y_.count.empty() ? 1 : *std::max_element(y_.count.begin(), y_.count.end());
+    slots_ = most + 1;
+    linePitch_ = width_ + kSpill;
+    lines_.assign(static_cast<std::size_t>(linePitch_) * (slots_ + 1), 0);
+    slot_.assign(slots_, nullptr);
+    mixed_.assign(most, nullptr);
     valid_ = false;
 }
 
@@ -158,15 +176,43 @@ int firstByteSet(std::uint64_t v) {
     return __builtin_clzll(v) >> 3;
 }
 
-// The last column of the run of equal indices that starts at `i`, going no
-// further than `last`; eight columns at a time.
-int runEnd(const std::uint8_t* row, int i, int last) {
-    const std::uint64_t same = row[i] * 0x0101010101010101ull;
-    int x = i + 1;
-    for (; x + 8 <= last + 1; x += 8)
-        if (const std::uint64_t d = eightAt(row + x) ^ same) return x + firstByteSet(d) - 1;
-    while (x <= last && row[x] == row[i]) ++x;
-    return x - 1;
+// A canvas row's runs of equal indices, as a mask of their last columns:
+// bit x % 64 of ends[x / 64] is set where row[x] differs from row[x + 1]
+// (and at x = `last`, where the row is cut), for x in first .. last.
+// Found sixteen columns at a time, so that the runs can then be taken one
+// after the other without waiting for each one's end to be found.
+constexpr int kMaskWords = kScreenWidth / 64;
+void runEnds(const std::uint8_t* row, int first, int last, std::uint64_t (&ends)[kMaskWords]) {
+#if defined(__SSE2__)
+    for (int x = 0; x < kScreenWidth; x += 64) {
+        std::uint64_t word = 0;
+        for (int k = 0; k < 64; k += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + k));
+            // The row's last column has no right neighbour to read.
+            const __m128i right = x + k + 16 < kScreenWidth
+                                      ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + k + 1))
+                                      : _mm_srli_si128(here, 1);
+            const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, right)));
+            word |= static_cast<std::uint64_t>(~same & 0xFFFFu) << k;
+        }
+        ends[x / 64] = word;
+    }
+#else
+    for (int w = 0; w < kMaskWords; ++w) {
+        std::uint64_t word = 0;
+        for (int k = 0; k < 64; ++k) {
+            const int x = w * 64 + k;
+            word |= static_cast<std::uint64_t>(x + 1 < kScreenWidth && row[x] != row[x + 1]) << k;
+        }
+        ends[w] = word;
+    }
+#endif
+    for (int w = 0; w < kMaskWords; ++w) {
+        const int lo = std::clamp(first - w * 64, 0, 64), hi = std::clamp(last + 1 - w * 64, 0, 64);
+        const std::uint64_t keep = (hi == 64 ? ~0ull : (1ull << hi) - 1) & ~(lo == 64 ? ~0ull : (1ull << lo) - 1);
+        ends[w] &= keep;
+    }
+    ends[last / 64] |= 1ull << (last % 64);
 }
 
 // The first column from `from` on (up to `to`, inclusive) where rows a and b
@@ -192,14 +238,13 @@ int differenceEnd(const std::uint8_t* a, const std::uint8_t* b, int from, int to
 
 using Four = std::uint32_t __attribute__((vector_size(16)));
 
-// out[0 .. n - 1] = c, four pixels at a store; writes eight at least (out
+// out[0 .. n - 1] = c, four pixels at a store; writes sixteen at least (out
 // has room for them, and what lies beyond the run is written again after):
 // most runs of a busy picture are short, and need no branch then.
 inline void fillRun(std::uint32_t* out, std::ptrdiff_t n, std::uint32_t c) {
     const Four four = {c, c, c, c};
-    std::memcpy(out, &four, sizeof four);
-    std::memcpy(out + 4, &four, sizeof four);
-    for (std::ptrdiff_t k = 8; k < n; k += 4) std::memcpy(out + k, &four, sizeof four);
+    for (int k = 0; k < 16; k += 4) std::memcpy(out + k, &four, sizeof four);
+    for (std::ptrdiff_t k = 16; k < n; k += 4) std::memcpy(out + k, &four, sizeof four);
 }
 
 }  // namespace
@@ -207,30 +252,30 @@ inline void fillRun(std::uint32_t* out, std::ptrdiff_t n, std::uint32_t c) {
 SharpScaler::Run SharpScaler::plainColumns(int x) const { return runOf(x_.plainFirst, x_.plainEnd, x); }
 SharpScaler::Run SharpScaler::plainRows(int y) const { return runOf(y_.plainFirst, y_.plainEnd, y); }
 
-void SharpScaler::scaleRow(const std::uint8_t* row, std::uint32_t* out, int x0, int x1, bool padded) {
+void SharpScaler::scaleRow(const std::uint8_t* row, std::uint32_t* out, int x0, int x1) const {
     if (!x_.seamAt.empty()) {
         // A run of equal canvas pixels is one fill, the seams inside it
         // included (a colour mixed with itself is that colour); only the
         // seam where the colour changes is looked up in the table of mixes.
-        // Without room beyond the row the fill goes to line_ first.
-        std::uint32_t* to = padded ? out : line_.data();
         const int* seamAt = x_.seamAt.data();
         const int* seamMix = x_.seamMix.data();
         const std::uint32_t* mixes = pairColours_.data();
         if (x0 > 0 && x_.seam[x0 - 1] >= 0)
-            to[x_.seam[x0 - 1]] = mixes[seamMix[x0 - 1] + (row[x0 - 1] & 15) * 16 + (row[x0] & 15)];
-        for (int i = x0; i <= x1;) {
-            const std::uint8_t v = row[i];
-            const int j = runEnd(row, i, x1);
-            fillRun(to + x_.plainFirst[i], x_.plainEnd[j] - x_.plainFirst[i], colours_[v & 15]);
-            const int next = j + (j < kScreenWidth - 1);
-            to[seamAt[j]] = mixes[seamMix[j] + (v & 15) * 16 + (row[next] & 15)];
-            i = j + 1;
-        }
-        if (!padded) {
-            const int d0 = x_.shownFirst[x0], d1 = x_.shownLast[x1];
-            std::memcpy(out + d0, to + d0, static_cast<std::size_t>(d1 - d0 + 1) * sizeof(std::uint32_t));
-        }
+            out[x_.seam[x0 - 1]] = mixes[seamMix[x0 - 1] + (row[x0 - 1] & 15) * 16 + (row[x0] & 15)];
+        const int* plainFirst = x_.plainFirst.data();
+        const int* plainEnd = x_.plainEnd.data();
+        std::uint64_t ends[kMaskWords];
+        runEnds(row, x0, x1, ends);
+        int i = x0;
+        for (int w = x0 / 64; w <= x1 / 64; ++w)
+            for (std::uint64_t bits = ends[w]; bits != 0; bits &= bits - 1) {
+                const int j = w * 64 + __builtin_ctzll(bits);
+                const std::uint8_t v = row[j];
+                fillRun(out + plainFirst[i], plainEnd[j] - plainFirst[i], colours_[v & 15]);
+                const int next = j + (j < kScreenWidth - 1);
+                out[seamAt[j]] = mixes[seamMix[j] + (v & 15) * 16 + (row[next] & 15)];
+                i = j + 1;
+            }
         return;
     }
     for (int d = x_.shownFirst[x0]; d <= x_.shownLast[x1]; ++d) {
@@ -249,23 +294,45 @@ void SharpScaler::scaleRow(const std::uint8_t* row, std::uint32_t* out, int x0, 
     }
 }
 
-void SharpScaler::mixDown(const std::uint8_t* indices, int d, int dx0, int dx1, std::uint32_t* out) const {
-    const int i = y_.first[d];
-    const std::ptrdiff_t pitch = acrossPitch_;
-    const std::uint32_t* r0 = across_.data() + i * pitch;
+void SharpScaler::scaleIntoSlot(const std::uint8_t* indices, int y, int top, int x0, int x1, int cx0, int cx1) {
+    const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+    const std::uint32_t*& slot = slot_[y % slots_];
+    // A canvas row like the one above it is shown like it.
+    if (y > top && std::memcmp(row + cx0, row - kScreenWidth + cx0, static_cast<std::size_t>(cx1 - cx0 + 1)) == 0) {
+        slot = slot_[(y - 1) % slots_];
+        return;
+    }
+    // The line no other kept row (y - slots_ + 1 .. y - 1) points at.
+    for (int k = 0; k <= slots_; ++k) {
+        std::uint32_t* line = lines_.data() + k * linePitch_;
+        bool taken = false;
+        for (int j = std::max(top, y - slots_ + 1); j < y; ++j) taken = taken || slot_[j % slots_] == line;
+        if (taken) continue;
+        scaleRow(row, line, x0, x1);
+        slot = line;
+        return;
+    }
+}
+
+void SharpScaler::mixDown(const std::uint8_t* indices, int d, int dx0, int dx1, std::uint32_t* out) {
+    const int i = y_.first[d], count = y_.count[d];
+    const std::uint32_t* r0 = slot_[i % slots_];
     auto copy = [&](int from, int to) {
         if (from <= to) std::memcpy(out + from, r0 + from, static_cast<std::size_t>(to - from + 1) * sizeof(std::uint32_t));
     };
-    if (y_.count[d] == 1) return copy(dx0, dx1);
-    const std::uint16_t* w = &y_.weights[y_.weightAt[d]];
-    if (y_.seam.empty() || y_.count[d] > 2) {
-        if (y_.count[d] == 2) return mixRows(r0 + dx0, r0 + pitch + dx0, out + dx0, dx1 - dx0 + 1, w[0]);
-        for (int k = dx0; k <= dx1; ++k)
-            out[k] = mixN(y_.count[d], w, [&](int j) { return r0[k + j * pitch]; });
+    if (count == 1) return copy(dx0, dx1);
+    const std::uint16_t w0 = y_.weights[y_.weightAt[d]];
+    if (y_.seam.empty() || count > 2) {
+        for (int j = 0; j < count; ++j) mixed_[j] = slot_[(i + j) % slots_];
+        if (count == 2) return mixRows(r0 + dx0, mixed_[1] + dx0, out + dx0, dx1 - dx0 + 1, w0);
+        const std::uint16_t* w = &y_.weights[y_.weightAt[d]];
+        for (int k = dx0; k <= dx1; ++k) out[k] = mixN(count, w, [&](int j) { return mixed_[j][k]; });
         return;
     }
     // A seam row between canvas rows i and i + 1 is their mix only where the
     // two differ; elsewhere it is row i as it is.
+    const std::uint32_t* r1 = slot_[(i + 1) % slots_];
+    if (r1 == r0) return copy(dx0, dx1);
     const std::uint8_t* a = indices + static_cast<std::ptrdiff_t>(i) * kScreenWidth;
     const std::uint8_t* b = a + kScreenWidth;
     const int cx0 = x_.first[dx0], cx1 = x_.first[dx1] + x_.count[dx1] - 1;
@@ -278,7 +345,7 @@ void SharpScaler::mixDown(const std::uint8_t* indices, int d, int dx0, int dx1, 
         const int to = differenceEnd(a, b, from, cx1);
         const int m0 = std::max(dx0, x_.shownFirst[from]), m1 = std::min(dx1, x_.shownLast[to]);
         copy(next, m0 - 1);
-        mixRows(r0 + m0, r0 + pitch + m0, out + m0, m1 - m0 + 1, w[0]);
+        mixRows(r0 + m0, r1 + m0, out + m0, m1 - m0 + 1, w0);
         next = m1 + 1;
         c = to + 1;
     }
@@ -307,42 +374,16 @@ ViewRect SharpScaler::draw(const std::uint8_t* indices, const std::array<std::ui
 
     const int dx0 = x_.shownFirst[b.x0], dx1 = x_.shownLast[b.x1];
     const int dy0 = y_.shownFirst[b.y0], dy1 = y_.shownLast[b.y1];
-    const std::size_t rowBytes = static_cast<std::size_t>(dx1 - dx0 + 1) * sizeof(std::uint32_t);
-    auto shownRow = [&](int d) { return out + static_cast<std::ptrdiff_t>(d) * pitch_px; };
-    // A canvas row like the one above it is shown like it.
+    // The canvas columns and rows those shown pixels take.
     const int cx0 = x_.first[dx0], cx1 = x_.first[dx1] + x_.count[dx1] - 1;
-    auto sameAsAbove = [&](int y) {
-        const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
-        return y > 0 && std::memcmp(row + cx0, row - kScreenWidth + cx0, static_cast<std::size_t>(cx1 - cx0 + 1)) == 0;
-    };
-    if (across_.empty()) {
-        // No seam rows (a whole factor down the picture): each canvas row is
-        // scaled once into its first shown row and copied into the others.
-        for (int y = b.y0; y <= b.y1; ++y) {
-            const int d0 = y_.plainFirst[y], d1 = y_.plainEnd[y];
-            if (sameAsAbove(y))
-                std::memcpy(shownRow(d0) + dx0, shownRow(d0 - 1) + dx0, rowBytes);
-            else
-                scaleRow(indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth, shownRow(d0), b.x0, b.x1, false);
-            for (int d = d0 + 1; d < d1; ++d) std::memcpy(shownRow(d) + dx0, shownRow(d0) + dx0, rowBytes);
-        }
-        return ViewRect{dx0, dy0, dx1 - dx0 + 1, dy1 - dy0 + 1};
-    }
+    const int top = y_.first[dy0];
     // Row by row down the picture, each canvas row scaled across just before
-    // the first shown row that needs it, while it is still in the cache.
-    // Across a whole row the scaler may spill into the row's spare room.
-    const bool padded = b.x0 == 0 && b.x1 == kScreenWidth - 1;
-    int across = b.y0;
+    // the first shown row that needs it and kept while shown rows read it.
+    int next = top;
     for (int d = dy0; d <= dy1; ++d) {
-        const int lastNeeded = std::min(b.y1, y_.first[d] + y_.count[d] - 1);
-        for (; across <= lastNeeded; ++across) {
-            std::uint32_t* to = across_.data() + across * acrossPitch_;
-            if (sameAsAbove(across))
-                std::memcpy(to + dx0, to - acrossPitch_ + dx0, rowBytes);
-            else
-                scaleRow(indices + static_cast<std::ptrdiff_t>(across) * kScreenWidth, to, b.x0, b.x1, padded);
-        }
-        mixDown(indices, d, dx0, dx1, shownRow(d));
+        for (const int last = y_.first[d] + y_.count[d] - 1; next <= last; ++next)
+            scaleIntoSlot(indices, next, top, b.x0, b.x1, cx0, cx1);
+        mixDown(indices, d, dx0, dx1, out + static_cast<std::ptrdiff_t>(d) * pitch_px);
     }
     return ViewRect{dx0, dy0, dx1 - dx0 + 1, dy1 - dy0 + 1};
 }
