@@ -6,6 +6,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 #include "platform/backend.h"
@@ -194,6 +196,18 @@ void runEnds(const std::uint8_t* row, int first, int last, std::uint64_t (&ends)
                                       : _mm_srli_si128(here, 1);
             const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, right)));
             word |= static_cast<std::uint64_t>(~same & 0xFFFFu) << k;
+        }
+        ends[x / 64] = word;
+    }
+#elif defined(__wasm_simd128__)
+    for (int x = 0; x < kScreenWidth; x += 64) {
+        std::uint64_t word = 0;
+        for (int k = 0; k < 64; k += 16) {
+            const v128_t here = wasm_v128_load(row + x + k);
+            const v128_t right = x + k + 16 < kScreenWidth ? wasm_v128_load(row + x + k + 1)
+                                                           : wasm_i8x16_shuffle(here, here, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                                                                                10, 11, 12, 13, 14, 15, 15);
+            word |= static_cast<std::uint64_t>(wasm_i8x16_bitmask(wasm_i8x16_ne(here, right))) << k;
         }
         ends[x / 64] = word;
     }
