@@ -1,7 +1,6 @@
 #include "view/sharp_scaler.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -166,18 +165,6 @@ SharpScaler::Run runOf(const std::vector<int>& plainFirst, const std::vector<int
     return {plainFirst[i], plainEnd[i] - plainFirst[i]};
 }
 
-std::uint64_t eightAt(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// The place in memory of the first nonzero byte of `v` (read from there).
-int firstByteSet(std::uint64_t v) {
-    if constexpr (std::endian::native == std::endian::little) return __builtin_ctzll(v) >> 3;
-    return __builtin_clzll(v) >> 3;
-}
-
 // A canvas row's runs of equal indices, as a mask of their last columns:
 // bit x % 64 of ends[x / 64] is set where row[x] differs from row[x + 1]
 // (and at x = `last`, where the row is cut), for x in first .. last.
@@ -229,25 +216,24 @@ void runEnds(const std::uint8_t* row, int first, int last, std::uint64_t (&ends)
     ends[last / 64] |= 1ull << (last % 64);
 }
 
-// The first column from `from` on (up to `to`, inclusive) where rows a and b
-// differ, or to + 1; eight columns at a time.
-int firstDifference(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
-    int x = from;
-    for (; x + 8 <= to + 1; x += 8)
-        if (const std::uint64_t d = eightAt(a + x) ^ eightAt(b + x)) return x + firstByteSet(d);
-    while (x <= to && a[x] == b[x]) ++x;
-    return x;
-}
-
-// The last column of the stretch of differing columns that starts at
-// `from` (up to `to`): it ends before eight equal columns in a row, so a few
-// equal ones between differing ones belong to it.
-int differenceEnd(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
-    int x = from + 1;
-    while (x + 8 <= to + 1 && eightAt(a + x) != eightAt(b + x)) x += 8;
-    int end = x + 8 <= to + 1 ? x - 1 : to;
-    while (end > from && a[end] == b[end]) --end;
-    return end;
+// Which blocks of sixteen columns rows a and b differ in: bit k for
+// columns 16 k .. 16 k + 15.
+constexpr int kBlock = 16;
+std::uint64_t differingBlocks(const std::uint8_t* a, const std::uint8_t* b) {
+    std::uint64_t blocks = 0;
+    for (int k = 0; k < kScreenWidth / kBlock; ++k) {
+#if defined(__SSE2__)
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k * kBlock));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k * kBlock));
+        const bool differ = _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF;
+#elif defined(__wasm_simd128__)
+        const bool differ = !wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(a + k * kBlock), wasm_v128_load(b + k * kBlock)));
+#else
+        const bool differ = std::memcmp(a + k * kBlock, b + k * kBlock, kBlock) != 0;
+#endif
+        blocks |= static_cast<std::uint64_t>(differ) << k;
+    }
+    return blocks;
 }
 
 using Four = std::uint32_t __attribute__((vector_size(16)));
@@ -351,17 +337,19 @@ void SharpScaler::mixDown(const std::uint8_t* indices, int d, int dx0, int dx1, 
     const std::uint8_t* b = a + kScreenWidth;
     const int cx0 = x_.first[dx0], cx1 = x_.first[dx1] + x_.count[dx1] - 1;
     int next = dx0;  // the first shown column not yet written
-    for (int c = cx0; c <= cx1;) {
-        const int from = firstDifference(a, b, c, cx1);
-        if (from > cx1) break;
-        // Equal columns between differing ones mixed along with them give
-        // the same colours, at fewer calls.
-        const int to = differenceEnd(a, b, from, cx1);
-        const int m0 = std::max(dx0, x_.shownFirst[from]), m1 = std::min(dx1, x_.shownLast[to]);
+    // Stretches of differing blocks are mixed whole: the equal columns in
+    // them give the same colours, at fewer calls.
+    for (std::uint64_t blocks = differingBlocks(a, b); blocks != 0;) {
+        const int first = __builtin_ctzll(blocks);
+        const int end = first + __builtin_ctzll(~(blocks >> first));  // the next equal block
+        blocks &= end >= 64 ? 0 : ~0ull << end;
+        const int from = std::max(cx0, first * kBlock), to = std::min(cx1, end * kBlock - 1);
+        if (from > to) continue;
+        const int m0 = std::max(next, x_.shownFirst[from]), m1 = std::min(dx1, x_.shownLast[to]);
+        if (m0 > m1) continue;
         copy(next, m0 - 1);
         mixRows(r0 + m0, r1 + m0, out + m0, m1 - m0 + 1, w0);
         next = m1 + 1;
-        c = to + 1;
     }
     copy(next, dx1);
 }
