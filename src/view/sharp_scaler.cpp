@@ -41,7 +41,7 @@ inline std::uint32_t mixN(int n, const std::uint16_t* w, ColourAt colourAt) {
 // Two rows of colours mixed byte by byte, `wa` / 256 of the first: the same
 // sums as mix2 (a * wa + b * (256 - wa) + 128 never leaves 16 bits), eight
 // bytes at a time in 16-bit lanes.
-void mixRows(const std::uint32_t* a32, const std::uint32_t* b32, std::uint32_t* out32, std::size_t n,
+__attribute__((noinline)) void mixRows(const std::uint32_t* a32, const std::uint32_t* b32, std::uint32_t* out32, std::size_t n,
              std::uint32_t wa) {
     std::size_t k = 0;
 #if defined(__SSE2__)
@@ -153,8 +153,8 @@ void SharpScaler::resize(int width_px, int height_px) {
     slots_ = most + 1;
     linePitch_ = width_ + kSpill;
     lines_.assign(static_cast<std::size_t>(linePitch_) * (slots_ + 1), 0);
-    slot_.assign(slots_, nullptr);
-    mixed_.assign(most, nullptr);
+    slot_.assign(slots_, 0);
+    mixed_.assign(most, 0);
     valid_ = false;
 }
 
@@ -165,74 +165,46 @@ SharpScaler::Run runOf(const std::vector<int>& plainFirst, const std::vector<int
     return {plainFirst[i], plainEnd[i] - plainFirst[i]};
 }
 
+// Bit k set where a[k] differs from b[k], k = 0 .. 15; with `lastBlock`
+// b[15] is not read (taken as equal).
+constexpr int kBlock = 16;
+inline std::uint32_t differences(const std::uint8_t* a, const std::uint8_t* b, bool lastBlock = false) {
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = lastBlock ? _mm_srli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b - 1)), 1)
+                                : _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const auto bits = ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+#elif defined(__wasm_simd128__)
+    const v128_t x = wasm_v128_load(a);
+    const v128_t y = lastBlock ? wasm_i8x16_shuffle(wasm_v128_load(b - 1), x, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                                                    13, 14, 15, 31)
+                               : wasm_v128_load(b);
+    const auto bits = static_cast<std::uint32_t>(wasm_i8x16_bitmask(wasm_i8x16_ne(x, y)));
+#else
+    std::uint32_t bits = 0;
+    for (int k = 0; k < kBlock - lastBlock; ++k) bits |= static_cast<std::uint32_t>(a[k] != b[k]) << k;
+#endif
+    return lastBlock ? bits & 0x7FFFu : bits;
+}
+
 // A canvas row's runs of equal indices, as a mask of their last columns:
-// bit x % 64 of ends[x / 64] is set where row[x] differs from row[x + 1]
-// (and at x = `last`, where the row is cut), for x in first .. last.
+// bit x % 16 of ends[x / 16] is set where row[x] differs from row[x + 1].
 // Found sixteen columns at a time, so that the runs can then be taken one
 // after the other without waiting for each one's end to be found.
-constexpr int kMaskWords = kScreenWidth / 64;
-void runEnds(const std::uint8_t* row, int first, int last, std::uint64_t (&ends)[kMaskWords]) {
-#if defined(__SSE2__)
-    for (int x = 0; x < kScreenWidth; x += 64) {
-        std::uint64_t word = 0;
-        for (int k = 0; k < 64; k += 16) {
-            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + k));
-            // The row's last column has no right neighbour to read.
-            const __m128i right = x + k + 16 < kScreenWidth
-                                      ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + k + 1))
-                                      : _mm_srli_si128(here, 1);
-            const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, right)));
-            word |= static_cast<std::uint64_t>(~same & 0xFFFFu) << k;
-        }
-        ends[x / 64] = word;
-    }
-#elif defined(__wasm_simd128__)
-    for (int x = 0; x < kScreenWidth; x += 64) {
-        std::uint64_t word = 0;
-        for (int k = 0; k < 64; k += 16) {
-            const v128_t here = wasm_v128_load(row + x + k);
-            const v128_t right = x + k + 16 < kScreenWidth ? wasm_v128_load(row + x + k + 1)
-                                                           : wasm_i8x16_shuffle(here, here, 1, 2, 3, 4, 5, 6, 7, 8, 9,
-                                                                                10, 11, 12, 13, 14, 15, 15);
-            word |= static_cast<std::uint64_t>(wasm_i8x16_bitmask(wasm_i8x16_ne(here, right))) << k;
-        }
-        ends[x / 64] = word;
-    }
-#else
-    for (int w = 0; w < kMaskWords; ++w) {
-        std::uint64_t word = 0;
-        for (int k = 0; k < 64; ++k) {
-            const int x = w * 64 + k;
-            word |= static_cast<std::uint64_t>(x + 1 < kScreenWidth && row[x] != row[x + 1]) << k;
-        }
-        ends[w] = word;
-    }
-#endif
-    for (int w = 0; w < kMaskWords; ++w) {
-        const int lo = std::clamp(first - w * 64, 0, 64), hi = std::clamp(last + 1 - w * 64, 0, 64);
-        const std::uint64_t keep = (hi == 64 ? ~0ull : (1ull << hi) - 1) & ~(lo == 64 ? ~0ull : (1ull << lo) - 1);
-        ends[w] &= keep;
-    }
-    ends[last / 64] |= 1ull << (last % 64);
+constexpr int kBlocks = kScreenWidth / kBlock;
+void runEnds(const std::uint8_t* row, std::uint16_t (&ends)[kBlocks]) {
+#pragma GCC unroll 1
+    for (int k = 0; k < kBlocks; ++k)
+        ends[k] = static_cast<std::uint16_t>(differences(row + k * kBlock, row + k * kBlock + 1, k == kBlocks - 1));
 }
 
 // Which blocks of sixteen columns rows a and b differ in: bit k for
 // columns 16 k .. 16 k + 15.
-constexpr int kBlock = 16;
 std::uint64_t differingBlocks(const std::uint8_t* a, const std::uint8_t* b) {
     std::uint64_t blocks = 0;
-    for (int k = 0; k < kScreenWidth / kBlock; ++k) {
-#if defined(__SSE2__)
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k * kBlock));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k * kBlock));
-        const bool differ = _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF;
-#elif defined(__wasm_simd128__)
-        const bool differ = !wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(a + k * kBlock), wasm_v128_load(b + k * kBlock)));
-#else
-        const bool differ = std::memcmp(a + k * kBlock, b + k * kBlock, kBlock) != 0;
-#endif
-        blocks |= static_cast<std::uint64_t>(differ) << k;
-    }
+#pragma GCC unroll 1
+    for (int k = 0; k < kBlocks; ++k)
+        blocks |= static_cast<std::uint64_t>(differences(a + k * kBlock, b + k * kBlock) != 0) << k;
     return blocks;
 }
 
@@ -264,12 +236,16 @@ void SharpScaler::scaleRow(const std::uint8_t* row, std::uint32_t* out, int x0, 
             out[x_.seam[x0 - 1]] = mixes[seamMix[x0 - 1] + (row[x0 - 1] & 15) * 16 + (row[x0] & 15)];
         const int* plainFirst = x_.plainFirst.data();
         const int* plainEnd = x_.plainEnd.data();
-        std::uint64_t ends[kMaskWords];
-        runEnds(row, x0, x1, ends);
+        std::uint16_t ends[kBlocks];
+        runEnds(row, ends);
+        // Only the runs within x0 .. x1; the last is cut at x1.
+        ends[x0 / kBlock] = static_cast<std::uint16_t>(ends[x0 / kBlock] & 0xFFFFu << (x0 % kBlock));
+        ends[x1 / kBlock] = static_cast<std::uint16_t>((ends[x1 / kBlock] & 0xFFFFu >> (kBlock - 1 - x1 % kBlock)) |
+                                                       1u << (x1 % kBlock));
         int i = x0;
-        for (int w = x0 / 64; w <= x1 / 64; ++w)
-            for (std::uint64_t bits = ends[w]; bits != 0; bits &= bits - 1) {
-                const int j = w * 64 + __builtin_ctzll(bits);
+        for (int k = x0 / kBlock; k <= x1 / kBlock; ++k)
+            for (unsigned bits = ends[k]; bits != 0; bits &= bits - 1) {
+                const int j = k * kBlock + __builtin_ctz(bits);
                 const std::uint8_t v = row[j];
                 fillRun(out + plainFirst[i], plainEnd[j] - plainFirst[i], colours_[v & 15]);
                 const int next = j + (j < kScreenWidth - 1);
@@ -296,7 +272,7 @@ void SharpScaler::scaleRow(const std::uint8_t* row, std::uint32_t* out, int x0, 
 
 void SharpScaler::scaleIntoSlot(const std::uint8_t* indices, int y, int top, int x0, int x1, int cx0, int cx1) {
     const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
-    const std::uint32_t*& slot = slot_[y % slots_];
+    int& slot = slot_[y % slots_];
     // A canvas row like the one above it is shown like it.
     if (y > top && std::memcmp(row + cx0, row - kScreenWidth + cx0, static_cast<std::size_t>(cx1 - cx0 + 1)) == 0) {
         slot = slot_[(y - 1) % slots_];
@@ -304,34 +280,33 @@ void SharpScaler::scaleIntoSlot(const std::uint8_t* indices, int y, int top, int
     }
     // The line no other kept row (y - slots_ + 1 .. y - 1) points at.
     for (int k = 0; k <= slots_; ++k) {
-        std::uint32_t* line = lines_.data() + k * linePitch_;
         bool taken = false;
-        for (int j = std::max(top, y - slots_ + 1); j < y; ++j) taken = taken || slot_[j % slots_] == line;
+        for (int j = std::max(top, y - slots_ + 1); j < y; ++j) taken = taken || slot_[j % slots_] == k;
         if (taken) continue;
-        scaleRow(row, line, x0, x1);
-        slot = line;
+        scaleRow(row, lines_.data() + k * linePitch_, x0, x1);
+        slot = k;
         return;
     }
 }
 
 void SharpScaler::mixDown(const std::uint8_t* indices, int d, int dx0, int dx1, std::uint32_t* out) {
     const int i = y_.first[d], count = y_.count[d];
-    const std::uint32_t* r0 = slot_[i % slots_];
+    const std::uint32_t* r0 = lineOf(i);
     auto copy = [&](int from, int to) {
         if (from <= to) std::memcpy(out + from, r0 + from, static_cast<std::size_t>(to - from + 1) * sizeof(std::uint32_t));
     };
     if (count == 1) return copy(dx0, dx1);
     const std::uint16_t w0 = y_.weights[y_.weightAt[d]];
     if (y_.seam.empty() || count > 2) {
-        for (int j = 0; j < count; ++j) mixed_[j] = slot_[(i + j) % slots_];
-        if (count == 2) return mixRows(r0 + dx0, mixed_[1] + dx0, out + dx0, dx1 - dx0 + 1, w0);
+        if (count == 2) return mixRows(r0 + dx0, lineOf(i + 1) + dx0, out + dx0, dx1 - dx0 + 1, w0);
+        for (int j = 0; j < count; ++j) mixed_[j] = static_cast<int>(lineOf(i + j) - lines_.data());
         const std::uint16_t* w = &y_.weights[y_.weightAt[d]];
-        for (int k = dx0; k <= dx1; ++k) out[k] = mixN(count, w, [&](int j) { return mixed_[j][k]; });
+        for (int k = dx0; k <= dx1; ++k) out[k] = mixN(count, w, [&](int j) { return lines_[mixed_[j] + k]; });
         return;
     }
     // A seam row between canvas rows i and i + 1 is their mix only where the
     // two differ; elsewhere it is row i as it is.
-    const std::uint32_t* r1 = slot_[(i + 1) % slots_];
+    const std::uint32_t* r1 = lineOf(i + 1);
     if (r1 == r0) return copy(dx0, dx1);
     const std::uint8_t* a = indices + static_cast<std::ptrdiff_t>(i) * kScreenWidth;
     const std::uint8_t* b = a + kScreenWidth;

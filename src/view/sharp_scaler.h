@@ -85,14 +85,15 @@ private:
     int width_ = 0, height_ = 0;
     Axis x_, y_;
     // Canvas rows scaled across, kept only while the shown rows being drawn
-    // read them, so they stay in the cache: slot y % slots_ points at the
-    // line of canvas row y. There is one line more than slots, so one is
+    // read them, so they stay in the cache: slot y % slots_ says which line
+    // holds canvas row y. There is one line more than slots, so one is
     // always free for the next row.
     int slots_ = 0;
     std::vector<std::uint32_t> lines_;
     std::ptrdiff_t linePitch_ = 0;  // width_ and room for scaleRow's spill
-    std::vector<const std::uint32_t*> slot_;
-    std::vector<const std::uint32_t*> mixed_;  // the lines one shown row mixes
+    std::vector<int> slot_;
+    std::vector<int> mixed_;  // where the lines one shown row mixes start in lines_
+    const std::uint32_t* lineOf(int y) const { return lines_.data() + slot_[y % slots_] * linePitch_; }
     std::array<std::uint32_t, 16> colours_{};
     // Every mix of two colours at each of x_'s pair weights: 256 entries
     // (first index * 16 + second) a weight.
