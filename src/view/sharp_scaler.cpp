@@ -193,7 +193,6 @@ inline std::uint32_t differences(const std::uint8_t* a, const std::uint8_t* b, b
 // after the other without waiting for each one's end to be found.
 constexpr int kBlocks = kScreenWidth / kBlock;
 void runEnds(const std::uint8_t* row, std::uint16_t (&ends)[kBlocks]) {
-#pragma GCC unroll 1
     for (int k = 0; k < kBlocks; ++k)
         ends[k] = static_cast<std::uint16_t>(differences(row + k * kBlock, row + k * kBlock + 1, k == kBlocks - 1));
 }
@@ -202,7 +201,6 @@ void runEnds(const std::uint8_t* row, std::uint16_t (&ends)[kBlocks]) {
 // columns 16 k .. 16 k + 15.
 std::uint64_t differingBlocks(const std::uint8_t* a, const std::uint8_t* b) {
     std::uint64_t blocks = 0;
-#pragma GCC unroll 1
     for (int k = 0; k < kBlocks; ++k)
         blocks |= static_cast<std::uint64_t>(differences(a + k * kBlock, b + k * kBlock) != 0) << k;
     return blocks;
