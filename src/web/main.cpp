@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "app/program.h"
 #include "lecture/lecture_backend.h"
+#include "picture/capture_name.h"
 #include "platform/platform.h"
 #include "script/named_keys.h"
 #include "web/link_script.h"
@@ -188,6 +190,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* lumiroka_picture() { return 
 extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_record(double realTick) {
     web::WebBackend* backend = web::WebBackend::active();
     return backend ? backend->toggleRecording(realTick) : web::WebBackend::kNotTaken;
+}
+
+// The name of a picture or recording the page saves at the browser's local
+// time given (`month` 1 to 12): lumiroka-YYYYMMDD-HHMMSS, before its
+// extension, as the desktop names its files.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lumiroka_capture_name(int year, int month, int day, int hour, int minute,
+                                                                   int second) {
+    static CaptureStem name;
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    name = captureStem(local);
+    return name.data();
 }
 
 int main() {

@@ -89,7 +89,7 @@ describe('screen readers', () => {
         // The description reads the menu's rows in order, and the prompt at its
         // right edge ("Auswahl ?") after them, not between two of them.
         const prompt = words(renderTexts('wait 6', lang).find((t) => t.name === 'Menu.Choice').text);
-        const described = (await page.textContent('#bildtexte')).split('\n');
+        const described = (await page.textContent('#picture-texts')).split('\n');
         assert.ok(described.at(-1).startsWith(prompt), described.join(' | '));
         assert.ok(described.slice(0, -1).every((line) => !line.endsWith(prompt)), described.join(' | '));
 
@@ -141,13 +141,13 @@ describe('screen readers', () => {
     const page = await browser.context.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => window.lumiroka.presents > 0);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'bildschirm');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     await page.keyboard.press('F6');
     assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON');
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON', 'Tab goes on through the buttons');
     await page.keyboard.press('F6');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'bildschirm');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     assert.deepEqual(await page.evaluate(() => window.lumiroka.keys), []);
     await page.close();
   });

@@ -1,0 +1,27 @@
+// What a saved picture or recording is called, and how long a recording may
+// run: the same for the desktop's F12 / Shift+F12 and the page's buttons
+// (the page asks the program, web/main.cpp).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <ctime>
+
+namespace lumiroka {
+
+// The longest recording, in program time.
+inline constexpr double kMaxRecordingSeconds = 600;
+
+// lumiroka-YYYYMMDD-HHMMSS for the local time `local`: the name of a picture
+// or recording saved then, before its extension (NUL-terminated).
+using CaptureStem = std::array<char, 25>;
+constexpr CaptureStem captureStem(const std::tm& local) {
+    CaptureStem stem{"lumiroka-00000000-000000"};
+    long date = (local.tm_year + 1900) * 10000L + (local.tm_mon + 1) * 100L + local.tm_mday;
+    long time = local.tm_hour * 10000L + local.tm_min * 100L + local.tm_sec;
+    for (std::size_t at = 16; at >= 9; --at, date /= 10) stem[at] = static_cast<char>('0' + date % 10);
+    for (std::size_t at = 23; at >= 18; --at, time /= 10) stem[at] = static_cast<char>('0' + time % 10);
+    return stem;
+}
+
+}  // namespace lumiroka
