@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "state/app_state.h"
-#include "app/menu.h"
+#include "app/colour_page.h"
 #include "bench_canvases.h"
 #include "desktop/sdl_backend.h"
 #include "platform/platform.h"
@@ -48,7 +48,7 @@ std::unique_ptr<desktop::SdlBackend> OpenOrSkip(benchmark::State& state) {
     return backend;
 }
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 double CpuSeconds() {
     rusage u{};
@@ -155,7 +155,7 @@ void BM_DesktopTickWaits(benchmark::State& state) {
             p.setPixel(i, 0, i % 16);
             p.delay(0.05);
         }
-        const double error = Ms(Clock::now() - start) - ticks24Ms;
+        const double error = Milliseconds(Clock::now() - start) - ticks24Ms;
         worst = std::max(worst, std::abs(error));
         sum += error;
         ++runs;

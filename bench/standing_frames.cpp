@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "state/app_state.h"
-#include "app/menu.h"
+#include "app/colour_page.h"
 #include "headless/headless_backend.h"
 #include "platform/platform.h"
 #include "scenes/standing/standing.h"

@@ -41,10 +41,12 @@ set(LUMIROKA_SCENE_SOURCES
   src/scenes/travelling/travelling_scenes.cpp)
 
 set(LUMIROKA_APP_SOURCES
-  src/app/colour_schemes.cpp
+  src/app/colour_page.cpp
   src/app/help_pages.cpp
   src/app/menu.cpp
-  src/app/program.cpp)
+  src/app/program.cpp
+  src/app/quit_question.cpp
+  src/app/start_up.cpp)
 
 set(LUMIROKA_SCRIPT_SOURCES
   src/script/key_script_backend.cpp

@@ -1,4 +1,5 @@
-# The test programs, one per area, the benchmarks and the desktop's
+# The test programs, one per folder of tests/ and named after it (the folders
+# are named as the rooms of src/ they test), the benchmarks and the desktop's
 # end-to-end tests and measurements.
 enable_testing()
 find_package(GTest REQUIRED)
@@ -18,12 +19,18 @@ lumiroka_test_area(platform_tests
   SOURCES tests/platform/test_canvas.cpp tests/platform/test_fonts.cpp tests/platform/test_keys_time.cpp
           tests/platform/test_text.cpp
   LIBS lumiroka_headless_backend)
-lumiroka_test_area(tool_tests SOURCES tests/tools/test_render_tool.cpp LIBS lumiroka_headless)
+lumiroka_test_area(headless_tests
+  SOURCES tests/headless/test_headless_backend.cpp tests/headless/test_render_run.cpp
+  LIBS lumiroka_headless)
+# lumiroka-render from outside, as a user runs it: only its help's texts are
+# read from the catalogue.
+lumiroka_test_area(tools_tests SOURCES tests/tools/test_render_tool.cpp LIBS lumiroka_texts)
+add_dependencies(tools_tests lumiroka-render)
 lumiroka_test_area(app_tests
-  SOURCES tests/app/test_colour_schemes.cpp tests/app/test_help_quit.cpp tests/app/test_menu.cpp
+  SOURCES tests/app/test_colour_page.cpp tests/app/test_help_quit.cpp tests/app/test_menu.cpp
   LIBS lumiroka_headless)
 lumiroka_test_area(state_tests SOURCES tests/state/test_prompts.cpp LIBS lumiroka_headless)
-lumiroka_test_area(text_tests
+lumiroka_test_area(texts_tests
   SOURCES tests/texts/test_catalogue.cpp tests/texts/test_english_screens.cpp
   LIBS lumiroka_headless)
 # po/lumiroka.pot is what the German catalogue makes today.
@@ -53,7 +60,7 @@ add_test(NAME catalogue_release_check_overlaps
 # and speaks it.
 add_test(NAME catalogue_new_language_is_one_po_file
   COMMAND ${LUMIROKA_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/texts/test_new_language.py ${CMAKE_CURRENT_SOURCE_DIR})
-lumiroka_test_area(scene_tests
+lumiroka_test_area(scenes_tests
   SOURCES tests/scenes/test_framework_diagram.cpp tests/scenes/test_framework_loop.cpp
           tests/scenes/test_mismatch_scene.cpp tests/scenes/test_mismatch_values.cpp tests/scenes/test_standing.cpp
           tests/scenes/test_standing_pair.cpp tests/scenes/test_text_clearance.cpp tests/scenes/test_travelling.cpp
@@ -62,10 +69,10 @@ lumiroka_test_area(scene_tests
 lumiroka_test_area(picture_tests
   SOURCES tests/picture/test_animation.cpp tests/picture/test_png.cpp tests/picture/test_write_reason.cpp
   LIBS lumiroka_headless PNG::PNG GIF::GIF PkgConfig::WEBP)
-lumiroka_test_area(doc_tests SOURCES tests/docs/test_doc_pictures.cpp LIBS PNG::PNG)
-target_compile_definitions(doc_tests PRIVATE LUMIROKA_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+lumiroka_test_area(docs_tests SOURCES tests/docs/test_doc_pictures.cpp LIBS PNG::PNG)
+target_compile_definitions(docs_tests PRIVATE LUMIROKA_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
   LUMIROKA_WEB_ICONS_MADE="${CMAKE_CURRENT_BINARY_DIR}/install/web-icons")
-add_dependencies(doc_tests lumiroka-web-icons)
+add_dependencies(docs_tests lumiroka-web-icons)
 lumiroka_test_area(script_tests
   SOURCES tests/script/test_due_keys.cpp tests/script/test_key_script_backend.cpp tests/script/test_script.cpp tests/script/test_pause_control.cpp
   LIBS lumiroka_headless)
@@ -137,11 +144,13 @@ endif()
 set(ROOM_PROBES
   "lumiroka_platform|platform/canvas.h|allowed"
   "lumiroka_platform|texts/catalogue.h|refused"
+  "lumiroka_texts|texts/text_placement.h|allowed"
   "lumiroka_texts|state/app_state.h|refused"
   "lumiroka_state|texts/catalogue.h|allowed"
   "lumiroka_state|scenes/scenes.h|refused"
   "lumiroka_scenes|state/app_state.h|allowed"
   "lumiroka_scenes|app/menu.h|refused"
+  "lumiroka_scenes|app/colour_page.h|refused"
   "lumiroka_app|scenes/scenes.h|allowed"
   "lumiroka_app|headless/render_run.h|refused"
   "lumiroka_script|app/program.h|refused"

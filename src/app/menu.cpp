@@ -4,6 +4,10 @@
 #include <span>
 #include <string_view>
 
+#include "app/colour_page.h"
+#include "app/help_pages.h"
+#include "app/quit_question.h"
+#include "state/prompts.h"
 #include "state/text_items.h"
 
 namespace lumiroka {
@@ -123,7 +127,7 @@ void DrawMenuPage(App& app) {
 
 void ReadMenuKey(App& app) {
     app.platform.locateCursor(9, 73);
-    app.platform.printText(Tx(app, TextId::MenuChoice), true);
+    app.platform.printText(EntryText(app, TextId::MenuChoice), true);
     {
         const PlaceScope place(app.platform, {.kind = WaitKind::Menu});
         app.menuKey = ReadKeyAtCell(app, 10, 76);
@@ -161,13 +165,6 @@ void DispatchMenuKey(App& app, SceneEntry enterScene) {
 
 }  // namespace
 
-void StartUp(App& app) {
-    app.noteTable = kNoteTable;
-    app.pi = 3.1415927f;
-    ApplyColourScheme(app, 5);
-    app.platform.initGraphics();
-}
-
 void MainMenu(App& app, SceneEntry enterScene) {
     // One pass is one visit from the menu entry point; a jump back to it from
     // deep inside a page or scene unwinds to here, so visits never pile up on
@@ -184,7 +181,7 @@ void MainMenu(App& app, SceneEntry enterScene) {
 
 void ReadSecondKey(App& app) {
     app.platform.locateCursor(4, 52);
-    app.platform.printText(Tx(app, TextId::MenuChoice), true);
+    app.platform.printText(EntryText(app, TextId::MenuChoice), true);
     const PlaceScope place(app.platform, {.kind = WaitKind::Elsewhere});
     app.secondKey = ReadKeyAtCell(app, 4, 61);
 }

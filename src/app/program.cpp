@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/menu.h"
+#include "app/start_up.h"
 #include "scenes/scenes.h"
 
 namespace lumiroka {

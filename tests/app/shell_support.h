@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/menu.h"
+#include "app/start_up.h"
 #include "scenes/scenes.h"
 #include "headless/render_run.h"
 

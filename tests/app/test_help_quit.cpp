@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <span>
 
+#include "app/colour_page.h"
+#include "app/help_pages.h"
 #include "app/shell_support.h"
+#include "app/start_up.h"
 #include "platform/text.h"
 
 namespace lumiroka {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/menu.h"
 #include "app/shell_support.h"
+#include "app/start_up.h"
 #include "platform/text.h"
 
 namespace lumiroka {

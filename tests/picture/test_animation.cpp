@@ -22,7 +22,7 @@
 #include "picture/gif_writer.h"
 #include "picture/webp_writer.h"
 #include "platform/palette.h"
-#include "decoded_animation.h"
+#include "support/decoded_animation.h"
 
 namespace lumiroka {
 namespace {

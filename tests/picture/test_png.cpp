@@ -19,7 +19,7 @@
 #include "picture/image_output.h"
 #include "picture/webp_writer.h"
 #include "platform/palette.h"
-#include "failing_writes.h"
+#include "support/failing_writes.h"
 
 namespace lumiroka {
 namespace {

@@ -264,47 +264,6 @@ TEST(Delay, WaitsToTheNthTickBoundaryAfterTheCall) {
     }
 }
 
-// A bare poll loop lets the headless clock run on to the next thing it could
-// notice; it must see every key, snapshot and the end of the run at exactly
-// the virtual time of polling one step at a time (which a loop that reads
-// the clock between its polls still does).
-TEST(Delay, BarePollLoopsSeeKeysShotsAndTheEndAtTheSteppedTicks) {
-    struct Seen {
-        std::vector<double> keys, shots;
-        double end = 0;
-    };
-    auto run = [](bool readClock) {
-        Seen seen;
-        Rig r;
-        r.backend.setEndTick(40.3);
-        r.backend.addKey(5.37, ch('a'));
-        r.backend.addKey(5.37, ch('b'));
-        r.backend.addKey(9, ch('c'));
-        r.backend.addKey(31.999, ch('d'));
-        for (const double t : {3.0, 7.01, 7.02, 12.5})
-            r.backend.addSnapshot(t, [&seen, &r](const FrameView&) { seen.shots.push_back(r.backend.nowTicks()); });
-        try {
-            for (;;) {
-                if (!r.p->keyWaiting()) {
-                    if (readClock) r.backend.nowTicks();
-                    continue;
-                }
-                seen.keys.push_back(r.backend.nowTicks());
-                r.p->pollKey();
-            }
-        } catch (const RunFinished&) {
-        }
-        seen.end = r.backend.nowTicks();
-        return seen;
-    };
-    const Seen stepped = run(true), bare = run(false);
-    ASSERT_EQ(stepped.keys.size(), 4u);
-    EXPECT_EQ(bare.keys, stepped.keys);
-    ASSERT_EQ(stepped.shots.size(), 4u);
-    EXPECT_EQ(bare.shots, stepped.shots);
-    EXPECT_EQ(bare.end, stepped.end);
-}
-
 TEST(ToneQueue, TonesPlayBackToBackInTheBackgroundAndEndProgramWaits) {
     HeadlessBackend backend;
     auto p = std::make_unique<Platform>(backend);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/menu.h"
+#include "app/help_pages.h"
 #include "scenes/framework/scene_loop.h"
 #include "test_framework_support.h"
 

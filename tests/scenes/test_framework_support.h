@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "state/app_state.h"
-#include "app/menu.h"
+#include "app/colour_page.h"
 #include "headless/headless_backend.h"
 #include "headless/render_run.h"
 

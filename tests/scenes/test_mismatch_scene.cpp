@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/menu.h"
+#include "app/colour_page.h"
+#include "app/start_up.h"
 #include "headless/render_run.h"
 #include "platform/text.h"
 #include "scenes/mismatch/mismatch.h"

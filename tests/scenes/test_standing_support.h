@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "state/app_state.h"
-#include "app/menu.h"
+#include "app/colour_page.h"
 #include "headless/render_run.h"
 
 namespace lumiroka::standing_test {

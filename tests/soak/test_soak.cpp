@@ -25,7 +25,7 @@
 #include "headless/render_run.h"
 #include "platform/text.h"
 #include "script/script.h"
-#include "tool_memory.h"
+#include "support/tool_memory.h"
 
 namespace lumiroka {
 namespace {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/shell_support.h"
+#include "app/start_up.h"
 #include "state/prompts.h"
 
 namespace lumiroka {

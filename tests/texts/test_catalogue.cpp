@@ -16,13 +16,10 @@
 #include "platform/fonts.h"
 #include "platform/text.h"
 #include "texts/catalogue.h"
+#include "texts/text_placement.h"
 
 namespace lumiroka {
 namespace {
-
-FontId FontOf(TextFace face) {
-    return face == TextFace::F31 ? FontId::F31 : face == TextFace::F32 ? FontId::F32 : FontId::F35;
-}
 
 // What an entry takes on the screen: its glyphs up to the last that is not a
 // blank (blanks behind a text draw nothing), in pixels or text cells.
@@ -34,7 +31,7 @@ int Taken(const TextRoom& room, std::string_view text) {
         for (std::size_t pos = 0; pos < shown.size(); ++cells) nextDisplayCode(shown, pos);
         return cells;
     }
-    return textWidth(FontOf(room.face), room.spacing, shown);
+    return textWidth(FontOfFace(room.face), room.spacing, shown);
 }
 
 TEST(Catalogue, EveryEntryOfEveryLanguageFitsItsRoom) {
@@ -61,7 +58,7 @@ std::set<std::string> Placeholders(std::string_view text) {
 
 // What the face of an entry draws, as the display itself answers.
 bool FaceDraws(TextFace face, char32_t c) {
-    return face == TextFace::Cells ? cellsDraw(c) : fontDraws(FontOf(face), c);
+    return face == TextFace::Cells ? cellsDraw(c) : fontDraws(FontOfFace(face), c);
 }
 
 TEST(Catalogue, TranslationsKeepPlaceholdersMarksAndEveryCharacterIsDrawnByItsFace) {

@@ -1,4 +1,5 @@
 #include "scenes/framework/line_diagram.h"
+#include "texts/text_placement.h"
 
 #include <array>
 #include <cstdio>
@@ -116,8 +117,8 @@ void DrawLineDiagram(App& app, char sceneKey) {
     DrawTerminals(app, sceneKey, kLowerDiagramOffset);
     DrawTextItems(app, std::span(&kLineStartCaption, 1));
     const TextItem& end = kLineEndCaption;
-    app.platform.drawText(end.y, RightAlignedX(app, end.id, end.font, end.spacing, end.x), app.colours.*end.role, end.font,
-                    end.spacing, Tx(app, end.id));
+    app.platform.drawText(end.y, RightAlignedX(*app.texts, end.id, end.font, end.spacing, end.x), app.colours.*end.role, end.font,
+                    end.spacing, EntryText(app, end.id));
 }
 
 void DrawControlPrompt(App& app) { DrawTextItems(app, kControlPrompt); }
@@ -125,7 +126,7 @@ void DrawControlPrompt(App& app) { DrawTextItems(app, kControlPrompt); }
 std::span<const TextItem> ControlPromptItems() { return kControlPrompt; }
 
 void DrawPointedLabel(App& app, const PointedLabel& label, int colour) {
-    app.platform.drawText(label.y, label.x, colour, label.font, label.spacing, Tx(app, label.text));
+    app.platform.drawText(label.y, label.x, colour, label.font, label.spacing, EntryText(app, label.text));
     for (const auto& l : label.lines) app.platform.drawLine(l.x1, l.y1, l.x2, l.y2, app.colours.cText);
 }
 

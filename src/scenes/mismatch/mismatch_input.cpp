@@ -105,8 +105,8 @@ struct ResultPart {
     std::string MismatchValues::*value = nullptr;
     std::string_view literal;
 };
-constexpr ResultPart V(std::string MismatchValues::*value) { return {.value = value, .literal = {}}; }
-constexpr ResultPart L(std::string_view literal) { return {.value = nullptr, .literal = literal}; }
+constexpr ResultPart Value(std::string MismatchValues::*value) { return {.value = value, .literal = {}}; }
+constexpr ResultPart Literal(std::string_view literal) { return {.value = nullptr, .literal = literal}; }
 
 // A result written into the frame: its pieces joined without further blanks.
 struct ResultText {
@@ -115,19 +115,29 @@ struct ResultText {
     std::array<ResultPart, 6> parts;
 };
 
-using MV = MismatchValues;
+// The formatted values as pieces of the result texts.
 // clang-format off
+constexpr ResultPart kLoadRa   = Value(&MismatchValues::loadRaText);
+constexpr ResultPart kLineZ    = Value(&MismatchValues::lineZText);
+constexpr ResultPart kReflR    = Value(&MismatchValues::reflRText);
+constexpr ResultPart kReflAbs  = Value(&MismatchValues::reflAbsText);
+constexpr ResultPart kSwr      = Value(&MismatchValues::swrText);
+constexpr ResultPart kUhin     = Value(&MismatchValues::uHinText);
+constexpr ResultPart kUrueck   = Value(&MismatchValues::uRueckText);
+constexpr ResultPart kUmax     = Value(&MismatchValues::uMaxText);
+constexpr ResultPart kUmin     = Value(&MismatchValues::uMinText);
+
 constexpr ResultText kResultTexts[] = {
-    {399, 123, {V(&MV::loadRaText), L("Ω - "), V(&MV::lineZText), L("Ω")}},   // numerator of r
-    {413, 123, {V(&MV::loadRaText), L("Ω + "), V(&MV::lineZText), L("Ω")}},   // denominator of r
-    {406, 235, {V(&MV::reflRText)}},                                          // r
-    {426, 143, {L("1 + "), V(&MV::reflAbsText)}},                             // numerator of SWR
-    {439, 143, {L("1 - "), V(&MV::reflAbsText)}},                             // denominator of SWR
-    {433, 222, {V(&MV::swrText)}},                                            // SWR
-    {452, 170, {V(&MV::uHinText), L("V ∙ "), V(&MV::reflAbsText)}},           // product for Urück
-    {452, 258, {V(&MV::uRueckText), L("V")}},                                 // Urück
-    {399, 465, {V(&MV::uHinText), L("V +"), V(&MV::uRueckText), L("V = "), V(&MV::uMaxText), L("V")}},
-    {413, 465, {V(&MV::uHinText), L("V -"), V(&MV::uRueckText), L("V = "), V(&MV::uMinText), L("V")}},
+    {399, 123, {kLoadRa, Literal("Ω - "), kLineZ, Literal("Ω")}},   // numerator of r
+    {413, 123, {kLoadRa, Literal("Ω + "), kLineZ, Literal("Ω")}},   // denominator of r
+    {406, 235, {kReflR}},                                           // r
+    {426, 143, {Literal("1 + "), kReflAbs}},                        // numerator of SWR
+    {439, 143, {Literal("1 - "), kReflAbs}},                        // denominator of SWR
+    {433, 222, {kSwr}},                                             // SWR
+    {452, 170, {kUhin, Literal("V ∙ "), kReflAbs}},                 // product for Urück
+    {452, 258, {kUrueck, Literal("V")}},                            // Urück
+    {399, 465, {kUhin, Literal("V +"), kUrueck, Literal("V = "), kUmax, Literal("V")}},
+    {413, 465, {kUhin, Literal("V -"), kUrueck, Literal("V = "), kUmin, Literal("V")}},
 };
 // clang-format on
 
@@ -209,7 +219,7 @@ std::string JoinResult(const MismatchValues& v, const ResultText& r) {
 
 bool UsesLoadRaText(const ResultText& r) {
     for (const ResultPart& part : r.parts)
-        if (part.value == &MV::loadRaText) return true;
+        if (part.value == kLoadRa.value) return true;
     return false;
 }
 
@@ -231,7 +241,7 @@ void DrawMismatchResults(App& app) {
 // The end angle in the readout cell that the frames update.
 void DrawPhaseAngleLine(App& app) {
     Platform& pf = app.platform;
-    pf.drawText(32, 250, app.colours.cHigh, FontId::F35, kSpacing, Tx(app, TextId::StandingPhaseBoth));
+    pf.drawText(32, 250, app.colours.cHigh, FontId::F35, kSpacing, EntryText(app, TextId::StandingPhaseBoth));
     pf.locateCursor(3, 72);
     pf.printUsing("###", app.anim.fwdEndAngle, true);
     pf.locateCursor(3, 75);
@@ -300,7 +310,7 @@ MismatchOutcome MismatchInput(App& app) {
     pf.setForeground(app.colours.cHigh);
     ResetMismatchValues(app);
 
-    ShowInputPrompt(app, Tx(app, TextId::MismatchPromptZ));
+    ShowInputPrompt(app, EntryText(app, TextId::MismatchPromptZ));
     pf.locateCursor(kFieldZ.row, kFieldZ.column);
     {
         const PlaceScope place(pf, {.kind = WaitKind::LineInput, .scene = kMismatchScene, .field = 0});
@@ -310,7 +320,7 @@ MismatchOutcome MismatchInput(App& app) {
     v.lineZText = formatUsing("###.#", v.lineZ);
     ShowFieldValue(app, kFieldZ, v.lineZText);
 
-    ShowInputPrompt(app, Tx(app, TextId::MismatchPromptRa));
+    ShowInputPrompt(app, EntryText(app, TextId::MismatchPromptRa));
     pf.locateCursor(kFieldRa.row, kFieldRa.column);
     {
         const PlaceScope place(pf, {.kind = WaitKind::LineInput, .scene = kMismatchScene, .field = 1});

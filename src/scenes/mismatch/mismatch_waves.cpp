@@ -10,6 +10,7 @@
 #include "scenes/framework/scene_loop.h"
 #include "scenes/framework/wave_sine.h"
 #include "scenes/mismatch/mismatch.h"
+#include "texts/text_placement.h"
 
 namespace lumiroka {
 namespace {
@@ -26,7 +27,7 @@ void PrintEndAngle(App& app, const char* picture) {
 // The line the first picture writes over the dialogue's "Nach Eingabe ...".
 void DrawDescriptionLine(App& app) {
     app.platform.fillBox(30, 18, 610, 29, app.colours.cBg);
-    app.platform.drawText(18, 75, app.colours.cText, FontId::F35, kSpacing, Tx(app, TextId::MismatchShown));
+    app.platform.drawText(18, 75, app.colours.cText, FontId::F35, kSpacing, EntryText(app, TextId::MismatchShown));
 }
 
 // Column by column: erase the previous frame's component points, draw the

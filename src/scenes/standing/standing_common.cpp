@@ -2,6 +2,7 @@
 #include "state/text_items.h"
 #include "scenes/framework/line_diagram.h"
 #include "scenes/standing/standing.h"
+#include "texts/text_placement.h"
 
 namespace lumiroka {
 

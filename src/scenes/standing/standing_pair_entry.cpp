@@ -8,6 +8,7 @@
 #include "scenes/framework/scene_loop.h"
 #include "scenes/scenes.h"
 #include "scenes/standing/standing.h"
+#include "texts/text_placement.h"
 
 namespace lumiroka {
 namespace {
@@ -108,23 +109,23 @@ constexpr int kLambdaDelta = -10;
 
 void DrawPairPage(App& app, const StandingPairScene& s) {
     Platform& pf = app.platform;
-    pf.drawText(2, s.titleX, app.colours.cText, FontId::F31, 1, Tx(app, s.title));
-    pf.drawText(20, 75, app.colours.cText, FontId::F35, 1, Tx(app, TextId::PairShown));
-    pf.drawText(32, 330, app.colours.cHigh, FontId::F35, 1, Tx(app, TextId::PairPhaseForward));
+    pf.drawText(2, s.titleX, app.colours.cText, FontId::F31, 1, EntryText(app, s.title));
+    pf.drawText(20, 75, app.colours.cText, FontId::F35, 1, EntryText(app, TextId::PairShown));
+    pf.drawText(32, 330, app.colours.cHigh, FontId::F35, 1, EntryText(app, TextId::PairPhaseForward));
     pf.setForeground(app.colours.cHigh);
     pf.locateCursor(3, 75);
     pf.printText("°─\x1a", true);
     for (int i = 0; i < 10; ++i) {
-        pf.drawText(346 + 12 * i, kPageX, app.colours.cText, FontId::F32, 1, Tx(app, s.page[i]));
+        pf.drawText(346 + 12 * i, kPageX, app.colours.cText, FontId::F32, 1, EntryText(app, s.page[i]));
         // The ∞ sign fills the four blanks after "Ra =" of the first line.
         if (i == 0 && s.openEnd) {
-            const int x = AnchorX(app, s.page[0], 0, kPageX, kInfinityDelta, kInfinityX);
+            const int x = AnchorX(*app.texts, s.page[0], 0, kPageX, kInfinityDelta, kInfinityX);
             pf.drawCircle(x, 349, 2, app.colours.cText);
             pf.drawCircle(x + 4, 349, 2, app.colours.cText);
         }
     }
     // Into "90° =   /4".
-    DrawLambda(app, AnchorX(app, TextId::PairPlacePhase, 0, kPageX, kLambdaDelta, kLambdaX), 382);
+    DrawLambda(app, AnchorX(*app.texts, TextId::PairPlacePhase, 0, kPageX, kLambdaDelta, kLambdaX), 382);
 }
 
 void SetPairStart(App& app, const StandingPairScene& s) {
@@ -178,13 +179,13 @@ void DrawPairWaves(App& app, const StandingPairScene& s) {
 }
 
 void DrawForwardLabels(App& app, float x, int voltageColour, int currentColour) {
-    app.platform.drawText(47, x - 3, voltageColour, FontId::F32, 1, Tx(app, TextId::PairLabelUf));
-    app.platform.drawText(62, x - 3, currentColour, FontId::F32, 1, Tx(app, TextId::PairLabelIf));
+    app.platform.drawText(47, x - 3, voltageColour, FontId::F32, 1, EntryText(app, TextId::PairLabelUf));
+    app.platform.drawText(62, x - 3, currentColour, FontId::F32, 1, EntryText(app, TextId::PairLabelIf));
 }
 
 void DrawReflectedLabels(App& app, float voltageX, float currentX, int voltageColour, int currentColour) {
-    app.platform.drawText(127, voltageX - 3, voltageColour, FontId::F32, 1, Tx(app, TextId::PairLabelUr));
-    app.platform.drawText(112, currentX, currentColour, FontId::F32, 1, Tx(app, TextId::PairLabelIr));
+    app.platform.drawText(127, voltageX - 3, voltageColour, FontId::F32, 1, EntryText(app, TextId::PairLabelUr));
+    app.platform.drawText(112, currentX, currentColour, FontId::F32, 1, EntryText(app, TextId::PairLabelIr));
 }
 
 void DrawPairLabels(App& app) {

@@ -5,6 +5,7 @@
 #include "state/text_items.h"
 #include "scenes/framework/line_diagram.h"
 #include "scenes/standing/standing.h"
+#include "texts/text_placement.h"
 
 namespace lumiroka {
 namespace {
@@ -133,10 +134,10 @@ void DrawStandingPageGlyphs(App& app, SceneId scene) {
     } places[] = {{page.endA, 0, kSentenceAX}, {page.endB, 0, kSentenceBX}, {page.endB, 1, kSentenceBX}};
     for (int i = 0; i < 3; ++i) {
         const GlyphPoint& p = kLambdas[i];
-        DrawLambda(app, AnchorX(app, places[i].id, places[i].mark, places[i].itemX, kLambdaDelta[i], p.x), p.y);
+        DrawLambda(app, AnchorX(*app.texts, places[i].id, places[i].mark, places[i].itemX, kLambdaDelta[i], p.x), p.y);
     }
     if (!page.openEnd) return;
-    const int ringX = AnchorX(app, page.raLine, 0, kRaLineX, kInfinityDelta, kInfinityRings[0].x);
+    const int ringX = AnchorX(*app.texts, page.raLine, 0, kRaLineX, kInfinityDelta, kInfinityRings[0].x);
     for (const GlyphPoint& p : kInfinityRings)
         app.platform.drawCircle(ringX + p.x - kInfinityRings[0].x, p.y, 2, app.colours.cText);
 }

@@ -7,75 +7,75 @@
 #include "scenes/framework/scene_loop.h"
 #include "scenes/framework/wave_sine.h"
 #include "scenes/travelling/travelling.h"
+#include "texts/text_placement.h"
 
 namespace lumiroka {
 
 namespace {
 
-using R = ColourRoles;
-
 // clang-format off
 constexpr std::array<TextItem, 10> kLosslessTexts = {{
-    {.y = 2,   .x = 10, .role = &R::cText, .font = FontId::F31, .spacing = 1,
+    {.y = 2,   .x = 10, .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1,
      .id = TextId::TravellingTitleLossless},
-    {.y = 32,  .x = 40, .role = &R::cText, .font = FontId::F35, .spacing = 0,
+    {.y = 32,  .x = 40, .role = &ColourRoles::cText, .font = FontId::F35, .spacing = 0,
      .id = TextId::TravellingUpperLossless},
-    {.y = 192, .x = 60, .role = &R::cText, .font = FontId::F35, .spacing = 0,
+    {.y = 192, .x = 60, .role = &ColourRoles::cText, .font = FontId::F35, .spacing = 0,
      .id = TextId::TravellingLowerLossless},
-    {.y = 346, .x = 20, .role = &R::cText, .font = FontId::F35, .spacing = 1, .id = TextId::SceneFindings},
-    {.y = 360, .x = 20, .role = &R::cText, .font = FontId::F32, .spacing = 1,
+    {.y = 346, .x = 20, .role = &ColourRoles::cText, .font = FontId::F35, .spacing = 1, .id = TextId::SceneFindings},
+    {.y = 360, .x = 20, .role = &ColourRoles::cText, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingMatched},
-    {.y = 372, .x = 20, .role = &R::cText, .font = FontId::F32, .spacing = 1,
+    {.y = 372, .x = 20, .role = &ColourRoles::cText, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingNoJolt},
-    {.y = 384, .x = 20, .role = &R::cText, .font = FontId::F32, .spacing = 1,
+    {.y = 384, .x = 20, .role = &ColourRoles::cText, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingInPhase},
-    {.y = 396, .x = 20, .role = &R::cText, .font = FontId::F32, .spacing = 1,
+    {.y = 396, .x = 20, .role = &ColourRoles::cText, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingRealPower},
-    {.y = 408, .x = 20, .role = &R::cText, .font = FontId::F32, .spacing = 1,
+    {.y = 408, .x = 20, .role = &ColourRoles::cText, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingSameLevels},
-    {.y = 420, .x = 20, .role = &R::cText, .font = FontId::F32, .spacing = 1,
+    {.y = 420, .x = 20, .role = &ColourRoles::cText, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingBranches},
 }};
 
 constexpr std::array<TextItem, 11> kDampedTexts = {{
-    {.y = 2,   .x = 10,  .role = &R::cText, .font = FontId::F31, .spacing = 1,
+    {.y = 2,   .x = 10,  .role = &ColourRoles::cText, .font = FontId::F31, .spacing = 1,
      .id = TextId::TravellingTitleDamped},
-    {.y = 20,  .x = 30,  .role = &R::cText, .font = FontId::F35, .spacing = 1,
+    {.y = 20,  .x = 30,  .role = &ColourRoles::cText, .font = FontId::F35, .spacing = 1,
      .id = TextId::TravellingUpperDamped1},
-    {.y = 32,  .x = 520, .role = &R::cText, .font = FontId::F35, .spacing = 1, .id = TextId::TravellingUpperDamped2},
-    {.y = 180, .x = 30,  .role = &R::cText, .font = FontId::F35, .spacing = 1,
+    {.y = 32,  .x = 520, .role = &ColourRoles::cText, .font = FontId::F35, .spacing = 1,
+     .id = TextId::TravellingUpperDamped2},
+    {.y = 180, .x = 30,  .role = &ColourRoles::cText, .font = FontId::F35, .spacing = 1,
      .id = TextId::TravellingLowerDamped},
-    {.y = 346, .x = 20,  .role = &R::cText, .font = FontId::F35, .spacing = 1, .id = TextId::SceneFindings},
-    {.y = 360, .x = 20,  .role = &R::cText, .font = FontId::F32, .spacing = 1,
+    {.y = 346, .x = 20,  .role = &ColourRoles::cText, .font = FontId::F35, .spacing = 1, .id = TextId::SceneFindings},
+    {.y = 360, .x = 20,  .role = &ColourRoles::cText, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingMatched},
-    {.y = 372, .x = 20,  .role = &R::cText, .font = FontId::F32, .spacing = 1,
+    {.y = 372, .x = 20,  .role = &ColourRoles::cText, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingNoJolt},
-    {.y = 384, .x = 20,  .role = &R::cText, .font = FontId::F32, .spacing = 1,
+    {.y = 384, .x = 20,  .role = &ColourRoles::cText, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingInPhase},
-    {.y = 396, .x = 20,  .role = &R::cText, .font = FontId::F32, .spacing = 1,
+    {.y = 396, .x = 20,  .role = &ColourRoles::cText, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingRealPower},
-    {.y = 408, .x = 20,  .role = &R::cText, .font = FontId::F32, .spacing = 1,
+    {.y = 408, .x = 20,  .role = &ColourRoles::cText, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingDecreasing},
-    {.y = 420, .x = 20,  .role = &R::cText, .font = FontId::F32, .spacing = 1,
+    {.y = 420, .x = 20,  .role = &ColourRoles::cText, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingDampedBranches},
 }};
 
 constexpr std::array<TextItem, 4> kLosslessFinishTexts = {{
-    {.y = 435, .x = 15,  .role = &R::cHigh, .font = FontId::F32, .spacing = 1,
+    {.y = 435, .x = 15,  .role = &ColourRoles::cHigh, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingNoReflection},
-    {.y = 320, .x = 95,  .role = &R::cHigh, .font = FontId::F32, .spacing = 1,
+    {.y = 320, .x = 95,  .role = &ColourRoles::cHigh, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingLevelsLossless},
-    {.y = 300, .x = 191, .role = &R::cUsum, .font = FontId::F32, .spacing = 1, .glyph = "U"},
-    {.y = 300, .x = 339, .role = &R::cIsum, .font = FontId::F32, .spacing = 1, .glyph = "I"},
+    {.y = 300, .x = 191, .role = &ColourRoles::cUsum, .font = FontId::F32, .spacing = 1, .glyph = "U"},
+    {.y = 300, .x = 339, .role = &ColourRoles::cIsum, .font = FontId::F32, .spacing = 1, .glyph = "I"},
 }};
 
 constexpr std::array<TextItem, 4> kDampedFinishTexts = {{
-    {.y = 435, .x = 15,  .role = &R::cHigh, .font = FontId::F32, .spacing = 1,
+    {.y = 435, .x = 15,  .role = &ColourRoles::cHigh, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingNoReflection},
-    {.y = 320, .x = 95,  .role = &R::cHigh, .font = FontId::F32, .spacing = 1,
+    {.y = 320, .x = 95,  .role = &ColourRoles::cHigh, .font = FontId::F32, .spacing = 1,
      .id = TextId::TravellingLevelsDamped},
-    {.y = 302, .x = 258, .role = &R::cUsum, .font = FontId::F32, .spacing = 1, .glyph = "U"},
-    {.y = 302, .x = 397, .role = &R::cIsum, .font = FontId::F32, .spacing = 1, .glyph = "I"},
+    {.y = 302, .x = 258, .role = &ColourRoles::cUsum, .font = FontId::F32, .spacing = 1, .glyph = "U"},
+    {.y = 302, .x = 397, .role = &ColourRoles::cIsum, .font = FontId::F32, .spacing = 1, .glyph = "I"},
 }};
 // clang-format on
 
@@ -110,7 +110,7 @@ constexpr TravellingScene kLossless{
     .dampingStep = 0,
     .labelY = 62,
     .finishTexts = kLosslessFinishTexts,
-    .pointers = {{{215, 318, 185, 285, &R::cUsum}, {320, 318, 350, 275, &R::cIsum}}},
+    .pointers = {{{215, 318, 185, 285, &ColourRoles::cUsum}, {320, 318, 350, 275, &ColourRoles::cIsum}}},
     .anchorX = {184, 285},
 };
 
@@ -121,7 +121,7 @@ constexpr TravellingScene kDamped{
     .dampingStep = 1.0f / 750.0f,
     .labelY = 65,
     .finishTexts = kDampedFinishTexts,
-    .pointers = {{{280, 318, 259, 291, &R::cUsum}, {382, 318, 410, 275, &R::cIsum}}},
+    .pointers = {{{280, 318, 259, 291, &ColourRoles::cUsum}, {382, 318, 410, 275, &ColourRoles::cIsum}}},
     .anchorX = {252, 353},
 };
 
@@ -191,13 +191,13 @@ void TravellingFinish(App& app, const TravellingScene& s) {
     const TextItem& caption = texts[1];
     for (int k = 0; k < 2; ++k) {
         const TextItem& label = texts[static_cast<std::size_t>(2 + k)];
-        const int x = AnchorX(app, caption.id, k, caption.x, label.x - s.anchorX[k], label.x);
+        const int x = AnchorX(*app.texts, caption.id, k, caption.x, label.x - s.anchorX[k], label.x);
         p.drawText(label.y, x, app.colours.*label.role, label.font, label.spacing, label.glyph);
     }
     for (int k = 0; k < 2; ++k) {
         const PointerLine& l = s.pointers[static_cast<std::size_t>(k)];
         const TextItem& label = texts[static_cast<std::size_t>(2 + k)];
-        const int shift = AnchorX(app, caption.id, k, caption.x, label.x - s.anchorX[k], label.x) - label.x;
+        const int shift = AnchorX(*app.texts, caption.id, k, caption.x, label.x - s.anchorX[k], label.x) - label.x;
         p.drawLine(l.x1 + shift, l.y1, l.x2 + shift, l.y2, app.colours.*l.role);
     }
     // The erasing on the outermost columns can cut the upper terminals.

@@ -62,7 +62,7 @@ void ProgramWindowTest::Start(const std::string& display, const std::vector<std:
     ASSERT_NE(window_, 0u) << "no window appeared; stderr: " << Stderr();
 }
 
-int ProgramWindowTest::X(const std::vector<std::string>& argv) const {
+int ProgramWindowTest::RunXClient(const std::vector<std::string>& argv) const {
     return RunToEnd(argv, {"DISPLAY=" + display_});
 }
 
@@ -70,7 +70,7 @@ void ProgramWindowTest::Type(const std::vector<std::string>& keys, int delayMs) 
     std::vector<std::string> argv{FindProgram("xdotool"), "windowfocus", "--sync", std::to_string(window_),
                                   "key", "--delay", std::to_string(delayMs)};
     argv.insert(argv.end(), keys.begin(), keys.end());
-    ASSERT_EQ(X(argv), 0) << "xdotool failed";
+    ASSERT_EQ(RunXClient(argv), 0) << "xdotool failed";
 }
 
 Image ProgramWindowTest::Shot() {

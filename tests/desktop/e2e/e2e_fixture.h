@@ -50,7 +50,7 @@ protected:
     void Start(const std::string& display, const std::vector<std::string>& args = {}, EnvChanges env = {});
 
     // Runs an X client such as xdotool on the program's display.
-    int X(const std::vector<std::string>& argv) const;
+    int RunXClient(const std::vector<std::string>& argv) const;
     // Types `keys` into the window with `delayMs` between them.
     void Type(const std::vector<std::string>& keys, int delayMs = 30);
 

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "decoded_animation.h"
+#include "support/decoded_animation.h"
 #include "e2e/e2e_fixture.h"
-#include "failing_writes.h"
+#include "support/failing_writes.h"
 
 namespace lumiroka::e2e {
 namespace {

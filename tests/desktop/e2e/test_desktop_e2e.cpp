@@ -136,7 +136,7 @@ TEST_F(DesktopE2E, PixelPerfectFullScreenAndResizingLetterboxAtAWholeScaleAndThe
         ASSERT_TRUE(StillRunning(pid_)) << "the key reached the program";
     }
     // A window too small for scale 2 shows scale 1 in its middle.
-    ASSERT_EQ(X({FindProgram("xdotool"), "windowsize", std::to_string(window_), "1000", "800"}), 0);
+    ASSERT_EQ(RunXClient({FindProgram("xdotool"), "windowsize", std::to_string(window_), "1000", "800"}), 0);
     ASSERT_TRUE(x_->WaitForSize(window_, 1000, 800, kShowTimeout));
     ExpectShows(question, 1, 180, 160);
     Type({"n"});

@@ -68,7 +68,7 @@ protected:
 // lookup; in a UTF-8 locale SDL 2.26 read past the end of its text there.
 // Typed into scene 8's Ra field they are echoed as the code page shows them.
 TEST_F(DesktopRobustness, UmlautsFromAGermanLayoutInAUtf8Locale) {
-    ASSERT_EQ(X({FindProgram("setxkbmap"), "de"}), 0);
+    ASSERT_EQ(RunXClient({FindProgram("setxkbmap"), "de"}), 0);
     const std::string kTyped = "8 wait 40 5 0 RET wait 10 ä ö ü ß °";
     for (const char* locale : {"LANG=C.UTF-8", "LANG=de_DE.UTF-8"}) {
         SCOPED_TRACE(locale);
@@ -122,7 +122,7 @@ TEST_F(DesktopRobustness, KeysResizesAndFullScreenAtAHighRateThenACloseFromTheWi
                 Type({"F11"}, 1);
                 std::this_thread::sleep_for(500ms);
             }
-            X({FindProgram("xdotool"), "windowsize", std::to_string(window_), "800", "600"});
+            RunXClient({FindProgram("xdotool"), "windowsize", std::to_string(window_), "800", "600"});
             if (x_->WaitForSize(window_, 800, 600, 2s)) {
                 fullScreen = false;
                 std::this_thread::sleep_for(500ms);
@@ -151,8 +151,8 @@ TEST_F(DesktopRobustness, KeysResizesAndFullScreenAtAHighRateThenACloseFromTheWi
             break;
         case 1:
             if (!fullScreen) {
-                X({FindProgram("xdotool"), "windowsize", std::to_string(window_), std::to_string(640 + pick(380)),
-                   std::to_string(480 + pick(280))});
+                RunXClient({FindProgram("xdotool"), "windowsize", std::to_string(window_),
+                            std::to_string(640 + pick(380)), std::to_string(480 + pick(280))});
                 ++resizes;
             }
             break;

@@ -193,14 +193,15 @@ TEST_F(FitE2E, EveryStatusStaysInsideWindowsAndScreensOfEverySizeInBothWaysOfSca
             ASSERT_TRUE(ownServer_) << "Xvfb did not start";
             Start(ownServer_->display(), args, {"XDG_PICTURES_DIR=" + dir_ + "/pictures"});
             // At the top left, so that the screen holds the largest window.
-            ASSERT_EQ(X({FindProgram("xdotool"), "windowmove", "--sync", std::to_string(window_), "0", "0"}), 0);
+            ASSERT_EQ(RunXClient({FindProgram("xdotool"), "windowmove", "--sync", std::to_string(window_), "0", "0"}),
+                      0);
             everyStatus();
             for (const char* toggle : {"", "F11"}) {
                 if (*toggle) Type({toggle});
                 for (const auto& [w, h] : sizes) {
                     SCOPED_TRACE(testing::Message() << w << " x " << h << " " << toggle);
-                    ASSERT_EQ(X({FindProgram("xdotool"), "windowsize", std::to_string(window_), std::to_string(w),
-                                 std::to_string(h)}),
+                    ASSERT_EQ(RunXClient({FindProgram("xdotool"), "windowsize", std::to_string(window_),
+                                          std::to_string(w), std::to_string(h)}),
                               0);
                     ASSERT_TRUE(x_->WaitForSize(window_, w, h, kShowTimeout));
                     // A picture and a status drawn at this size.
@@ -238,8 +239,8 @@ TEST_F(FitE2E, EveryStatusStaysInsideWindowsAndScreensOfEverySizeInBothWaysOfSca
                 Type({"F11"});
                 for (const auto& [ww, wh] : sizes) {
                     SCOPED_TRACE(testing::Message() << "window of " << ww << " x " << wh);
-                    ASSERT_EQ(X({FindProgram("xdotool"), "windowsize", std::to_string(window_), std::to_string(ww),
-                                 std::to_string(wh)}),
+                    ASSERT_EQ(RunXClient({FindProgram("xdotool"), "windowsize", std::to_string(window_),
+                                          std::to_string(ww), std::to_string(wh)}),
                               0);
                     x_->WaitForSize(window_, std::max(ww, 640), std::max(wh, 480), 2s);
                     Type({"shift+F11", "shift+F11"});

@@ -1,6 +1,10 @@
+#include "app/colour_page.h"
+
+#include <string>
 #include <string_view>
 
 #include "app/menu.h"
+#include "state/prompts.h"
 #include "state/text_items.h"
 
 namespace lumiroka {

@@ -1,6 +1,7 @@
 // The colour selection page and the five schemes as the menu shows them.
 #include <gtest/gtest.h>
 
+#include "app/colour_page.h"
 #include "app/shell_support.h"
 #include "platform/text.h"
 
