@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "app/program.h"
@@ -198,14 +197,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_record(double realTick) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lumiroka_capture_name(int year, int month, int day, int hour, int minute,
                                                                    int second) {
     static CaptureStem name;
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    name = captureStem(local);
+    name = captureStem(year, month, day, hour, minute, second);
     return name.data();
 }
 

@@ -42,19 +42,17 @@ Web.page = (function () {
   // The key that takes the keyboard focus from the picture to the page's
   // controls and back; the program never sees it.
   const LEAVE_KEY = 'F6';
-  // The choices the page remembers (localStorage), and what it stores for
-  // the two of scale and sound.
+  // The choices the page remembers (localStorage): the scale ('fit' or
+  // 'whole-pixels'), the sound ('on' or 'off'), the language, the capture scale.
   const STORE = {
     scale: 'lumiroka.scale', sound: 'lumiroka.sound', language: 'lumiroka.language', capture: 'lumiroka.capture-scale',
   };
-  const SCALE = { fit: 'fit', wholePixels: 'whole-pixels' };
-  const SOUND = { on: 'on', off: 'off' };
-  // Where earlier versions of the page kept the same choices, in German
-  // words: taken over once (see takeOverEarlierChoices). A value not listed
-  // in `values` is kept as it is.
+  // Where earlier versions of the page kept the same choices (in German
+  // words): taken over once, see takeOverEarlierChoices.
   const EARLIER_STORE = [
-    { key: 'lumiroka.skalierung', now: STORE.scale, values: { fuellen: SCALE.fit, pixelgenau: SCALE.wholePixels } },
-    { key: 'lumiroka.ton', now: STORE.sound, values: { an: SOUND.on, aus: SOUND.off } },
+    { key: 'lumiroka.skalierung', now: STORE.scale,
+      words: new Map([['fuellen', 'fit'], ['pixelgenau', 'whole-pixels']]) },
+    { key: 'lumiroka.ton', now: STORE.sound, words: new Map([['an', 'on'], ['aus', 'off']]) },
     { key: 'lumiroka.sprache', now: STORE.language },
     { key: 'lumiroka.bildgroesse', now: STORE.capture },
   ];
@@ -166,8 +164,8 @@ Web.page = (function () {
   let lectureText = '';
   let restart = null;
   let runtimeReady = false;
-  let fit = remembered(STORE.scale, SCALE.fit) !== SCALE.wholePixels;
-  let muted = remembered(STORE.sound, SOUND.on) === SOUND.off;
+  let fit = remembered(STORE.scale, 'fit') !== 'whole-pixels';
+  let muted = remembered(STORE.sound, 'on') === 'off';
   let captureScale = readCaptureScale(remembered(STORE.capture, ''));
   let revealTimer = null;
   // Where the picture is, as the page's tests read it: device pixels within
@@ -229,17 +227,18 @@ Web.page = (function () {
   }
 
   // A choice stored under an earlier key is stored under today's (unless a
-  // choice is there already, which is newer) and the earlier key removed.
+  // choice is there already, which is newer), in today's words, and the
+  // earlier key removed.
   function takeOverEarlierChoices() {
     try {
-      const storage = window.localStorage;
       for (const earlier of EARLIER_STORE) {
-        const value = storage.getItem(earlier.key);
+        const value = localStorage.getItem(earlier.key);
         if (value === null) continue;
-        const known = earlier.values && Object.prototype.hasOwnProperty.call(earlier.values, value);
-        const now = known ? earlier.values[value] : value;
-        if (storage.getItem(earlier.now) === null) storage.setItem(earlier.now, now);
-        storage.removeItem(earlier.key);
+        const words = earlier.words;
+        if (localStorage.getItem(earlier.now) === null) {
+          localStorage.setItem(earlier.now, words && words.has(value) ? words.get(value) : value);
+        }
+        localStorage.removeItem(earlier.key);
       }
     } catch (err) {
       // Storage refused: nothing was kept either.
@@ -489,7 +488,7 @@ Web.page = (function () {
 
   function toggleScale() {
     fit = !fit;
-    remember(STORE.scale, fit ? SCALE.fit : SCALE.wholePixels);
+    remember(STORE.scale, fit ? 'fit' : 'whole-pixels');
     updateControls();
     layout();
     say('mode', () => (fit ? W.Fit : W.WholePixels), MODE_MS);
@@ -506,7 +505,7 @@ Web.page = (function () {
 
   function toggleSound() {
     muted = !muted;
-    remember(STORE.sound, muted ? SOUND.off : SOUND.on);
+    remember(STORE.sound, muted ? 'off' : 'on');
     Web.sound.setMuted(muted);
     updateControls();
     say('mode', () => (muted ? W.SoundOff : W.SoundOn), MODE_MS);

@@ -24,7 +24,6 @@ Web.recording = (function () {
   // The page's words, in its language.
   const word = (name, values) => Web.page.text(name, values);
 
-  const fileName = (date, extension) => Web.page.captureName(date, extension);
 
   // --- what the page shows ------------------------------------------------------
   function statusLine() {
@@ -116,14 +115,14 @@ Web.recording = (function () {
       say(() => word('RecordingNotSaved', { reason: message.errors.replace(/\n/g, ' ').trim() }));
       return;
     }
-    const gif = download(message.gif, fileName(r.started, 'gif'), 'image/gif');
+    const gif = download(message.gif, Web.page.captureName(r.started, 'gif'), 'image/gif');
     document.body.append(gif);
     gif.click();
     gif.remove();
     let webp = null;
     if (message.webp) {
       const size = Math.ceil(message.webp.length / 1024);
-      webp = { element: download(message.webp, fileName(r.started, 'webp'), 'image/webp'),
+      webp = { element: download(message.webp, Web.page.captureName(r.started, 'webp'), 'image/webp'),
         text: () => word('AlsoWebp', { size }) };
       webp.element.id = 'recording-webp';
     }
@@ -139,7 +138,8 @@ Web.recording = (function () {
       fromTick, endTick: null, started: new Date(), pictures: 0, errors: '', gifBytes: 0, webpBytes: 0,
       summary() {
         const { fromTick: f, endTick: e, pictures, errors, gifBytes, webpBytes } = this;
-        return { fromTick: f, endTick: e, pictures, errors, gifBytes, webpBytes, name: fileName(this.started, 'gif') };
+        const name = Web.page.captureName(this.started, 'gif');
+        return { fromTick: f, endTick: e, pictures, errors, gifBytes, webpBytes, name };
       },
     };
     record.recording = { fromTick, pictures: 0 };
