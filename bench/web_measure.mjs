@@ -5,15 +5,14 @@
 //   - renderer CPU while the menu prompt blinks for 20 s (% of a core),
 //   - frame interval and lateness after its tick during a fast run (ms),
 //     also while the page records it (Aufnahme), and the recorder's size.
-//   - with --engines, the first frame in Firefox and WebKit too (engines/drivers.mjs).
+//   - with --engines, the first frame in Firefox and WebKit too (tests/web/browsers.mjs).
 // Each is given as min / median / max of several rounds.
 // Usage (after scripts/build-web.sh): node bench/web_measure.mjs [--rounds N] [--idle-seconds S] [--engines]
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { launchBrowser } from '../tests/web/browser.mjs';
-import { ENGINES } from '../tests/web/engines/drivers.mjs';
+import { ENGINES, launchChromium } from '../tests/web/browsers.mjs';
 import { startServer } from '../tests/web/server.mjs';
 import { SITE } from '../tests/web/support.mjs';
 import { runFrames, summary } from './web_figures.mjs';
@@ -32,8 +31,8 @@ const TICK_MS = 1000 / 18.2064819;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Opens the page and lets it run `ms` without looking into it.
-async function openQuietly(context, url, ms) {
-  const page = await context.newPage();
+async function openQuietly(browser, url, ms) {
+  const page = await browser.newPage();
   await page.goto(url);
   await sleep(ms);
   return page;
@@ -108,7 +107,7 @@ async function firstFrames(browser, server) {
   const sent = [];
   for (let i = 0; i < ROUNDS + 1; ++i) {
     const before = server.stats.sentBytes;
-    const page = await openQuietly(browser.context, server.url, 1000);
+    const page = await openQuietly(browser, server.url, 1000);
     const ms = await page.evaluate(() => window.lumiroka.firstFrameMs);
     // The first navigation warms the browser up (its own start, the wasm
     // compiler); it is not counted.
@@ -126,15 +125,15 @@ async function firstFrames(browser, server) {
 // first picture, and in all, with what the service worker keeps for use
 // without a network (revalidated: the browser's cache has it already).
 async function firstVisit(server) {
-  const fresh = await launchBrowser();
+  const fresh = await launchChromium();
   try {
     const before = server.stats.sentBytes;
-    const page = await fresh.context.newPage();
+    const page = await fresh.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
     const toFirstFrame = server.stats.sentBytes - before;
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForTimeout(500);
+    await sleep(500);
     console.log(`first visit, bytes sent (gzip): ${toFirstFrame} up to the first picture, ` +
       `${server.stats.sentBytes - before} with the service worker's files`);
   } finally {
@@ -146,7 +145,7 @@ async function idleCpu(browser, server, profile) {
   const values = [];
   const rounds = Math.max(1, Math.min(ROUNDS, 3));
   for (let i = 0; i < rounds; ++i) {
-    const page = await openQuietly(browser.context, server.url, 1000);
+    const page = await openQuietly(browser, server.url, 1000);
     const processes = browserProcesses(profile);
     const start = cpuSeconds(processes);
     const t0 = performance.now();
@@ -175,7 +174,7 @@ async function fastRunFrames(browser, server, recording = false) {
   const draw = [];
   const wake = [];
   const means = [];
-  const page = await openQuietly(browser.context, server.url, 500);
+  const page = await openQuietly(browser, server.url, 500);
   await page.keyboard.press('2');
   await sleep(30 * TICK_MS);
   // The recorder is loaded before the rounds, its start counted in none.
@@ -230,7 +229,7 @@ async function fastRunFrames(browser, server, recording = false) {
 // counts it (the first navigation, which warms the engine up, not counted).
 async function firstFramesInEngines(server) {
   for (const [name, engine] of Object.entries(ENGINES)) {
-    if (!engine.installed()) continue;
+    if (name === 'chromium' || !engine.installed()) continue;
     const browser = await engine.open();
     try {
       const values = [];
@@ -252,7 +251,7 @@ async function firstFramesInEngines(server) {
 }
 
 const server = await startServer(SITE);
-const browser = await launchBrowser();
+const browser = await launchChromium();
 try {
   console.log('site sizes:');
   siteSizes();

@@ -8,7 +8,7 @@
 //   node bench/web_run_measure.mjs [--canvas 2880x2160] [--runs N] [--whole] [--site DIR]
 import { readdirSync, readFileSync } from 'node:fs';
 
-import { launchBrowser } from '../tests/web/browser.mjs';
+import { launchChromium } from '../tests/web/browsers.mjs';
 import { startServer } from '../tests/web/server.mjs';
 import { SITE } from '../tests/web/support.mjs';
 import { runFrames, summary } from './web_figures.mjs';
@@ -56,8 +56,8 @@ let page = null;
 try {
   let height = Math.ceil(HEIGHT / DEVICE_SCALE);
   for (;;) {
-    browser = await launchBrowser({ viewport: { width: WIDTH / DEVICE_SCALE, height }, deviceScaleFactor: DEVICE_SCALE });
-    page = await browser.context.newPage();
+    browser = await launchChromium({ viewport: { width: WIDTH / DEVICE_SCALE, height }, deviceScaleFactor: DEVICE_SCALE });
+    page = await browser.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
     if (WHOLE) await page.click('#scale');

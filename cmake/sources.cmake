@@ -60,8 +60,11 @@ set(LUMIROKA_LECTURE_SOURCES
   src/lecture/lecture.cpp
   src/lecture/lecture_backend.cpp)
 
+# The animation recorder, which keeps what the program presented in memory,
+# and the writers of picture files on top of it.
 set(LUMIROKA_PICTURE_SOURCES
-  src/picture/animation.cpp
+  src/picture/animation.cpp)
+set(LUMIROKA_PICTURE_WRITER_SOURCES
   src/picture/atomic_file.cpp
   src/picture/background_sink.cpp
   src/picture/gif_writer.cpp

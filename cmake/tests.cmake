@@ -68,7 +68,7 @@ lumiroka_test_area(scenes_tests
   LIBS lumiroka_headless)
 lumiroka_test_area(picture_tests
   SOURCES tests/picture/test_animation.cpp tests/picture/test_png.cpp tests/picture/test_write_reason.cpp
-  LIBS lumiroka_headless PNG::PNG GIF::GIF PkgConfig::WEBP)
+  LIBS lumiroka_picture_writers lumiroka_headless PNG::PNG GIF::GIF PkgConfig::WEBP)
 lumiroka_test_area(docs_tests SOURCES tests/docs/test_doc_pictures.cpp LIBS PNG::PNG)
 target_compile_definitions(docs_tests PRIVATE LUMIROKA_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
   LUMIROKA_WEB_ICONS_MADE="${CMAKE_CURRENT_BINARY_DIR}/install/web-icons")
@@ -80,7 +80,9 @@ lumiroka_test_area(lecture_tests SOURCES tests/lecture/test_lecture.cpp LIBS lum
 lumiroka_test_area(cli_tests SOURCES tests/cli/test_options.cpp LIBS lumiroka_cli)
 lumiroka_test_area(soak_tests SOURCES tests/soak/test_soak.cpp LIBS lumiroka_headless)
 lumiroka_test_area(view_tests SOURCES tests/view/test_view.cpp LIBS lumiroka_view)
-lumiroka_test_area(web_tests SOURCES tests/web/test_program_time.cpp LIBS lumiroka_web_time lumiroka_headless)
+# The page's recording against the render tool's animation recorder, in memory.
+lumiroka_test_area(web_tests SOURCES tests/web/test_program_time.cpp
+  LIBS lumiroka_web_time lumiroka_headless lumiroka_picture)
 lumiroka_test_area(desktop_tests
   SOURCES tests/desktop/leak_options.cpp tests/desktop/test_command_line.cpp tests/desktop/test_compose_cache.cpp
           tests/desktop/test_key_map.cpp tests/desktop/test_presenter.cpp tests/desktop/test_sdl_backend.cpp
@@ -90,8 +92,8 @@ lumiroka_test_area(desktop_tests
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   add_executable(lumiroka_bench ${LUMIROKA_BENCH_SOURCES})
-  target_link_libraries(lumiroka_bench PRIVATE lumiroka_headless lumiroka_desktop benchmark::benchmark
-    benchmark::benchmark_main)
+  target_link_libraries(lumiroka_bench PRIVATE lumiroka_headless lumiroka_picture_writers lumiroka_desktop
+    benchmark::benchmark benchmark::benchmark_main)
   # The desktop figures (present, tick waits, idle CPU, key latency) need a
   # display and skip without one; key latency types through XTest.
   if(X11_FOUND AND X11_XTest_FOUND)
@@ -159,6 +161,7 @@ set(ROOM_PROBES
   "lumiroka_view|picture/image_output.h|refused"
   "lumiroka_picture|view/view_layout.h|refused"
   "lumiroka_headless|desktop/presenter.h|refused"
+  "lumiroka_headless|picture/image_output.h|refused"
   "lumiroka_desktop|headless/headless_backend.h|refused"
   "lumiroka_cli|desktop/command_line.h|refused")
 set(probe_work ${CMAKE_CURRENT_BINARY_DIR}/room-probes)
@@ -172,4 +175,24 @@ foreach(probe IN LISTS ROOM_PROBES)
     COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} -DROOM=${room} -DHEADER=${header} -DEXPECT=${expect}
             -DWORK=${probe_work} "-DINCLUDES=$<JOIN:$<TARGET_PROPERTY:${room},INCLUDE_DIRECTORIES>,|>"
             -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/rooms/probe_include.cmake)
+endforeach()
+
+# --- What the test programs carry --------------------------------------------------
+# The picture writers (libpng, giflib, libwebp) are linked only by what writes
+# picture files; a test program that runs the program headless carries none
+# of them. The render tool and the picture tests, which carry all three, show
+# that the check finds them.
+# program | with or without the picture writers
+set(LINK_PROBES
+  "platform_tests|without" "headless_tests|without" "tools_tests|without" "app_tests|without"
+  "state_tests|without" "texts_tests|without" "scenes_tests|without" "script_tests|without"
+  "lecture_tests|without" "cli_tests|without" "soak_tests|without" "view_tests|without"
+  "web_tests|without" "lumiroka-render|with" "picture_tests|with")
+foreach(probe IN LISTS LINK_PROBES)
+  string(REPLACE "|" ";" fields "${probe}")
+  list(GET fields 0 program)
+  list(GET fields 1 expect)
+  add_test(NAME "links.${program}.${expect}_picture_writers"
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DEXPECT=${expect} -DNM=${CMAKE_NM}
+            -DREADELF=${CMAKE_READELF} -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/rooms/probe_links.cmake)
 endforeach()

@@ -35,8 +35,8 @@ if [[ $build == build ]]; then
   # Chromium has every test; Firefox and WebKit the engine subset. One file
   # at a time: two browsers drawing at once on a small machine upset the
   # timing of the pause tests.
-  LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test --test-concurrency=1 tests/web/page.test.mjs tests/web/recording.test.mjs \
-    tests/web/app.test.mjs tests/web/engines/engines.test.mjs tests/web/checkers.test.mjs
+  LUMIROKA_RENDER=$PWD/$build/lumiroka-render node --test --test-concurrency=1 tests/web/*.test.mjs \
+    tests/web/engines/engines.test.mjs
 fi
 # The Debian package, built and checked once, in the normal pass.
 if [[ $build == build ]]; then

@@ -389,6 +389,7 @@ int main(int argc, char** argv) {
     if (!openAnimations(o, animations)) return 1;
     LogFile toneLog(o.tones), textLog(o.texts);
     RenderSinks sinks;
+    sinks.shot = writeSnapshot;
     sinks.shotScale = o.scale;
     sinks.catalogue = o.catalogue;
     if (o.lecture) sinks.lecture = &*o.lecture;

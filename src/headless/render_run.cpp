@@ -8,7 +8,6 @@
 
 #include "app/program.h"
 #include "lecture/lecture_backend.h"
-#include "picture/image_output.h"
 
 namespace lumiroka {
 
@@ -44,10 +43,18 @@ std::string formatTextRecord(const TextRecord& r) {
 
 namespace {
 
-// A shot of the script: the canvas written to its file, a failure noted.
-std::function<void(const FrameView&)> ShotTaker(RenderResult& result, Platform& p, std::string path, int scale = 1) {
-    return [&result, &p, path = std::move(path), scale](const FrameView&) {
-        const std::string err = writeSnapshot(path, p.canvas().frame(), scale);
+// A shot of the script: the canvas handed to `write`, a failure noted; kept
+// in the result when there is no writer. `write` outlives the run.
+std::function<void(const FrameView&)> ShotTaker(RenderResult& result, Platform& p, std::string path,
+                                                const ShotWriter& write, int scale = 1) {
+    return [&result, &p, path = std::move(path), &write, scale](const FrameView&) {
+        const FrameView canvas = p.canvas().frame();
+        if (!write) {
+            result.shots.push_back(
+                {path, {canvas.indices, canvas.indices + kScreenWidth * kScreenHeight}, canvas.background});
+            return;
+        }
+        const std::string err = write(path, canvas, scale);
         if (!err.empty()) result.shotErrors.push_back({path, err});
     };
 }
@@ -122,6 +129,7 @@ RenderResult RunOnBackend(double endTick, const ProgramBody& body,
 }  // namespace
 
 RenderResult renderRun(const Script& script, double tailTicks, const ProgramBody& body) {
+    static const ShotWriter kKeepShots;
     return RunOnBackend(script.endTick + tailTicks, body, [&script](HeadlessBackend& backend, Platform& p,
                                                                     RenderResult& result) {
         p.setTextLog([&result](const TextRecord& r) { result.texts.push_back(r); });
@@ -129,7 +137,7 @@ RenderResult renderRun(const Script& script, double tailTicks, const ProgramBody
             if (e.kind == ScriptEvent::Kind::Key)
                 backend.addKey(e.tick, e.key);
             else
-                backend.addSnapshot(e.tick, ShotTaker(result, p, e.path));
+                backend.addSnapshot(e.tick, ShotTaker(result, p, e.path, kKeepShots));
         }
     });
 }
@@ -143,12 +151,13 @@ RenderResult renderScriptText(std::string_view scriptText, double endTick, doubl
         else
             backend.setToneSink([](const ToneRecord&) {});
         if (sinks.present) backend.setPresentWatcher(sinks.present);
-        backend.setEventFeed([reader = ScriptReader(scriptText), &result, &p, scale = sinks.shotScale](FeedEvent& out) mutable {
+        backend.setEventFeed([reader = ScriptReader(scriptText), &result, &p, &sinks](FeedEvent& out) mutable {
             const auto e = reader.next();
             if (!e) return false;
             out.tick = e->tick;
             out.key = e->key;
-            out.take = e->kind == ScriptEvent::Kind::Shot ? ShotTaker(result, p, e->path, scale) : nullptr;
+            out.take = e->kind == ScriptEvent::Kind::Shot ? ShotTaker(result, p, e->path, sinks.shot, sinks.shotScale)
+                                                          : nullptr;
             return true;
         });
     }, sinks.last, *sinks.catalogue, sinks.lecture);

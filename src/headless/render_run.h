@@ -1,5 +1,7 @@
 // One headless run of the program from a key script: what the render tool and
-// the tests use.
+// the tests use. A run keeps what the program showed, wrote and played in
+// memory or hands it to sinks; it writes no files of its own (the render tool
+// hands it the picture writers for the script's shots).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,14 @@ struct RenderResult {
         std::string reason;  // as the writer gave it
     };
     std::vector<ShotError> shotErrors;  // the shots that failed
+    // A shot of the script taken where no writer takes it: the canvas as it
+    // stood when virtual time moved past the shot's tick.
+    struct Shot {
+        std::string path;
+        std::vector<std::uint8_t> indices;
+        int background = 0;
+    };
+    std::vector<Shot> shots;
 
     int pixel(int x, int y) const { return indices[static_cast<std::size_t>(y) * kScreenWidth + x]; }
     FrameView frame() const { return {indices.data(), background}; }
@@ -37,9 +47,13 @@ struct RenderResult {
 // their own on the platform instead.
 using ProgramBody = std::function<void(Platform&)>;
 
+// Writes the canvas of a script's shot to `path` at `scale` (1..8); returns
+// an empty text on success, else the reason it failed.
+using ShotWriter = std::function<std::string(const std::string& path, const FrameView& canvas, int scale)>;
+
 // Runs `body` (default: the program) on the headless backend until the
 // program ends or virtual time passes the script's end plus `tailTicks`.
-// Shots of the script are written to their files as they fall due.
+// Shots of the script are kept in the result as they fall due.
 RenderResult renderRun(const Script& script, double tailTicks, const ProgramBody& body = {});
 
 // Where the records of a streamed run go as the program makes them; a sink
@@ -49,7 +63,10 @@ struct RenderSinks {
     std::function<void(const ToneRecord&)> tone;
     // Every presented canvas with the virtual time it was presented at (for animations).
     std::function<void(const FrameView&, double tick)> present{};
-    // The scale (1..8) of the script's PNG shots.
+    // Where the script's shots go as they fall due; left empty, they are
+    // kept in the result.
+    ShotWriter shot{};
+    // The scale (1..8) the shots are written at.
     int shotScale = 1;
     // The canvas as the run left it, while the run still holds it. When set,
     // the result keeps no copy of it (its indices stay empty): a copy of the

@@ -57,12 +57,17 @@ const recorder = inlinable(recorderJs);
 
 const site = join(out, 'site');
 mkdirSync(site, { recursive: true });
-// The wasm is fetched while the script loads, not after it ran.
+// The wasm is fetched and compiled while the script loads and builds the
+// page, not after it ran (web_glue.js takes the compiled module); a host
+// that serves it with another type than application/wasm gets it compiled
+// from its bytes.
 // The manifest makes the hosted page installable as an app: named here, it
 // is linked after the first picture (page_offline.js), as a browser fetches
 // a linked manifest and its icon at once.
 const preload = [
-  '<link rel="preload" href="lumiroka.wasm" as="fetch" type="application/wasm" crossorigin>',
+  '<script>var Module = { compiling: typeof WebAssembly.compileStreaming === "function" ? ' +
+    'WebAssembly.compileStreaming(fetch("lumiroka.wasm")).catch(() => ' +
+    'fetch("lumiroka.wasm").then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes))) : null };</script>',
   '<meta name="lumiroka-manifest" content="lumiroka.webmanifest">',
   '<meta name="theme-color" content="#000000">',
   '<link rel="apple-touch-icon" href="lumiroka-192.png">',

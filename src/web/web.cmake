@@ -30,25 +30,53 @@ target_include_directories(lumiroka-web PRIVATE ${web_root})
 
 # The program waits inside its operations, so every wait suspends the wasm
 # (Asyncify) and gives the browser its turn. A key trap can wait inside
-# almost any operation: nothing can be left out of the instrumentation.
-# Exceptions carry the jumps of the program (stop key, menu, end).
+# almost any operation, so the program's operations and everything that
+# calls them stay instrumented. Exceptions carry the jumps of the program
+# (stop key, menu, end).
+# Left out are only functions that cannot reach a wait, which Asyncify
+# cannot tell by itself because they call through a pointer or through the
+# exceptions' invoke_ (it then assumes any callee): the C library's
+# formatting and number reading (their pointers are a string stream's), the
+# C++ runtime's new (the program sets no new handler), type matching of
+# catch and dynamic_cast and its throw helpers, the text log's function
+# (the page's screen-reader texts, web/main.cpp), and the program's pure
+# text work and scaler (parsing and formatting numbers, key scripts and
+# lectures, filling in texts, the lecture's status lines, scaling the
+# picture). About a fifth of the program's code size; a build with
+# -sASSERTIONS traps on any unwind through one of them.
+set(WEB_NEVER_WAITS
+  "snprintf" "out" "printf_core" "__shgetc" "strtox"
+  "operator new(unsigned long)"
+  "__cxa_can_catch" "__dynamic_cast" "__cxxabiv1::*"
+  "std::__2::__throw_*" "std::terminate()" "*::__throw_length_error() const" "*::__throw_out_of_range() const"
+  "std::__2::__function::__value_func<void (lumiroka::TextRecord const&)>::*"
+  "lumiroka::parseNumber*" "lumiroka::formatUsing*" "lumiroka::ScriptReader::*" "lumiroka::scriptProblem*"
+  "lumiroka::parseLecture*" "lumiroka::(anonymous namespace)::EntryError*" "lumiroka::(anonymous namespace)::SceneLabel*"
+  "lumiroka::FillText*" "lumiroka::displayCodeToUtf8*" "lumiroka::(anonymous namespace)::JoinResult*"
+  "lumiroka::view::SharpScaler::*")
+list(JOIN WEB_NEVER_WAITS "\n" web_never_waits_lines)
+set(WEB_NEVER_WAITS_FILE ${CMAKE_CURRENT_BINARY_DIR}/asyncify_never_waits.txt)
+file(CONFIGURE OUTPUT ${WEB_NEVER_WAITS_FILE} CONTENT "${web_never_waits_lines}\n")
 set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_WORDS} ${WEB_DIR}/web_page.js ${WEB_DIR}/recorder/recording.js ${WEB_DIR}/page_a11y.js
   ${WEB_DIR}/page_offline.js)
 set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
+# emcc turns inlining off altogether at -Os and -Oz (every std::vector
+# element constructed by a call of its own): with it on again the program
+# is smaller still, and its first picture comes about a fifth sooner.
 foreach(target lumiroka-web lumiroka_platform lumiroka_texts lumiroka_state lumiroka_scenes lumiroka_app lumiroka_script
                lumiroka_lecture)
-  target_compile_options(${target} PRIVATE -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto)
+  target_compile_options(${target} PRIVATE -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto -sINLINING_LIMIT=0)
 endforeach()
 # The scaler's loops run over every changed device pixel: for speed, not size,
 # with wasm's vector instructions (its mixes, four pixels a store) and its
 # block copy for memcpy (a byte loop without it: most of a frame's time at a
 # 4K canvas). Every engine the page is made for has both.
-target_compile_options(lumiroka_view PRIVATE -fexceptions -O2 -flto -msimd128 -mbulk-memory)
+target_compile_options(lumiroka_view PRIVATE -fexceptions -O2 -flto -msimd128 -mbulk-memory -sINLINING_LIMIT=0)
 # The memory grows for the scaled picture of a large screen (a 4K full screen
 # takes 25 MB), beyond what a phone or laptop needs from the start.
 target_link_options(lumiroka-web PRIVATE
   -fexceptions ${LUMIROKA_WEB_OPTIMIZE} -flto
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_REMOVE=@${WEB_NEVER_WAITS_FILE}
   -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sMALLOC=emmalloc
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type,_lumiroka_hold,_lumiroka_release,_lumiroka_record,_lumiroka_restart,_lumiroka_layout,_lumiroka_picture,_lumiroka_capture_name

@@ -20,6 +20,16 @@ var Web = (function () {
   // late by at most this much.
   const LATE_S = 3;
 
+  // The program's code, compiled while the page loads (index.html starts
+  // it); without that (the single file), the loader compiles it itself.
+  if (Module.compiling) {
+    Module.instantiateWasm = (imports, receive) => {
+      Module.compiling.then((module) => WebAssembly.instantiate(module, imports))
+        .then((instance) => receive(instance), (reason) => abort(reason));
+      return {};
+    };
+  }
+
   const record = {
     runs: 0,
     ended: false,

@@ -12,6 +12,7 @@
 #include "app/start_up.h"
 #include "scenes/scenes.h"
 #include "headless/render_run.h"
+#include "support/scene_runs.h"
 
 namespace lumiroka::test {
 
@@ -39,13 +40,6 @@ inline ShellRun RunShell(const std::string& keys, double tailTicks = 0,
 // Pixel position of a text cell (row, column counted from 1).
 constexpr int CellX(int column) { return 8 * (column - 1); }
 constexpr int CellY(int row) { return 16 * (row - 1); }
-
-inline std::vector<TextRecord> Drawn(const RenderResult& r, std::string_view text) {
-    std::vector<TextRecord> out;
-    for (const auto& t : r.texts)
-        if (!t.printText && t.text == text) out.push_back(t);
-    return out;
-}
 
 inline std::vector<TextRecord> PrintedAt(const RenderResult& r, int row, int column) {
     std::vector<TextRecord> out;

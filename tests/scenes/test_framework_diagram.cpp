@@ -11,7 +11,7 @@
 namespace lumiroka {
 namespace {
 
-using namespace framework_test;
+using namespace test;
 
 constexpr int kUpper = 0, kLower = 160;  // y offsets of the two diagrams
 
@@ -30,16 +30,16 @@ TEST(LineDiagram, EachAxisCarriesNineteenTicksBetweenItsEnds) {
             // Columns next to the terminal circles excluded; the ends are
             // checked below.
             for (int x = 23; x <= 617; ++x)
-                if (pic.at(x, row) == IndexOf(kSchemeFive.cAxis)) ticks.push_back(x);
+                if (pic.pixel(x, row) == IndexOf(kSchemeFive.cAxis)) ticks.push_back(x);
             EXPECT_EQ(ticks, expected) << "row " << row;
         }
         // The axis line itself runs from 22 to 618, not onto the terminals.
-        EXPECT_EQ(pic.at(22, 90 + offset), IndexOf(kSchemeFive.cAxis));
-        EXPECT_EQ(pic.at(618, 90 + offset), IndexOf(kSchemeFive.cAxis));
+        EXPECT_EQ(pic.pixel(22, 90 + offset), IndexOf(kSchemeFive.cAxis));
+        EXPECT_EQ(pic.pixel(618, 90 + offset), IndexOf(kSchemeFive.cAxis));
         // The circles of radius 2 leave their centres empty: no tick or axis
         // pixel lies on the line start or end.
-        EXPECT_EQ(pic.at(20, 90 + offset), 0);
-        EXPECT_EQ(pic.at(620, 90 + offset), 0);
+        EXPECT_EQ(pic.pixel(20, 90 + offset), 0);
+        EXPECT_EQ(pic.pixel(620, 90 + offset), 0);
     }
 }
 
@@ -54,10 +54,10 @@ TEST(LineDiagram, DashedEndMarkersLeaveTheGapBetweenTheDiagrams) {
             for (int y = m.y1; y <= m.y2; ++y) {
                 if (y >= m.axisY - 2 && y <= m.axisY + 2) continue;  // terminal circle
                 const int expected = (y - m.y1) % 2 == 0 ? axis : 0;
-                ASSERT_EQ(pic.at(x, y), expected) << "x " << x << " y " << y;
+                ASSERT_EQ(pic.pixel(x, y), expected) << "x " << x << " y " << y;
             }
         }
-        for (const int y : {24, 156, 160, 164, 336}) EXPECT_EQ(pic.at(x, y), 0) << "x " << x << " y " << y;
+        for (const int y : {24, 156, 160, 164, 336}) EXPECT_EQ(pic.pixel(x, y), 0) << "x " << x << " y " << y;
     }
 }
 
@@ -96,7 +96,7 @@ TEST(LineDiagram, TerminationSymbolFollowsTheSceneKeyInBothDiagrams) {
         const Picture pic = Take(r);
         const int axis = IndexOf(kSchemeFive.cAxis);
         for (const int offset : {kUpper, kLower}) {
-            auto at = [&](const TerminationProbe& p) { return pic.at(620 + p.dx, 90 + offset + p.dy) == axis; };
+            auto at = [&](const TerminationProbe& p) { return pic.pixel(620 + p.dx, 90 + offset + p.dy) == axis; };
             SCOPED_TRACE(std::string("scene key ") + tc.sceneKey + " offset " + std::to_string(offset));
             EXPECT_EQ(at(kWire), tc.wire) << kWire.what;
             EXPECT_EQ(at(kDrop), tc.drop) << kDrop.what;
@@ -104,7 +104,7 @@ TEST(LineDiagram, TerminationSymbolFollowsTheSceneKeyInBothDiagrams) {
             EXPECT_EQ(at(kShortBar), tc.shortBar) << kShortBar.what;
             EXPECT_EQ(at(kResistorBar), tc.resistorBar) << kResistorBar.what;
             // The open end's stub starts 20 below the terminal, unconnected.
-            EXPECT_EQ(pic.at(630, 90 + offset + 20) == axis, !tc.resistorBody) << "stub or wire at cy+20";
+            EXPECT_EQ(pic.pixel(630, 90 + offset + 20) == axis, !tc.resistorBody) << "stub or wire at cy+20";
         }
         // "Ra" stands at the line end whatever terminates it.
         const auto ra = Drawn(r, "Ra");
@@ -121,13 +121,13 @@ TEST(LineDiagram, GeneratorHangsLeftOfTheLineStartInBothDiagrams) {
     const int axis = IndexOf(kSchemeFive.cAxis);
     for (const int offset : {kUpper, kLower}) {
         const int cy = 90 + offset;
-        EXPECT_EQ(pic.at(14, cy), axis) << "wire";
-        EXPECT_EQ(pic.at(10, cy + 10), axis) << "wire down";
-        EXPECT_EQ(pic.at(2, cy + 25), axis) << "left side of the box";
-        EXPECT_EQ(pic.at(18, cy + 25), axis) << "right side of the box";
-        EXPECT_EQ(pic.at(10, cy + 40), axis) << "lead to ground";
-        EXPECT_EQ(pic.at(5, cy + 51), axis) << "ground bar";
-        EXPECT_EQ(pic.at(16, cy + 51), 0) << "ground bar ends at cx-5";
+        EXPECT_EQ(pic.pixel(14, cy), axis) << "wire";
+        EXPECT_EQ(pic.pixel(10, cy + 10), axis) << "wire down";
+        EXPECT_EQ(pic.pixel(2, cy + 25), axis) << "left side of the box";
+        EXPECT_EQ(pic.pixel(18, cy + 25), axis) << "right side of the box";
+        EXPECT_EQ(pic.pixel(10, cy + 40), axis) << "lead to ground";
+        EXPECT_EQ(pic.pixel(5, cy + 51), axis) << "ground bar";
+        EXPECT_EQ(pic.pixel(16, cy + 51), 0) << "ground bar ends at cx-5";
     }
     const auto tilde = Drawn(r, "≈");
     ASSERT_EQ(tilde.size(), 2u);
@@ -164,7 +164,7 @@ TEST(LineDiagram, EveryElementTakesItsRoleOfTheSchemeInForce) {
     for (const ColourRoles& roles : {kSchemeFive, kSchemeOne}) {
         const Picture pic = Take(Diagram('1', roles));
         for (const ElementProbe& e : kElements)
-            EXPECT_EQ(pic.at(e.x, e.y), IndexOf(roles.*e.role)) << e.what << " with cText " << roles.cText;
+            EXPECT_EQ(pic.pixel(e.x, e.y), IndexOf(roles.*e.role)) << e.what << " with cText " << roles.cText;
     }
 }
 

@@ -14,7 +14,7 @@
 namespace lumiroka {
 namespace {
 
-using namespace framework_test;
+using namespace test;
 
 // --- AdvancePhase -------------------------------------------------------
 
@@ -303,11 +303,11 @@ TEST(SceneLoop, StopKeyInsideAFrameEndsTheRunThere) {
     EXPECT_EQ(app.anim.frameCounter, 3);
     const Picture pic = Take(platform);
     int drawn = 0;
-    for (int x = 100; x < 400; ++x) drawn += pic.at(x, 104) == 1;
+    for (int x = 100; x < 400; ++x) drawn += pic.pixel(x, 104) == 1;
     EXPECT_GT(drawn, 0);
     EXPECT_LT(drawn, 300);
     // The frames before are whole.
-    EXPECT_EQ(pic.at(399, 103), 1);
+    EXPECT_EQ(pic.pixel(399, 103), 1);
 }
 
 // --- the stop key itself -----------------------------------------------

@@ -15,7 +15,7 @@
 namespace lumiroka {
 namespace {
 
-using namespace standing_test;
+using namespace test;
 
 struct SceneCase {
     SceneId id;
@@ -36,16 +36,16 @@ const SceneCase& CaseOf(SceneId id) {
     return *std::find_if(std::begin(kScenes), std::end(kScenes), [&](const SceneCase& k) { return k.id == id; });
 }
 
-int FwdIndex(const SceneCase& s) { return IndexOf(s.current ? SchemeFive().cIfwd : SchemeFive().cUfwd); }
-int ReflIndex(const SceneCase& s) { return IndexOf(s.current ? SchemeFive().cIref : SchemeFive().cUref); }
-int SumIndex(const SceneCase& s) { return IndexOf(s.current ? SchemeFive().cIsum : SchemeFive().cUsum); }
-const int kAxis = IndexOf(SchemeFive().cAxis);
-const int kText = IndexOf(SchemeFive().cText);
-const int kErased = IndexOf(SchemeFive().cBg);
+int FwdIndex(const SceneCase& s) { return IndexOf(s.current ? kSchemeFive.cIfwd : kSchemeFive.cUfwd); }
+int ReflIndex(const SceneCase& s) { return IndexOf(s.current ? kSchemeFive.cIref : kSchemeFive.cUref); }
+int SumIndex(const SceneCase& s) { return IndexOf(s.current ? kSchemeFive.cIsum : kSchemeFive.cUsum); }
+const int kAxis = IndexOf(kSchemeFive.cAxis);
+const int kText = IndexOf(kSchemeFive.cText);
+const int kErased = IndexOf(kSchemeFive.cBg);
 
 // The scene entered as the menu enters it, on the keys of `script`.
 RenderResult RunScene(const SceneCase& s, const std::string& script, double tail = 0) {
-    return RunWithApp(s.id, s.key, script, tail, [](App& app) { EnterScene(app); });
+    return RunWithApp(s.id, script, tail, [](App& app) { EnterScene(app); });
 }
 
 // Where `t` stands in the text log.
@@ -100,7 +100,7 @@ TEST(StandingFirstPicture, PointsLandWhereTheWavesPutThem) {
 TEST(StandingFirstPicture, RemovesNothingThatWasOnTheScreen) {
     for (const SceneCase& s : kScenes) {
         std::vector<std::uint8_t> before, after;
-        RunWithApp(s.id, s.key, "", 0, [&](App& app) {
+        RunWithApp(s.id, "", 0, [&](App& app) {
             DrawLineDiagram(app, s.key);
             DrawControlPrompt(app);
             DrawStandingIntro(app);
@@ -145,7 +145,7 @@ TEST(StandingReadout, StartValuesAndDecorationFollowTheReadoutKind) {
         EXPECT_EQ(CellPrints(r, c.decorX, 128).size(), s.separate ? 1u : 0u) << "scene " << s.key;
         for (const TextRecord& t : r.texts) {
             if (!t.printText) continue;
-            EXPECT_EQ(t.colour, IndexOf(SchemeFive().cHigh)) << "scene " << s.key << " " << t.text;
+            EXPECT_EQ(t.colour, IndexOf(kSchemeFive.cHigh)) << "scene " << s.key << " " << t.text;
         }
     }
 }
@@ -225,7 +225,7 @@ TEST(StandingRun, MarkersStandAboveCrestAndBelowTroughAfterARun) {
         const auto arrow = LastDrawnIn(run, "\x17", FwdIndex(s));
         ASSERT_TRUE(arrow) << "scene " << s.key;
         EXPECT_EQ(arrow->x, c.fwdAfter + 1) << "scene " << s.key;
-        const auto erasedArrow = LastDrawnIn(run, "\x17", SchemeFive().cBg);
+        const auto erasedArrow = LastDrawnIn(run, "\x17", kSchemeFive.cBg);
         ASSERT_TRUE(erasedArrow) << "scene " << s.key;
         EXPECT_EQ(erasedArrow->x, c.lastFwdErased + 1) << "scene " << s.key;
     }
@@ -291,7 +291,7 @@ TEST(StandingPage, GlyphsFillTheBlanksOfTheirLines) {
         return static_cast<int>(std::count_if(px.begin(), px.end(), [](int v) { return v != 0; }));
     };
     for (const SceneCase& s : kScenes) {
-        RunWithApp(s.id, s.key, "", 0, [&](App& app) {
+        RunWithApp(s.id, "", 0, [&](App& app) {
             app.platform.clearScreen();
             DrawStandingIntro(app);
             DrawStandingPageTexts(app, s.id);
@@ -349,7 +349,7 @@ TEST(StandingFinish, OverlayNamesNodesAndAntinodesAndRedrawsTheTerminals) {
     };
     for (const Case& c : cases) {
         const SceneCase& s = CaseOf(c.id);
-        const RenderResult r = RunWithApp(s.id, s.key, "", 0, [&](App& app) {
+        const RenderResult r = RunWithApp(s.id, "", 0, [&](App& app) {
             app.platform.clearScreen();
             DrawStandingFinish(app, s.id);
         });

@@ -15,7 +15,7 @@
 namespace lumiroka {
 namespace {
 
-using namespace standing_test;
+using namespace test;
 
 struct PairCase {
     SceneId id;
@@ -26,13 +26,13 @@ constexpr PairCase kOpen{SceneId::S6, '6', true};
 constexpr PairCase kShort{SceneId::S7, '7', false};
 constexpr PairCase kPairs[] = {kOpen, kShort};
 
-const ColourRoles kC = SchemeFive();
+const ColourRoles& kC = kSchemeFive;
 const int kErased = IndexOf(kC.cBg);
 const int kAxis = IndexOf(kC.cAxis);
 const int kText = IndexOf(kC.cText);
 
 RenderResult RunScene(const PairCase& s, const std::string& script) {
-    return RunWithApp(s.id, s.key, script, 0, [](App& app) { EnterScene(app); });
+    return RunWithApp(s.id, script, 0, [](App& app) { EnterScene(app); });
 }
 
 constexpr const char* kFirstPicture = "wait 5";
@@ -201,7 +201,7 @@ TEST(StandingPairPage, GlyphsFillTheBlanksOfTheirLines) {
     const Box lambda{334, 382, 340, 388};
     const Box infinity{268, 347, 276, 351};
     for (const PairCase& s : kPairs) {
-        const RenderResult r = RunWithApp(s.id, s.key, "", 0, [](App& app) {
+        const RenderResult r = RunWithApp(s.id, "", 0, [](App& app) {
             app.platform.clearScreen();
             StandingPairText(app, app.scene);
         });
@@ -259,7 +259,7 @@ TEST(StandingPairFinish, MarksDistancesLabelsThenTerminals) {
         {kShort, 364, 110, {260, 80}, {530, 350}},
     };
     for (const Case& c : cases) {
-        const RenderResult r = RunWithApp(c.scene.id, c.scene.key, "", 0, [](App& app) {
+        const RenderResult r = RunWithApp(c.scene.id, "", 0, [](App& app) {
             app.platform.clearScreen();
             StandingPairFinish(app, app.scene);
         });

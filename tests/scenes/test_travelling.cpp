@@ -18,7 +18,7 @@
 namespace lumiroka {
 namespace {
 
-using namespace framework_test;
+using namespace test;
 
 const int kU = IndexOf(kSchemeFive.cUsum);
 const int kI = IndexOf(kSchemeFive.cIsum);
@@ -152,8 +152,8 @@ TEST(TravellingRun, UpperPictureComesBackAfterAWholeTurn) {
                     if (InLabelBox(x, y, t->startMark, t->labelY) || InLabelBox(x, y, markAfter, t->labelY) ||
                         InLabelBox(x, y, markAfter - 15, t->labelY))
                         continue;
-                    if (s.first.at(x, y) == colour) before.push_back(y);
-                    if (s.afterRun.at(x, y) == colour) after.push_back(y);
+                    if (s.first.pixel(x, y) == colour) before.push_back(y);
+                    if (s.afterRun.pixel(x, y) == colour) after.push_back(y);
                 }
                 if (before == after) ++same;
                 else if (!after.empty()) ++moved;
@@ -178,13 +178,13 @@ TEST(TravellingRun, AxisAndTicksAreRepairedAfterEveryFrame) {
         const Stages s = StepThrough(*t);
         for (const Picture* pic : {&s.first, &s.afterRun}) {
             // The waves cross the axis, and their erasing cuts it.
-            for (int x = 22; x <= 618; ++x) ASSERT_EQ(pic->at(x, 90), kAxis) << x;
+            for (int x = 22; x <= 618; ++x) ASSERT_EQ(pic->pixel(x, 90), kAxis) << x;
             for (int x = 50; x <= 590; x += 30)
-                for (int y = 88; y <= 92; ++y) ASSERT_EQ(pic->at(x, y), kAxis) << x << "," << y;
+                for (int y = 88; y <= 92; ++y) ASSERT_EQ(pic->pixel(x, y), kAxis) << x << "," << y;
         }
         // The lower axis is not repaired: the collected waves lie on it.
         int lowerAxisCovered = 0;
-        for (int x = 22; x <= 618; ++x) lowerAxisCovered += s.afterRun.at(x, 250) != kAxis;
+        for (int x = 22; x <= 618; ++x) lowerAxisCovered += s.afterRun.pixel(x, 250) != kAxis;
         EXPECT_GT(lowerAxisCovered, 0);
     }
 }
@@ -211,7 +211,7 @@ TEST(TravellingRun, LowerBandHoldsTwelvePhasePositionsPerColumn) {
         }
         // A second run draws the same points again.
         for (int y = 165; y <= 335; ++y)
-            for (int x = 21; x <= 619; ++x) ASSERT_EQ(s.afterSecondRun.at(x, y), s.afterRun.at(x, y)) << x << "," << y;
+            for (int x = 21; x <= 619; ++x) ASSERT_EQ(s.afterSecondRun.pixel(x, y), s.afterRun.pixel(x, y)) << x << "," << y;
     }
 }
 
@@ -315,9 +315,9 @@ TEST(TravellingStop, KeyInsideAFrameLeavesItHalfDrawnUnderTheClosingTexts) {
     ASSERT_TRUE(pressed);
     EXPECT_EQ(app.anim.phaseDeg, 45);
     const Picture pic = Take(platform);
-    EXPECT_EQ(pic.at(440, 55), kU) << "d 180 drawn in the cut frame";
-    EXPECT_EQ(pic.at(245, 55), kU) << "d 375 still from the frame before";
-    EXPECT_NE(pic.at(260, 55), kU) << "d 360 not reached";
+    EXPECT_EQ(pic.pixel(440, 55), kU) << "d 180 drawn in the cut frame";
+    EXPECT_EQ(pic.pixel(245, 55), kU) << "d 375 still from the frame before";
+    EXPECT_NE(pic.pixel(260, 55), kU) << "d 360 not reached";
     // No labels of the cut frame, no repeat label, but the closing texts.
     const auto has = [&texts](const std::string& s) {
         return std::any_of(texts.begin(), texts.end(), [&s](const TextRecord& r) { return r.text == s; });
@@ -439,8 +439,8 @@ TEST(TravellingFinish, RepairsTheTerminalCirclesTheRunsCut) {
             for (const int x0 : {17, 617})
                 for (int x = x0; x <= x0 + 6; ++x) {
                     if (circles.pixel(x, y) != kAxis) continue;
-                    if (s.afterSecondRun.at(x, y) != kAxis) ++cut;
-                    EXPECT_EQ(s.finished.at(x, y), kAxis) << x << "," << y;
+                    if (s.afterSecondRun.pixel(x, y) != kAxis) ++cut;
+                    EXPECT_EQ(s.finished.pixel(x, y), kAxis) << x << "," << y;
                 }
         // 1m's steeper waves near the line ends cut them; 1o's miss them.
         if (t == &k1m) {

@@ -9,16 +9,16 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
+import { attribute, launchChromium, press, readScreen, sleep, text, waitTicks } from './browsers.mjs';
 import { startServer } from './server.mjs';
-import { RENDER, SITE, compareWithCanvas, readScreen, renderPicture, scriptFor, waitTicks } from './support.mjs';
+import { RENDER, SITE, compareWithCanvas, renderPicture, scriptFor } from './support.mjs';
 
 let browser;
 let server;
 
 before(async () => {
   server = await startServer(SITE);
-  browser = await launchBrowser();
+  browser = await launchChromium();
 });
 
 after(async () => {
@@ -47,7 +47,7 @@ const words = (text) => text.replace(/[>\s<]+/g, ' ').trim();
 // The picture's label and the live region's text as chromium's
 // accessibility tree has them.
 async function accessible(page) {
-  const cdp = await page.context().newCDPSession(page);
+  const cdp = await page.createCDPSession();
   const { nodes } = await cdp.send('Accessibility.getFullAXTree');
   await cdp.detach();
   const byId = new Map(nodes.map((n) => [n.nodeId, n]));
@@ -59,7 +59,7 @@ async function accessible(page) {
 }
 
 async function settle(page) {
-  await page.waitForTimeout(400);
+  await sleep(400);
 }
 
 describe('screen readers', () => {
@@ -71,7 +71,7 @@ describe('screen readers', () => {
 
   test('the picture\'s label and the live region name the menu, scene 2 and scene 8\'s values, in every language',
     async () => {
-      const first = await browser.context.newPage();
+      const first = await browser.newPage();
       await first.goto(server.url);
       const pageWords = await first.evaluate(() => Web.words);
       const languages = Object.keys(pageWords);
@@ -79,7 +79,7 @@ describe('screen readers', () => {
       assert.ok(languages.length >= 2, languages.join(' '));
       for (const lang of languages) {
         const labelOf = (title) => pageWords[lang].PictureOf.replace('{title}', title);
-        const page = await browser.context.newPage();
+        const page = await browser.newPage();
         await page.goto(`${server.url}?lang=${lang}`);
         await page.waitForFunction(() => window.lumiroka.presents > 0);
         await waitTicks(page, 6);
@@ -89,7 +89,7 @@ describe('screen readers', () => {
         // The description reads the menu's rows in order, and the prompt at its
         // right edge ("Auswahl ?") after them, not between two of them.
         const prompt = words(renderTexts('wait 6', lang).find((t) => t.name === 'Menu.Choice').text);
-        const described = (await page.textContent('#picture-texts')).split('\n');
+        const described = (await text(page, '#picture-texts')).split('\n');
         assert.ok(described.at(-1).startsWith(prompt), described.join(' | '));
         assert.ok(described.slice(0, -1).every((line) => !line.endsWith(prompt)), described.join(' | '));
 
@@ -97,19 +97,19 @@ describe('screen readers', () => {
         const help = renderTexts('wait 6 F1 wait 10', lang);
         const helpLine = (name) => help.find((t) => t.name === name).text.replace(/\s+/g, ' ').trim();
         for (const time of [1, 2]) {
-          await page.keyboard.press('F1');
+          await press(page, 'F1');
           await waitTicks(page, 10);
           await settle(page);
           const { live: said } = await accessible(page);
           assert.ok(said.startsWith(helpLine('ProgramNotes.Line1')) && said.endsWith(helpLine('Help.AnyKey')),
             `${lang}, help page ${time}: ${said}`);
-          await page.keyboard.press('x');
+          await press(page, 'x');
           await waitTicks(page, 4);
         }
         const announcements = await page.evaluate(() => window.lumiroka.announcements);
         assert.equal(announcements.at(-1), announcements.at(-2), lang);
 
-        await page.keyboard.press('2');
+        await press(page, '2');
         await waitTicks(page, 30);
         await settle(page);
         const screen = await readScreen(page);
@@ -119,7 +119,7 @@ describe('screen readers', () => {
         await page.close();
 
         const link = 'wait 5 8 wait 20 5 0 RET wait 5 1 0 0 RET wait 20';
-        const scene8 = await browser.context.newPage();
+        const scene8 = await browser.newPage();
         await scene8.goto(`${server.url}?lang=${lang}#keys=${encodeURIComponent(link)}`);
         await scene8.waitForFunction(() => Web.clock.ticks() >= 60);
         await settle(scene8);
@@ -138,15 +138,15 @@ describe('screen readers', () => {
     });
 
   test('F6 takes the focus from the picture to the buttons and back; the program sees no key', async () => {
-    const page = await browser.context.newPage();
+    const page = await browser.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => window.lumiroka.presents > 0);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
-    await page.keyboard.press('F6');
+    await press(page, 'F6');
     assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON');
-    await page.keyboard.press('Tab');
+    await press(page, 'Tab');
     assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON', 'Tab goes on through the buttons');
-    await page.keyboard.press('F6');
+    await press(page, 'F6');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     assert.deepEqual(await page.evaluate(() => window.lumiroka.keys), []);
     await page.close();
@@ -155,12 +155,12 @@ describe('screen readers', () => {
 
 describe('installable and offline', () => {
   test('chromium finds no installability errors in the manifest', async () => {
-    const page = await browser.context.newPage();
+    const page = await browser.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => window.lumiroka.presents > 0);
     // Linked after the first picture.
-    await page.waitForSelector('link[rel="manifest"]', { state: 'attached' });
-    const cdp = await page.context().newCDPSession(page);
+    await page.waitForSelector('link[rel="manifest"]');
+    const cdp = await page.createCDPSession();
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
     const manifest = JSON.parse(readFileSync(join(SITE, 'lumiroka.webmanifest'), 'utf8'));
@@ -169,41 +169,42 @@ describe('installable and offline', () => {
     const words = await page.evaluate(() => Web.words);
     assert.deepEqual([manifest.name, manifest.description, manifest.translations.en.name, manifest.translations.en.description],
       [words.de.Title, words.de.Description, words.en.Title, words.en.Description]);
-    assert.equal(await page.getAttribute('meta[name="description"]', 'content'), words.de.Description);
+    assert.equal(await attribute(page, 'meta[name="description"]', 'content'), words.de.Description);
     await cdp.detach();
     await page.close();
   });
 
   test('after one visit the page starts without a network; a new version takes over at the next start', async () => {
-    // A site of its own, changed in place below as a new version would be.
+    // A site of its own, changed in place below as a new version would be,
+    // its server stopped in between: no network.
     const root = mkdtempSync(join(tmpdir(), 'lumiroka-offline-'));
     const site = join(root, 'site');
     cpSync(SITE, site, { recursive: true });
-    const own = await startServer(site);
-    const app = await launchBrowser();
+    let own = await startServer(site);
+    const app = await launchChromium();
     try {
-      const first = await app.context.newPage();
+      const first = await app.newPage();
       await first.goto(own.url);
       await first.waitForFunction(() => window.lumiroka.presents > 0);
       await first.evaluate(() => navigator.serviceWorker.ready);
       await first.close();
 
-      await app.context.setOffline(true);
-      const offline = await app.context.newPage();
+      await own.close();
+      const offline = await app.newPage();
       await offline.goto(`${own.url}#keys=${encodeURIComponent('wait 5 2 wait 30')}`);
       await offline.waitForFunction(() => window.lumiroka.presents > 0 && Web.clock.ticks() >= 36);
       const screen = await readScreen(offline);
       const diff = compareWithCanvas(screen.rgba, renderPicture(scriptFor([], screen.tick, 'wait 5 2 wait 30')));
       assert.equal(diff.differing, 0, 'scene 2 drawn offline');
       await offline.close();
-      await app.context.setOffline(false);
+      own = await startServer(site, own.port);
 
       // A new version: another page title and another worker.
       const index = join(site, 'index.html');
       writeFileSync(index, readFileSync(index, 'utf8').replace('<title>', '<title>Neu: '));
       const worker = join(site, 'service_worker.js');
       writeFileSync(worker, readFileSync(worker, 'utf8').replace(/lumiroka-[0-9a-f]+/, 'lumiroka-neu'));
-      const old = await app.context.newPage();
+      const old = await app.newPage();
       await old.goto(own.url);
       assert.doesNotMatch(await old.title(), /^Neu/, 'the running version stays while it is open');
       await old.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
@@ -211,11 +212,11 @@ describe('installable and offline', () => {
       await old.close();
       let title = '';
       for (let i = 0; i < 20 && !title.startsWith('Neu'); ++i) {
-        const next = await app.context.newPage();
+        const next = await app.newPage();
         await next.goto(own.url);
         title = await next.title();
         await next.close();
-        if (!title.startsWith('Neu')) await new Promise((resolve) => setTimeout(resolve, 200));
+        if (!title.startsWith('Neu')) await sleep(200);
       }
       assert.match(title, /^Neu: Lumiroka/, 'the next start shows the new version');
     } finally {

@@ -9,8 +9,7 @@ import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 
-import { findChromium } from './browser.mjs';
-import { CHROMIUM, ENGINES, freePort, sleep } from './engines/drivers.mjs';
+import { ENGINES, findChromium, launchChromium, sleep } from './browsers.mjs';
 import { startServer } from './server.mjs';
 import { SITE } from './support.mjs';
 
@@ -27,7 +26,7 @@ const SCREENS = [
   { name: 'scene 8', keys: 'wait 5 8 wait 20 5 0 RET wait 5 1 0 0 RET wait 20' },
 ];
 
-for (const [name, engine] of Object.entries({ chromium: CHROMIUM, firefox: ENGINES.firefox })) {
+for (const [name, engine] of Object.entries({ chromium: ENGINES.chromium, firefox: ENGINES.firefox })) {
   describe(`axe-core in ${name}`, { skip: !engine.installed() && `${name} is not installed` }, () => {
     let browser;
     before(async () => { browser = await engine.open(); });
@@ -53,15 +52,10 @@ for (const [name, engine] of Object.entries({ chromium: CHROMIUM, firefox: ENGIN
 }
 
 describe('Lighthouse in chromium', { skip: !findChromium() && 'no chromium' }, () => {
+  // Lighthouse opens its own tab and emulates the preset's screen there.
   let chrome;
-  before(async () => {
-    const { launch } = await import('chrome-launcher');
-    // As root (CI) chromium runs only without its sandbox.
-    const root = process.getuid && process.getuid() === 0;
-    chrome = await launch({ chromePath: findChromium(), port: await freePort(), chromeFlags: ['--headless=new', '--disable-gpu',
-      '--no-first-run', '--lang=de-DE', ...(root ? ['--no-sandbox'] : [])] });
-  });
-  after(async () => { await chrome?.kill(); });
+  before(async () => { chrome = await launchChromium({ viewport: null }); });
+  after(async () => { await chrome?.close(); });
 
   const presets = [
     { name: 'mobile', config: undefined, performance: 0.95 },

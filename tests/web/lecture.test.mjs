@@ -9,16 +9,16 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
+import { launchChromium, openPage, press, readScreen, sleep, waitTicks } from './browsers.mjs';
 import { startServer } from './server.mjs';
-import { RENDER, SITE, compareWithCanvas, decodePng, openPage, readScreen, scriptFor, waitTicks } from './support.mjs';
+import { RENDER, SITE, compareWithCanvas, decodePng, scriptFor } from './support.mjs';
 
 let browser;
 let server;
 
 before(async () => {
   server = await startServer(SITE);
-  browser = await launchBrowser({ viewport: { width: 1280, height: 800 } });
+  browser = await launchChromium({ viewport: { width: 1280, height: 800 } });
 });
 
 after(async () => {
@@ -49,7 +49,7 @@ async function expectSame(page, what, render) {
 describe('a lecture on the page', () => {
   test('Page Down alone gives a link\'s lecture as lumiroka-render --lecture does; Page Up runs again', async () => {
     const list = '1o 2 8:50:25';
-    const page = await openPage(browser.context, `${server.url}#lecture=${encodeURIComponent(list)}`);
+    const page = await openPage(browser, `${server.url}#lecture=${encodeURIComponent(list)}`);
     await waitTicks(page, 10);
     // Each press once the program has acted on the one before (a fast run
     // takes 22 ticks).
@@ -60,7 +60,7 @@ describe('a lecture on the page', () => {
       ['PageDown', 'back at the menu, the lecture over'],
     ];
     for (const [key, what] of steps) {
-      await page.keyboard.press(key);
+      await press(page, key);
       await waitTicks(page, 40);
       await expectSame(page, what, (script) => renderLecture(script, list));
     }
@@ -73,7 +73,7 @@ describe('a lecture on the page', () => {
 
   test('the Vortrag button starts the menu\'s order at its first scene; "b" blanks the shown picture only',
     async () => {
-      const page = await openPage(browser.context, server.url);
+      const page = await openPage(browser, server.url);
       await waitTicks(page, 10);
       await page.click('#lecture');
       await waitTicks(page, 40);
@@ -81,10 +81,10 @@ describe('a lecture on the page', () => {
       // Down does in a lecture already given.
       await expectSame(page, 'scene 1o', (script) => renderLecture(script.replace('F5', 'PGDN'), '1o'));
       assert.match(await page.evaluate(() => document.getElementById('lecture-status').textContent), /Vortrag 1\/9: Szene 1o/);
-      await page.keyboard.press('b');
+      await press(page, 'b');
       await waitTicks(page, 5);
       assert.equal(await page.evaluate(() => document.querySelector('canvas').style.filter), 'brightness(0)');
-      await page.keyboard.press('PageDown');
+      await press(page, 'PageDown');
       await waitTicks(page, 5);
       assert.equal(await page.evaluate(() => document.querySelector('canvas').style.filter), '');
       assert.deepEqual(page.errors, []);
@@ -92,11 +92,11 @@ describe('a lecture on the page', () => {
     });
 
   test('at 1280 x 800 the paused status stays below the picture\'s title row', async () => {
-    const page = await openPage(browser.context, server.url);
-    await page.keyboard.press('2');
+    const page = await openPage(browser, server.url);
+    await press(page, '2');
     await waitTicks(page, 30);
-    await page.keyboard.press('Pause');
-    await new Promise((resolve) => setTimeout(resolve, 4000));
+    await press(page, 'Pause');
+    await sleep(4000);
     const { status, picture } = await page.evaluate(() => ({
       status: document.getElementById('status').getBoundingClientRect().toJSON(),
       picture: window.lumiroka.view.css,

@@ -6,17 +6,19 @@
 // phones, full screen, what the page says, Pause and Schritt, Ton aus.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { launchBrowser } from './browser.mjs';
+import {
+  attribute, clickWith, firstPicture, hidden, launchChromium, openPage, press, readCanvas, readScreen, resize, sleep, text,
+  typeCharacter, visible, waitTicks,
+} from './browsers.mjs';
 import { startServer } from './server.mjs';
 import {
-  RENDER, SINGLE_FILE, SITE, compareWithCanvas, decodePng, openPage, readCanvas, readScreen, renderPicture, renderTones,
-  scriptFor, sharpDistance, typeCharacter, waitTicks,
+  RENDER, SINGLE_FILE, SITE, compareWithCanvas, decodePng, renderPicture, renderTones, scriptFor, sharpDistance,
 } from './support.mjs';
 
 let browser;
@@ -24,7 +26,7 @@ let server;
 
 before(async () => {
   server = await startServer(SITE);
-  browser = await launchBrowser();
+  browser = await launchChromium();
 });
 
 after(async () => {
@@ -43,14 +45,9 @@ async function expectSameAsRender(page, what, link = '', lang = null) {
     `${lang ? `--lang ${lang} ` : ''}--keys '${script}', first ${JSON.stringify(diff.first)}`);
 }
 
-async function press(page, key, ticksAfter) {
-  await page.keyboard.press(key);
-  await waitTicks(page, ticksAfter);
-}
-
 describe('the canvas equals lumiroka-render', () => {
   test('menu, scene 2 after a fast run, F1 during a run and back, the colour page', async () => {
-    const page = await openPage(browser.context, server.url);
+    const page = await openPage(browser, server.url);
     await waitTicks(page, 6);
     await expectSameAsRender(page, 'menu');
 
@@ -74,7 +71,7 @@ describe('the canvas equals lumiroka-render', () => {
   });
 
   test('scene 8 typed through the on-screen keys, with a run', async () => {
-    const page = await openPage(browser.context, server.url);
+    const page = await openPage(browser, server.url);
     await page.click('#screen-keys');
     const tap = async (key, ticksAfter) => {
       await page.click(`.keys [data-key="${key}"]`);
@@ -93,14 +90,14 @@ describe('the canvas equals lumiroka-render', () => {
   });
 
   test('on a touch screen the on-screen keys show at once; elsewhere only behind their button', async () => {
-    const desktopPage = await openPage(browser.context, server.url);
-    assert.equal(await desktopPage.isHidden('.keys [data-key="RET"]'), true);
-    assert.equal(await desktopPage.isHidden('#keyboard'), true, 'the device keyboard button only on touch screens');
+    const desktopPage = await openPage(browser, server.url);
+    assert.equal(await hidden(desktopPage, '.keys [data-key="RET"]'), true);
+    assert.equal(await hidden(desktopPage, '#keyboard'), true, 'the device keyboard button only on touch screens');
     await desktopPage.close();
-    const tablet = await launchBrowser({ hasTouch: true });
+    const tablet = await launchChromium({ hasTouch: true });
     try {
-      const page = await openPage(tablet.context, server.url);
-      assert.equal(await page.isVisible('.keys [data-key="RET"]'), true);
+      const page = await openPage(tablet, server.url);
+      assert.equal(await visible(page, '.keys [data-key="RET"]'), true);
       await page.tap('.keys [data-key="2"]');
       await waitTicks(page, 30);
       await expectSameAsRender(page, 'scene 2 tapped on a touch screen');
@@ -110,14 +107,14 @@ describe('the canvas equals lumiroka-render', () => {
   });
 
   test('a phone\'s own keyboard types through the hidden field: characters, a composed word, a deletion', async () => {
-    const phone = await launchBrowser({ hasTouch: true });
+    const phone = await launchChromium({ hasTouch: true });
     try {
-      const page = await openPage(phone.context, server.url);
+      const page = await openPage(phone, server.url);
       await page.tap('#keyboard');
       assert.equal(await page.evaluate(() => document.activeElement.id), 'device-input');
       // What a phone's keyboard sends: no key-down with a key, only text
       // put into the field, a word while it is being composed, a deletion.
-      const cdp = await page.context().newCDPSession(page);
+      const cdp = await page.createCDPSession();
       await cdp.send('Input.insertText', { text: '8' });
       await waitTicks(page, 25);
       for (const text of ['5', '50']) {
@@ -127,7 +124,7 @@ describe('the canvas equals lumiroka-render', () => {
       await page.evaluate(() => document.execCommand('delete'));
       await cdp.send('Input.insertText', { text: '0€' });
       await cdp.detach();
-      await page.keyboard.press('Enter');
+      await press(page, 'Enter');
       await waitTicks(page, 5);
       const keys = await page.evaluate(() => window.lumiroka.keys.map((k) => k.token).join(' '));
       assert.equal(keys, '8 5 0 BS 0 RET');
@@ -138,7 +135,7 @@ describe('the canvas equals lumiroka-render', () => {
   });
 
   test('ä and a burst of keys typed into scene 8\'s line input, none lost or doubled', async () => {
-    const page = await openPage(browser.context, server.url);
+    const page = await openPage(browser, server.url);
     await press(page, '8', 25);
     await typeCharacter(page, 'ä');
     // Back to back, faster than the program echoes them.
@@ -153,7 +150,7 @@ describe('the canvas equals lumiroka-render', () => {
 
 describe('keys the page keeps from the browser', () => {
   test('the program\'s keys have their default prevented, the browser\'s keep theirs', async () => {
-    const page = await openPage(browser.context, server.url);
+    const page = await openPage(browser, server.url);
     // Listens after the page's own handler.
     await page.evaluate(() => {
       window.seen = [];
@@ -189,10 +186,10 @@ describe('deep links and the single file', () => {
   test('a deep link reaches scene 8 with Z = 50 and Ra = 100, URL-encoded or typed by hand with "+" for blanks',
     async () => {
       for (const keys of [encodeURIComponent(scene8), scene8.replace(/ /g, '+')]) {
-        const page = await openPage(browser.context, `${server.url}#keys=${keys}`);
+        const page = await openPage(browser, `${server.url}#keys=${keys}`);
         await page.waitForFunction(() => Web.clock.ticks() >= 60);
         await expectSameAsRender(page, `scene 8 from #keys=${keys}`, scene8);
-        assert.equal(await page.isHidden('#message'), true);
+        assert.equal(await hidden(page, '#message'), true);
         await page.close();
       }
     });
@@ -205,10 +202,10 @@ describe('deep links and the single file', () => {
       { script: '2 shot bild.png', names: ['»shot«', 'Stelle 3'] },
     ];
     for (const c of cases) {
-      const page = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent(c.script)}`);
-      const message = await page.textContent('#message');
+      const page = await openPage(browser, `${server.url}#keys=${encodeURIComponent(c.script)}`);
+      const message = await text(page, '#message');
       for (const name of c.names) assert.ok(message.includes(name), `"${message}" names ${name}`);
-      assert.equal(await page.isVisible('#message'), true);
+      assert.equal(await visible(page, '#message'), true);
       await waitTicks(page, 6);
       await expectSameAsRender(page, `menu after the bad link ${c.script}`);
       await page.close();
@@ -225,8 +222,8 @@ describe('deep links and the single file', () => {
           const tool = spawnSync(RENDER, ['--script', file], { encoding: 'utf8' });
           assert.equal(tool.status, 2, tool.stderr);
           const problem = tool.stderr.replace(/^lumiroka-render: /, '').trimEnd();
-          const page = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent(script)}`);
-          const message = await page.textContent('#message');
+          const page = await openPage(browser, `${server.url}#keys=${encodeURIComponent(script)}`);
+          const message = await text(page, '#message');
           assert.ok(message.includes(problem), `"${message}" says "${problem}"`);
           await waitTicks(page, 6);
           await expectSameAsRender(page, `menu after the link ${JSON.stringify(script)}`);
@@ -238,7 +235,7 @@ describe('deep links and the single file', () => {
     });
 
   test('the single-file page works from file://', async () => {
-    const page = await openPage(browser.context, pathToFileURL(SINGLE_FILE).href);
+    const page = await openPage(browser, pathToFileURL(SINGLE_FILE).href);
     await waitTicks(page, 6);
     await expectSameAsRender(page, 'menu of the single file');
     await press(page, '2', 30);
@@ -251,9 +248,9 @@ describe('deep links and the single file', () => {
 describe('tones and the end', () => {
   test('the quit tune equals lumiroka-render --tones; the page says the program ended and starts it again',
     async () => {
-      const page = await openPage(browser.context, server.url);
+      const page = await openPage(browser, server.url);
       await press(page, 'Enter', 20);
-      await page.keyboard.press('j');
+      await press(page, 'j');
       await page.waitForFunction(() => window.lumiroka.ended);
       const { tones, keys, sounded } = await page.evaluate(
         () => ({ tones: window.lumiroka.tones, keys: window.lumiroka.keys, sounded: window.lumiroka.sounded }));
@@ -269,11 +266,11 @@ describe('tones and the end', () => {
         // (lumiroka-render writes five decimals).
         assert.ok(Math.abs(t.startTick - e.startTick) < 1e-4, `tone ${i} starts at ${t.startTick}, not ${e.startTick}`);
       });
-      assert.match(await page.textContent('#ended'), /Programm beendet/);
+      assert.match(await text(page, '#ended'), /Programm beendet/);
 
       await page.click('#restart');
       await page.waitForFunction(() => window.lumiroka.runs === 2 && !window.lumiroka.ended);
-      assert.equal(await page.isHidden('#ended'), true);
+      assert.equal(await hidden(page, '#ended'), true);
       await waitTicks(page, 6);
       await expectSameAsRender(page, 'menu after starting again');
       await page.close();
@@ -285,7 +282,7 @@ describe('sound', () => {
     // A link opens the quit question without a gesture: its tune is kept
     // in the record but not played.
     const link = 'RET wait 20 n';
-    const page = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent(link)}`);
+    const page = await openPage(browser, `${server.url}#keys=${encodeURIComponent(link)}`);
     await page.waitForFunction(() => window.lumiroka.tones.length === 3);
     await waitTicks(page, 10);
     assert.equal(await page.evaluate(() => window.lumiroka.sounded), 0);
@@ -304,20 +301,19 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
   const ticks = (page) => page.evaluate(() => Web.clock.ticks());
   const presents = (page) => page.evaluate(() => window.lumiroka.presents);
   const lastFrameTick = (page) => page.evaluate(() => window.lumiroka.frames.at(-1).tick);
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   const TITLE = 'Lumiroka – Darstellung von fortlaufenden und stehenden Wellen';
 
   test('a pause holds a slow run and the keys typed meanwhile; Schritt shows the next picture, with Shift one tick',
     async () => {
-      const page = await openPage(browser.context, server.url);
+      const page = await openPage(browser, server.url);
       await press(page, '2', 30);
       // A run starts up to 16 ticks after its key; a slow one shows a new
       // picture every few ticks.
       await press(page, 'l', 30);
       await page.click('#pause');
       assert.equal(await page.title(), `${TITLE} – angehalten`);
-      assert.match(await page.textContent('#paused'), /^angehalten – .*Pause.*Schritt/);
-      assert.equal(await page.isVisible('#paused'), true);
+      assert.match(await text(page, '#paused'), /^angehalten – .*Pause.*Schritt/);
+      assert.equal(await visible(page, '#paused'), true);
       const stopped = await ticks(page);
       let shown = await presents(page);
       await sleep(600);
@@ -330,15 +326,15 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
       const steps = [
         { how: 'Schritt', next: true, go: () => page.click('#step') },
         { how: 'Schritt again', next: true, go: () => page.click('#step') },
-        { how: 'Shift+Schritt', next: false, go: () => page.click('#step', { modifiers: ['Shift'] }) },
-        { how: 'Ctrl+Right', next: true, go: () => page.keyboard.press('Control+ArrowRight') },
-        { how: 'Shift+Ctrl+Right', next: false, go: () => page.keyboard.press('Shift+Control+ArrowRight') },
+        { how: 'Shift+Schritt', next: false, go: () => clickWith(page, '#step', ['Shift']) },
+        { how: 'Ctrl+Right', next: true, go: () => press(page, 'Control+ArrowRight') },
+        { how: 'Shift+Ctrl+Right', next: false, go: () => press(page, 'Shift+Control+ArrowRight') },
       ];
       for (const s of steps) {
         const before = await ticks(page);
         await s.go();
         if (s.next) {
-          await page.waitForFunction((n) => window.lumiroka.presents > n, shown, { timeout: 5000 });
+          await page.waitForFunction((n) => window.lumiroka.presents > n, { timeout: 5000 }, shown);
           await sleep(100);
           const now = await ticks(page);
           assert.equal(await presents(page), shown + 1, `${s.how}: one new picture`);
@@ -353,12 +349,12 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
       }
       assert.equal(await page.title(), `${TITLE} – angehalten`);
       // DOWN typed while paused waits: the run goes on to its stop only after the pause.
-      await page.keyboard.press('ArrowDown');
+      await press(page, 'ArrowDown');
       await sleep(300);
       assert.equal(await presents(page), shown, 'a key typed while paused does nothing yet');
       await page.click('#pause');
       assert.equal(await page.title(), TITLE);
-      assert.equal(await page.isHidden('#paused'), true);
+      assert.equal(await hidden(page, '#paused'), true);
       await waitTicks(page, 40);
       await expectSameAsRender(page, 'the run stopped by the key typed during the pause');
       assert.deepEqual(page.errors, []);
@@ -367,13 +363,13 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
 
   test('at a help page Schritt goes one second on, as nothing changes; a key typed meanwhile closes it after the pause',
     async () => {
-      const page = await openPage(browser.context, server.url);
+      const page = await openPage(browser, server.url);
       await press(page, 'F1', 5);
       await page.click('#pause');
       const before = await ticks(page);
       const shown = await presents(page);
       await page.click('#step');
-      await page.waitForFunction((t) => Web.clock.ticks() > t, before);
+      await page.waitForFunction((t) => Web.clock.ticks() > t, {}, before);
       await sleep(200);
       assert.ok(Math.abs((await ticks(page)) - before - 18.2065) < 0.01, 'one second of program time');
       assert.equal(await presents(page), shown, 'the help page stands');
@@ -382,14 +378,14 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
       // The help page waits for its key without a timer: the end of the pause
       // must wake it.
       await page.waitForFunction(() => window.lumiroka.frames.at(-1).tick > window.lumiroka.keys.at(-1).tick - 1e-9,
-        null, { timeout: 5000 });
+        { timeout: 5000 });
       await waitTicks(page, 2);
       await expectSameAsRender(page, 'the menu after the help page');
       await page.close();
     });
 
   test('Bild speichern downloads the picture in whole pixels at the chosen size, equal to lumiroka-render --scale', async () => {
-    const page = await openPage(browser.context, server.url);
+    const page = await openPage(browser, server.url);
     // The saved size is the control's, whatever size the page shows the
     // picture at (about 2.2 times, then about 1.3 times); it stays chosen
     // across a reload. Shift goes one smaller, and from the smallest back
@@ -402,28 +398,28 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
     ];
     let keys = '2';
     for (const c of cases) {
-      await page.setViewportSize(c.viewport);
+      await resize(page, c.viewport);
       if (c.reload) {
         await page.reload();
         await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
         keys = '3';
       }
-      for (const shift of c.clicks) await page.click('#capture-scale', { modifiers: shift ? ['Shift'] : [] });
-      assert.equal(await page.textContent('#capture-scale'), `${c.scale}×`);
-      const paused = await page.getAttribute('#pause', 'aria-pressed') === 'true';
+      for (const shift of c.clicks) await clickWith(page, '#capture-scale', shift ? ['Shift'] : []);
+      assert.equal(await text(page, '#capture-scale'), `${c.scale}×`);
+      const paused = await attribute(page, '#pause', 'aria-pressed') === 'true';
       if (!paused) {
         await press(page, keys, 30);
         await page.click('#pause');
       }
       const screen = await readScreen(page);
-      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-picture')]);
-      assert.match(download.suggestedFilename(), /^lumiroka-\d{8}-\d{6}\.png$/);
-      const saved = decodePng(readFileSync(await download.path()));
+      const [download] = await Promise.all([browser.nextDownload(), page.click('#save-picture')]);
+      assert.match(download.name, /^lumiroka-\d{8}-\d{6}\.png$/);
+      const saved = decodePng(download.bytes);
       const expected = renderPicture(scriptFor(screen.keys, screen.tick + 0.001), c.scale);
       assert.deepEqual([saved.width, saved.height], [640 * c.scale, 480 * c.scale], `size at ${c.scale}`);
       assert.ok(saved.rgb.equals(expected.rgb), `the saved picture equals lumiroka-render --scale ${c.scale}`);
       await page.waitForFunction(() => !document.getElementById('saved').hidden);
-      assert.equal(await page.textContent('#saved'), `gespeichert: ${download.suggestedFilename()}`);
+      assert.equal(await text(page, '#saved'), `gespeichert: ${download.name}`);
     }
     await page.close();
   });
@@ -431,7 +427,7 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
 
 describe('the clock', () => {
   test('after a gap of more than a second the program goes on from where it waited', async () => {
-    const page = await openPage(browser.context, server.url);
+    const page = await openPage(browser, server.url);
     await waitTicks(page, 5);
     // A tab in the background gets its timers a second late or more: here
     // the page is kept busy for 1.5 s (27 ticks) while the program waits.
@@ -498,10 +494,10 @@ describe('the picture\'s size and the controls around it', () => {
   ];
   for (const c of cases) {
     test(`${c.name}: the picture fills what the controls leave, sharp; keys ${c.keys}`, async () => {
-      const b = await launchBrowser(c);
+      const b = await launchChromium(c);
       try {
-        const page = await openPage(b.context, linked());
-        await page.waitForFunction((t) => Web.clock.ticks() >= t, 80);
+        const page = await openPage(b, linked());
+        await page.waitForFunction((t) => Web.clock.ticks() >= t, {}, 80);
         await page.click('#pause');
         const { css } = await page.evaluate(() => window.lumiroka.view);
         if (c.minHeight) assert.ok(css.height >= c.minHeight - 0.01, `${css.height} CSS px tall`);
@@ -540,10 +536,10 @@ describe('the picture\'s size and the controls around it', () => {
   }
 
   test('full screen: the controls go and the picture fills the screen; they come back at the bottom edge', async () => {
-    const b = await launchBrowser({ viewport: { width: 1280, height: 800 } });
+    const b = await launchChromium({ viewport: { width: 1280, height: 800 } });
     try {
-      const page = await openPage(b.context, linked());
-      await page.keyboard.press('Alt+Enter');
+      const page = await openPage(b, linked());
+      await press(page, 'Alt+Enter');
       await page.waitForFunction(() => document.fullscreenElement !== null);
       await page.waitForFunction(() => document.getElementById('pause').offsetParent === null);
       const screen = await page.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight }));
@@ -553,18 +549,18 @@ describe('the picture\'s size and the controls around it', () => {
       assert.ok(Math.abs(css.width - (screen.height * 4) / 3) <= 1);
       assert.ok(Math.abs(css.left - (screen.width - css.width) / 2) <= 1);
       // F6 brings the controls back for the keyboard, and the focus to the first of them.
-      await page.keyboard.press('F6');
+      await press(page, 'F6');
       await page.waitForFunction(() => document.activeElement.id === 'full-screen' &&
         document.getElementById('full-screen').offsetParent !== null);
-      await page.keyboard.press('F6');
+      await press(page, 'F6');
       assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
       await page.mouse.move(screen.width / 2, screen.height - 5);
       await page.waitForFunction(() => document.getElementById('pause').offsetParent !== null);
       await page.click('#full-screen');
       await page.waitForFunction(() => document.fullscreenElement === null);
-      assert.equal(await page.isVisible('#pause'), true);
+      assert.equal(await visible(page, '#pause'), true);
       // A tap beside the picture brings them back too.
-      await page.keyboard.press('Alt+Enter');
+      await press(page, 'Alt+Enter');
       await page.waitForFunction(() => document.getElementById('pause').offsetParent === null);
       await page.mouse.click(5, 400);
       await page.waitForFunction(() => document.getElementById('pause').offsetParent !== null);
@@ -576,16 +572,16 @@ describe('the picture\'s size and the controls around it', () => {
   });
 
   test('Pixelgenau: the largest whole-number scale that fits, letterboxed, again on resize; remembered', async () => {
-    const b = await launchBrowser();
+    const b = await launchChromium();
     try {
-      let page = await openPage(b.context, server.url);
-      assert.equal(await page.textContent('#scale'), 'Pixelgenau');
+      let page = await openPage(b, server.url);
+      assert.equal(await text(page, '#scale'), 'Pixelgenau');
       await page.click('#scale');
-      assert.equal(await page.textContent('#scale'), 'Füllen');
+      assert.equal(await text(page, '#scale'), 'Füllen');
       // Reloaded, the page keeps the choice.
       await page.close();
-      page = await openPage(b.context, server.url);
-      assert.equal(await page.textContent('#scale'), 'Füllen');
+      page = await openPage(b, server.url);
+      assert.equal(await text(page, '#scale'), 'Füllen');
       const cases = [
         { width: 1400, height: 1100, scale: 2 },
         { width: 900, height: 700, scale: 1 },
@@ -593,9 +589,9 @@ describe('the picture\'s size and the controls around it', () => {
         { width: 1400, height: 700, scale: 1 },
       ];
       for (const c of cases) {
-        await page.setViewportSize({ width: c.width, height: c.height });
+        await resize(page, { width: c.width, height: c.height });
         await page.waitForFunction((w) => document.getElementById('screen').getBoundingClientRect().width === w,
-          640 * c.scale, { timeout: 2000 }).catch(() => {});
+          { timeout: 2000 }, 640 * c.scale).catch(() => {});
         const box = await page.evaluate(() => {
           const canvas = document.getElementById('screen');
           const r = canvas.getBoundingClientRect();
@@ -608,27 +604,27 @@ describe('the picture\'s size and the controls around it', () => {
         assert.ok(Math.abs(box.left - box.right) <= 1, `centred at ${c.width} x ${c.height}`);
       }
       // An area smaller than the picture gets it scaled down to fit, sharp.
-      await page.setViewportSize({ width: 600, height: 500 });
+      await resize(page, { width: 600, height: 500 });
       await page.waitForFunction(() => window.lumiroka.view.scaled);
       const small = await page.evaluate(() => ({
         view: window.lumiroka.view, pixels: document.getElementById('screen').width,
-        stage: document.getElementById('stage').getBoundingClientRect(),
+        stage: document.getElementById('stage').getBoundingClientRect().toJSON(),
       }));
       assert.ok(small.view.css.width < 640 && small.pixels === small.view.rect.width, 'drawn at its size');
       assert.ok(Math.abs(small.view.css.width - small.stage.width) < 1 || Math.abs(small.view.css.height - small.stage.height) < 1,
         'filling');
       await expectSameAsRender(page, 'the menu in Pixelgenau');
       await page.click('#scale');
-      assert.equal(await page.textContent('#scale'), 'Pixelgenau');
+      assert.equal(await text(page, '#scale'), 'Pixelgenau');
     } finally {
       await b.close();
     }
   });
 
   test('what the page says: in the margin where there is room, else a badge in the picture\'s corner', async () => {
-    const b = await launchBrowser();
+    const b = await launchChromium();
     try {
-      const page = await openPage(b.context, server.url);
+      const page = await openPage(b, server.url);
       const place = async () => page.evaluate(() => {
         const r = document.getElementById('paused').getBoundingClientRect();
         return { status: { left: r.left, top: r.top, right: r.right, bottom: r.bottom }, picture: window.lumiroka.view.css };
@@ -639,8 +635,8 @@ describe('the picture\'s size and the controls around it', () => {
         { width: 1280, height: 800, where: 'badge' },
       ];
       for (const c of cases) {
-        await page.setViewportSize({ width: c.width, height: c.height });
-        await page.waitForFunction((w) => window.lumiroka.view.css.width === w, c.width === 1000 ? 1000 : 1012);
+        await resize(page, { width: c.width, height: c.height });
+        await page.waitForFunction((w) => window.lumiroka.view.css.width === w, {}, c.width === 1000 ? 1000 : 1012);
         const { status, picture } = await place();
         const inside = status.left >= picture.left && status.right <= picture.left + picture.width + 0.5 &&
           status.top >= picture.top && status.bottom <= picture.top + picture.height;
@@ -662,10 +658,10 @@ describe('the picture\'s size and the controls around it', () => {
   });
 
   test('with no free row the words go after 3 s: only the mark of what lasts stays on the picture, and comes back to words', async () => {
-    const b = await launchBrowser();
+    const b = await launchChromium();
     try {
-      const page = await openPage(b.context, server.url);
-      await page.setViewportSize({ width: 1280, height: 800 });
+      const page = await openPage(b, server.url);
+      await resize(page, { width: 1280, height: 800 });
       await page.waitForFunction(() => document.getElementById('status').classList.contains('badge'));
       // What of the status shows, each box with its text.
       const shown = () => page.evaluate(() => [...document.getElementById('status').children]
@@ -678,7 +674,7 @@ describe('the picture\'s size and the controls around it', () => {
       await page.waitForFunction(() => !document.getElementById('saved').hidden);
       assert.deepEqual((await shown()).map((e) => e.id), ['paused', 'saved'], 'the words, at first');
 
-      await page.waitForTimeout(4000);
+      await sleep(4000);
       const marks = await shown();
       assert.deepEqual(marks.map((e) => [e.id, e.text]), [['mark', '║']], 'after 4 s: the mark alone');
       const [m] = marks;
@@ -692,10 +688,10 @@ describe('the picture\'s size and the controls around it', () => {
       await page.mouse.move(100, 100);
       await page.mouse.move(200, 200);
       assert.deepEqual((await shown()).map((e) => e.id), ['paused', 'saved'], 'the pointer moved');
-      await page.waitForFunction(() => document.getElementById('status').classList.contains('shrunk'), null,
+      await page.waitForFunction(() => document.getElementById('status').classList.contains('shrunk'),
         { timeout: 5000 });
       // (A tap, with no pointer moving before it.)
-      await page.dispatchEvent('#mark', 'click');
+      await page.$eval('#mark', (e) => e.click());
       assert.equal((await shown())[0].id, 'paused', 'the mark tapped');
 
       // A change of mode says so (and goes again with the words).
@@ -712,20 +708,20 @@ describe('the picture\'s size and the controls around it', () => {
 
 describe('Ton aus and a new link', () => {
   test('Ton aus: tones keep their timing and are not played; the page remembers it', async () => {
-    const b = await launchBrowser();
+    const b = await launchChromium();
     try {
-      let page = await openPage(b.context, server.url);
-      assert.equal(await page.textContent('#sound'), 'Ton aus');
+      let page = await openPage(b, server.url);
+      assert.equal(await text(page, '#sound'), 'Ton aus');
       await page.click('#sound');
-      assert.equal(await page.textContent('#sound'), 'Ton an');
+      assert.equal(await text(page, '#sound'), 'Ton an');
       await press(page, 'Enter', 20);
       const { tones, sounded } = await page.evaluate(
         () => ({ tones: window.lumiroka.tones, sounded: window.lumiroka.sounded }));
       assert.equal(tones.length, 3, 'the quit question\'s tune was recorded');
       assert.equal(sounded, 0, 'none played');
       await page.close();
-      page = await openPage(b.context, server.url);
-      assert.equal(await page.textContent('#sound'), 'Ton an');
+      page = await openPage(b, server.url);
+      assert.equal(await text(page, '#sound'), 'Ton an');
       await page.click('#sound');
       await press(page, 'Enter', 20);
       assert.equal(await page.evaluate(() => window.lumiroka.sounded), 3, 'the question\'s tune played');
@@ -736,13 +732,13 @@ describe('Ton aus and a new link', () => {
 
   test('a new #keys= link in the open page starts the program again with it, running or paused', async () => {
     const first = 'wait 5 2 wait 20';
-    const page = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent(first)}`);
+    const page = await openPage(browser, `${server.url}#keys=${encodeURIComponent(first)}`);
     await page.waitForFunction(() => Web.clock.ticks() >= 30);
     const links = ['wait 5 8 wait 20 5 0 RET wait 20', 'wait 3 f wait 20 c wait 20'];
     for (const [i, link] of links.entries()) {
       if (i === 1) await page.click('#pause');
       await page.evaluate((hash) => { window.location.hash = hash; }, `#keys=${encodeURIComponent(link)}`);
-      await page.waitForFunction((n) => window.lumiroka.runs === n, i + 2);
+      await page.waitForFunction((n) => window.lumiroka.runs === n, {}, i + 2);
       await page.waitForFunction(() => Web.clock.ticks() >= 50);
       assert.equal(await page.evaluate(() => Web.clock.paused), false);
       await expectSameAsRender(page, `after the link ${link}`, link);
@@ -756,7 +752,7 @@ describe('the page\'s language', () => {
   const langOf = (page) => page.evaluate(() => document.documentElement.lang);
   // The build's word table of every language, from the catalogue.
   const wordsOf = (page) => page.evaluate(() => Web.words);
-  const restarted = (page, runs) => page.waitForFunction((n) => window.lumiroka.runs === n, runs);
+  const restarted = (page, runs) => page.waitForFunction((n) => window.lumiroka.runs === n, {}, runs);
 
   // Every word of the page for eyes and screen readers (its title, the
   // texts, tooltips and labels of its elements), but for those that say
@@ -791,7 +787,7 @@ describe('the page\'s language', () => {
       const shown = await page.$eval(selector, (e, a) => (a === 'text' ? e.textContent : e.getAttribute(a)), where);
       assert.equal(shown, w[word], `${selector} ${where}`);
     }
-    assert.equal(await page.getAttribute(`#language-${lang}`, 'aria-pressed'), 'true');
+    assert.equal(await attribute(page, `#language-${lang}`, 'aria-pressed'), 'true');
     // No word of another language is left (the words all languages share aside).
     const foreign = new Set();
     for (const [other, ow] of Object.entries(words)) {
@@ -803,33 +799,33 @@ describe('the page\'s language', () => {
 
   test('?lang=en and #lang=en: the page\'s words, html lang and the program in English, as lumiroka-render --lang en',
     async () => {
-      const page = await openPage(browser.context, `${server.url}?lang=en`);
+      const page = await openPage(browser, `${server.url}?lang=en`);
       await waitTicks(page, 6);
       await expectWords(page, 'en');
       await expectSameAsRender(page, 'the English menu', '', 'en');
       const { en } = await wordsOf(page);
-      assert.match(await page.getAttribute('#screen', 'aria-label'), /^Lumiroka: Travelling and standing waves/);
+      assert.match(await attribute(page, '#screen', 'aria-label'), /^Lumiroka: Travelling and standing waves/);
       await page.click('#pause');
-      assert.equal(await page.textContent('#paused'), `${en.Paused} – ${en.PausedKeys}`);
+      assert.equal(await text(page, '#paused'), `${en.Paused} – ${en.PausedKeys}`);
       assert.equal(await page.title(), `${en.Title} – ${en.Paused}`);
       await page.click('#pause');
       // The English quit question takes y; the page says so in English.
       await press(page, 'Enter', 20);
-      await page.keyboard.press('y');
+      await press(page, 'y');
       await page.waitForFunction(() => window.lumiroka.ended);
-      assert.equal(await page.textContent('#ended p'), en.Ended);
+      assert.equal(await text(page, '#ended p'), en.Ended);
       assert.deepEqual(page.errors, []);
       await page.close();
 
       // In the fragment beside the keys, and a bad link's message.
       const link = 'wait 5 2 wait 30';
-      const linked = await openPage(browser.context, `${server.url}#lang=en&keys=${encodeURIComponent(link)}`);
+      const linked = await openPage(browser, `${server.url}#lang=en&keys=${encodeURIComponent(link)}`);
       await linked.waitForFunction(() => Web.clock.ticks() >= 40);
       assert.equal(await langOf(linked), 'en');
       await expectSameAsRender(linked, 'English scene 2 from a link', link, 'en');
       await linked.close();
-      const bad = await openPage(browser.context, `${server.url}#keys=${encodeURIComponent('8 wait zehn')}&lang=en`);
-      const message = await bad.textContent('#message');
+      const bad = await openPage(browser, `${server.url}#keys=${encodeURIComponent('8 wait zehn')}&lang=en`);
+      const message = await text(bad, '#message');
       const [before, after] = en.LinkBroken.split('{problem}');
       assert.ok(message.startsWith(before) && message.endsWith(after) && message.includes('“zehn”') &&
         message.includes('column 8'), message);
@@ -839,9 +835,9 @@ describe('the page\'s language', () => {
     });
 
   test('without a choice the browser\'s languages decide: the first the page speaks, else German', async () => {
-    const b = await launchBrowser({ locale: 'en-US' });
+    const b = await launchChromium({ locale: 'en-US' });
     try {
-      const page = await openPage(b.context, server.url);
+      const page = await openPage(b, server.url);
       await waitTicks(page, 6);
       await expectWords(page, 'en');
       await expectSameAsRender(page, 'the menu for a browser in en-US', '', 'en');
@@ -855,8 +851,8 @@ describe('the page\'s language', () => {
         { languages: [], lang: 'en' },  // none listed: navigator.language (en-US) decides
       ];
       for (const c of cases) {
-        const p = await b.context.newPage();
-        await p.addInitScript((list) => {
+        const p = await b.newPage();
+        await p.evaluateOnNewDocument((list) => {
           Object.defineProperty(Navigator.prototype, 'languages', { get: () => list });
         }, c.languages);
         await p.goto(server.url);
@@ -871,16 +867,16 @@ describe('the page\'s language', () => {
 
   test('the switch starts the program again at the menu in the other language, remembered; also after the end',
     async () => {
-      const b = await launchBrowser();
+      const b = await launchChromium();
       try {
-        const page = await openPage(b.context, server.url);
+        const page = await openPage(b, server.url);
         await press(page, '2', 30);
         // What the page said is said again in the new language.
         await page.click('#save-picture');
         await page.waitForFunction(() => !document.getElementById('saved').hidden);
-        const file = (await page.textContent('#saved')).replace(/^gespeichert: /, '');
+        const file = (await text(page, '#saved')).replace(/^gespeichert: /, '');
         await page.click('#language-en');
-        assert.equal(await page.textContent('#saved'), (await wordsOf(page)).en.Saved.replace('{file}', file));
+        assert.equal(await text(page, '#saved'), (await wordsOf(page)).en.Saved.replace('{file}', file));
         await restarted(page, 2);
         await waitTicks(page, 6);
         await expectWords(page, 'en');
@@ -888,23 +884,23 @@ describe('the page\'s language', () => {
         assert.deepEqual(page.errors, []);
         await page.close();
 
-        const again = await openPage(b.context, server.url);
+        const again = await openPage(b, server.url);
         await waitTicks(again, 6);
         await expectWords(again, 'en');
         await expectSameAsRender(again, 'the English menu, remembered', '', 'en');
         // After the quit question the switch starts the program too.
         await press(again, 'Enter', 20);
-        await again.keyboard.press('y');
+        await press(again, 'y');
         await again.waitForFunction(() => window.lumiroka.ended);
         await again.click('#language-de');
         await restarted(again, 2);
         await waitTicks(again, 6);
-        assert.equal(await again.isHidden('#ended'), true);
+        assert.equal(await hidden(again, '#ended'), true);
         await expectWords(again, 'de');
         await expectSameAsRender(again, 'the German menu after the switch');
         await again.close();
 
-        const third = await openPage(b.context, server.url);
+        const third = await openPage(b, server.url);
         assert.equal(await langOf(third), 'de');
         await third.close();
       } finally {
@@ -913,9 +909,9 @@ describe('the page\'s language', () => {
     });
 
   test('the remembered choice beats the browser\'s language, ?lang= and #lang= beat both', async () => {
-    const b = await launchBrowser({ locale: 'en-US' });
+    const b = await launchChromium({ locale: 'en-US' });
     try {
-      const open = async (suffix) => openPage(b.context, `${server.url}${suffix}`);
+      const open = async (suffix) => openPage(b, `${server.url}${suffix}`);
       let page = await open('');
       assert.equal(await langOf(page), 'en');
       await page.click('#language-de');
@@ -969,25 +965,25 @@ describe('the page\'s language', () => {
         shown: { lang: 'en', fit: true, sound: 'SoundOff', scale: 2 },
         stored: { 'lumiroka.scale': 'fit', 'lumiroka.sound': 'on', 'lumiroka.language': 'en' } },
     ];
-    const b = await launchBrowser();
+    const b = await launchChromium();
     try {
       for (const c of cases) {
-        let page = await openPage(b.context, server.url);
+        let page = await openPage(b, server.url);
         await page.evaluate((stored) => {
           localStorage.clear();
           for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
         }, { ...c.earlier, ...c.now });
         await page.close();
-        page = await openPage(b.context, server.url);
+        page = await openPage(b, server.url);
         const words = (await wordsOf(page))[c.shown.lang];
         assert.equal(await langOf(page), c.shown.lang);
         assert.equal(await page.evaluate(() => window.lumiroka.view.fit), c.shown.fit);
-        assert.equal(await page.textContent('#sound'), words[c.shown.sound]);
-        assert.equal(await page.textContent('#capture-scale'), words.CaptureScale.replace('{scale}', c.shown.scale));
+        assert.equal(await text(page, '#sound'), words[c.shown.sound]);
+        assert.equal(await text(page, '#capture-scale'), words.CaptureScale.replace('{scale}', c.shown.scale));
         const stored = () => page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
         assert.deepEqual(await stored(), c.stored);
         await page.reload();
-        await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
+        await firstPicture(page);
         assert.deepEqual(await stored(), c.stored, 'once: nothing changes at the next start');
         assert.equal(await langOf(page), c.shown.lang);
         await page.close();

@@ -4,13 +4,12 @@
 // recorder is loaded only when the first recording starts (in the site and
 // in the single file); the page's first load stays small.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { launchBrowser } from './browser.mjs';
+import { attribute, launchChromium, openPage, press, text, waitTicks } from './browsers.mjs';
 import { startServer } from './server.mjs';
-import { SINGLE_FILE, SITE, openPage, renderAnimations, scriptFor, waitTicks } from './support.mjs';
+import { SINGLE_FILE, SITE, renderAnimations, scriptFor } from './support.mjs';
 
 // What the page may transfer before the program shows its first picture.
 const FIRST_LOAD_LIMIT = 162000;
@@ -20,7 +19,7 @@ let server;
 
 before(async () => {
   server = await startServer(SITE);
-  browser = await launchBrowser();
+  browser = await launchChromium();
 });
 
 after(async () => {
@@ -65,21 +64,15 @@ function expectSameFrames(actual, expected, what) {
 // Presses Aufnahme and waits for the files it offers: the GIF as a download,
 // the WebP behind the link beside the button.
 async function stopRecording(page) {
-  const gifDownload = page.waitForEvent('download');
+  const gifDownload = browser.nextDownload();
   await page.click('#record');
   const gif = await gifDownload;
-  await page.waitForSelector('#recording-webp');
-  const webpDownload = page.waitForEvent('download');
+  await page.waitForSelector('#recording-webp', { visible: true });
+  const webpDownload = browser.nextDownload();
   await page.click('#recording-webp');
   const webp = await webpDownload;
   const recordings = await page.evaluate(() => window.lumiroka.recordings);
-  return {
-    gifName: gif.suggestedFilename(),
-    webpName: webp.suggestedFilename(),
-    gif: readFileSync(await gif.path()),
-    webp: readFileSync(await webp.path()),
-    ...recordings[recordings.length - 1],
-  };
+  return { gifName: gif.name, webpName: webp.name, gif: gif.bytes, webp: webp.bytes, ...recordings[recordings.length - 1] };
 }
 
 describe('Aufnahme', () => {
@@ -92,24 +85,24 @@ describe('Aufnahme', () => {
   for (const form of forms) {
     test(`${form.name}: scene 2's fast run equals lumiroka-render --gif and --webp --scale ${form.scale} for the same keys`, async () => {
       const requests = [];
-      const page = await openPage(browser.context, form.url());
+      const page = await openPage(browser, form.url());
       page.on('request', (r) => requests.push(r.url()));
-      await page.keyboard.press('2');
+      await press(page, '2');
       await waitTicks(page, 30);
       assert.equal(await page.evaluate(() => window.lumiroka.recorderLoaded), false);
       assert.deepEqual(page.workers(), [], 'no recorder before the first recording');
       for (let i = 0; i < form.presses; ++i) await page.click('#capture-scale');
 
       await page.click('#record');
-      assert.equal(await page.getAttribute('#record', 'aria-pressed'), 'true');
-      await page.keyboard.press('s');
+      assert.equal(await attribute(page, '#record', 'aria-pressed'), 'true');
+      await press(page, 's');
       await waitTicks(page, 40);
       const recording = await stopRecording(page);
-      assert.equal(await page.getAttribute('#record', 'aria-pressed'), 'false');
+      assert.equal(await attribute(page, '#record', 'aria-pressed'), 'false');
       assert.equal(recording.errors, '');
       assert.match(recording.gifName, /^lumiroka-\d{8}-\d{6}\.gif$/);
       assert.equal(recording.webpName, recording.gifName.replace(/gif$/, 'webp'));
-      assert.equal(await page.textContent('#recording-status'),
+      assert.equal(await text(page, '#recording-status'),
         `gespeichert: ${recording.gifName} auch als WebP (${Math.ceil(recording.webp.length / 1024)} kB)`);
       if (form.name === 'site') {
         assert.deepEqual(requests.map((u) => new URL(u).pathname).filter((p) => p.startsWith('/recorder')),
@@ -134,7 +127,7 @@ describe('Aufnahme', () => {
   }
 
   test('a recording can start again, and the end of the program ends it', async () => {
-    const page = await openPage(browser.context, server.url);
+    const page = await openPage(browser, server.url);
     await page.click('#record');
     await waitTicks(page, 10);
     const first = await stopRecording(page);
@@ -142,12 +135,12 @@ describe('Aufnahme', () => {
     // The second one runs into the quit question, answered "j": the program
     // ends (after its tune) and the recording with it.
     await page.click('#record');
-    const download = page.waitForEvent('download');
-    await page.keyboard.press('Enter');
+    const download = browser.nextDownload();
+    await press(page, 'Enter');
     await waitTicks(page, 10);
-    await page.keyboard.press('j');
+    await press(page, 'j');
     await page.waitForFunction(() => window.lumiroka.ended);
-    const gif = readFileSync(await (await download).path());
+    const gif = (await download).bytes;
     const recordings = await page.evaluate(() => window.lumiroka.recordings);
     assert.equal(recordings.length, 2);
     const last = recordings[1];
@@ -164,10 +157,10 @@ describe('Aufnahme', () => {
 describe('first load', () => {
   test(`a first visit gets at most ${FIRST_LOAD_LIMIT} bytes (gzip) before the first picture, and not the recorder`, async () => {
     // A fresh profile: nothing cached, no worker yet (as bench/web_measure.mjs counts it).
-    const fresh = await launchBrowser();
+    const fresh = await launchChromium();
     const before = server.stats.sentBytes;
     const requests = [];
-    const page = await fresh.context.newPage();
+    const page = await fresh.newPage();
     page.on('request', (r) => requests.push(new URL(r.url()).pathname));
     await page.goto(server.url);
     await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);

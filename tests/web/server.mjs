@@ -17,8 +17,9 @@ const TYPES = {
   '.png': 'image/png',
 };
 
-// Serves `root` until close(); `url` is its address, `sentBytes` what went out.
-export async function startServer(root) {
+// Serves `root` until close(), on `port` (0: one the system picks, given
+// as `port`); `url` is its address, `sentBytes` what went out.
+export async function startServer(root, port = 0) {
   const stats = { sentBytes: 0 };
   const compressed = new Map();
   const server = createServer(async (req, res) => {
@@ -58,10 +59,14 @@ export async function startServer(root) {
       res.end();
     }
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address();
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', resolve);
+  });
+  const bound = server.address().port;
   return {
-    url: `http://127.0.0.1:${port}/`,
+    port: bound,
+    url: `http://127.0.0.1:${bound}/`,
     stats,
     close: () => new Promise((resolve) => { server.closeAllConnections?.(); server.close(resolve); }),
   };

@@ -1,6 +1,6 @@
-// What the page's tests and measurements share: where the builds are, the
-// page opened in chromium, its canvas read back, and lumiroka-render run for
-// the same keys at the same ticks.
+// What the page's tests and measurements share besides the browsers
+// (browsers.mjs): where the builds are, the page's pictures compared, and
+// lumiroka-render run for the same keys at the same ticks.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -16,73 +16,7 @@ export const RENDER = process.env.LUMIROKA_RENDER || join(ROOT, 'build/lumiroka-
 export const WIDTH = 640;
 export const HEIGHT = 480;
 
-// --- the page ------------------------------------------------------------------
-
-// Opens `url` and waits until the program has shown its first picture.
-export async function openPage(context, url) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.errors = errors;
-  await page.goto(url);
-  await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
-  return page;
-}
-
-// Waits until the program's clock has reached `tick`.
-export async function waitForTick(page, tick) {
-  await page.waitForFunction((t) => Web.clock.ticks() >= t, tick, { polling: 10 });
-}
-
-// Waits `ticks` more of the program's time.
-export async function waitTicks(page, ticks) {
-  const now = await page.evaluate(() => Web.clock.ticks());
-  await waitForTick(page, now + ticks);
-}
-
-// Types a character the way a keyboard layout does (Playwright's keyboard
-// sends no key-down for characters such as ä): a key-down with its text.
-export async function typeCharacter(page, ch) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
-  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
-  await cdp.detach();
-}
-
-// The program's 640 x 480 picture as the page last showed it (through the
-// page's test interface, whatever the page's scale), the tick of that
-// picture (its last present, on the program's time line) and the keys
-// typed so far.
-export async function readScreen(page) {
-  const state = await page.evaluate(() => {
-    const data = window.lumiroka.picture().data;
-    let binary = '';
-    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    const frames = window.lumiroka.frames;
-    return { rgba: btoa(binary), tick: frames[frames.length - 1].tick, keys: window.lumiroka.keys.slice() };
-  });
-  return { ...state, rgba: Buffer.from(state.rgba, 'base64') };
-}
-
-// The canvas element's own pixels (the picture as shown), with its size,
-// where the page put it (window.lumiroka.view), the device pixel ratio, the
-// tick of its picture and the keys typed so far.
-export async function readCanvas(page) {
-  const state = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let binary = '';
-    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    const frames = window.lumiroka.frames;
-    const box = canvas.getBoundingClientRect();
-    return {
-      rgba: btoa(binary), width: canvas.width, height: canvas.height, view: window.lumiroka.view,
-      box: { left: box.left, top: box.top, width: box.width, height: box.height }, ratio: window.devicePixelRatio,
-      tick: frames[frames.length - 1].tick, keys: window.lumiroka.keys.slice(),
-    };
-  });
-  return { ...state, rgba: Buffer.from(state.rgba, 'base64') };
-}
+// --- pictures -----------------------------------------------------------------------
 
 // How far a picture shown at `rgba` (`width` x `height`, RGBA) is from
 // `picture` (640 x 480 RGB) scaled sharp: each shown pixel the area-weighted

@@ -1,4 +1,4 @@
-// The page in Firefox and WebKit (drivers.mjs), a subset of what the
+// The page in Firefox and WebKit (../browsers.mjs), a subset of what the
 // chromium tests check: the canvas against lumiroka-render after a deep
 // link and after typed keys, the keys kept from the browser, the single
 // file from file://, the tones started on a running audio context, and no
@@ -7,56 +7,28 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
+import { ENGINES, open, press, readScreen, sleep, until, waitTicks } from '../browsers.mjs';
 import { startServer } from '../server.mjs';
 import { SINGLE_FILE, SITE, compareWithCanvas, renderAnimations, renderPicture, scriptFor } from '../support.mjs';
-import { CHROMIUM, ENGINES } from './drivers.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The engines besides chromium, whose own tests are the chromium tests.
+const OTHERS = { firefox: ENGINES.firefox, webkit: ENGINES.webkit };
 
 let server;
 before(async () => { server = await startServer(SITE); });
 after(async () => { await server?.close(); });
 
-async function until(browser, source, what, timeoutMs = 10000) {
-  const start = Date.now();
-  for (;;) {
-    if (await browser.run(source)) return;
-    if (Date.now() - start > timeoutMs) throw new Error(`${browser.name}: timed out waiting for ${what}`);
-    await sleep(20);
-  }
-}
-
-async function open(browser, url) {
-  await browser.goto(url);
-  await until(browser, 'window.lumiroka && window.lumiroka.presents > 0', 'the first picture');
-}
-
-async function waitTicks(browser, ticks) {
-  const now = await browser.run('Web.clock.ticks()');
-  await until(browser, `Web.clock.ticks() >= ${now + ticks}`, `tick ${now + ticks}`);
-}
-
-async function press(browser, key, ticksAfter) {
-  await browser.press(key);
-  await waitTicks(browser, ticksAfter);
-}
-
 // The program's picture as the page shows it (640 x 480, before the page
 // scales it to its area), the tick of that picture and the keys typed.
 async function expectSameAsRender(browser, what, link = '') {
-  const state = await browser.run(`
-    const data = window.lumiroka.picture().data;
-    let binary = '';
-    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    const frames = window.lumiroka.frames;
-    return { rgba: btoa(binary), tick: frames[frames.length - 1].tick, keys: window.lumiroka.keys.slice() };`);
+  const state = await readScreen(browser);
   const script = scriptFor(state.keys.filter((k) => k.tick <= state.tick), state.tick, link);
-  const diff = compareWithCanvas(Buffer.from(state.rgba, 'base64'), renderPicture(script));
+  const diff = compareWithCanvas(state.rgba, renderPicture(script));
   assert.equal(diff.differing, 0, `${browser.name}, ${what}: ${diff.differing} pixels differ from ` +
     `lumiroka-render --keys '${script}', first ${JSON.stringify(diff.first)}`);
 }
 
-for (const [name, engine] of Object.entries(ENGINES)) {
+for (const [name, engine] of Object.entries(OTHERS)) {
   describe(name, { skip: !engine.installed() && `${name} is not installed (scripts/setup-debian.sh --tests)` }, () => {
     let browser;
     before(async () => { browser = await engine.open(); });
@@ -154,7 +126,7 @@ const READING_ORDER = `
 // goes through every control as the eye reads them and Shift+Tab back, the
 // program gets none of these keys; Shift+Tab from the first control is the
 // picture, which takes Tab as the program's key.
-for (const [name, engine] of Object.entries({ chromium: CHROMIUM, ...ENGINES })) {
+for (const [name, engine] of Object.entries(ENGINES)) {
   describe(`${name}: the keyboard`, { skip: !engine.installed() && `${name} is not installed` }, () => {
     let browser;
     before(async () => { browser = await engine.open(); });
@@ -239,7 +211,7 @@ for (const [name, engine] of Object.entries({ chromium: CHROMIUM, ...ENGINES }))
 // After one visit, with the server stopped: the page starts from what its
 // service worker kept, and a recording (its recorder fetched from there
 // too) is the very GIF lumiroka-render makes for the same keys.
-const OFFLINE_ENGINES = { chromium: CHROMIUM, firefox: ENGINES.firefox };
+const OFFLINE_ENGINES = { chromium: ENGINES.chromium, firefox: ENGINES.firefox };
 for (const [name, engine] of Object.entries(OFFLINE_ENGINES)) {
   describe(`${name}: without a network`, { skip: !engine.installed() && `${name} is not installed` }, () => {
     test('after one visit, with the server stopped, a recording equals lumiroka-render --gif byte for byte', async () => {
@@ -326,7 +298,7 @@ function tonesHeard({ samples, rate, lastMs }) {
 // recording has each is printed too: the sink's recording comes in blocks,
 // which puts a delay of its own into that figure.) (WebKitGTK's GStreamer output garbles its first
 // half second here: an engine matter, reported, not asserted.)
-for (const [name, engine] of Object.entries({ chromium: CHROMIUM, ...ENGINES })) {
+for (const [name, engine] of Object.entries(ENGINES)) {
   describe(`${name}: the first tune on a sound sink`, { skip: !engine.installed() && `${name} is not installed` }, () => {
     for (const sink of ['playing', 'idle']) {
       test(`a sink that is ${sink}: the three tones after the first key`, async () => {

@@ -1,0 +1,55 @@
+# Checks which picture libraries a built program carries (PROGRAM): libpng,
+# giflib and libwebp, each found as a shared library it needs (READELF), as
+# its C functions linked in or called (NM), or, for libpng, as the name of
+# the library it loads when the first PNG is written. EXPECT=without: none of
+# the three; EXPECT=with: all three.
+execute_process(COMMAND ${READELF} --dynamic ${PROGRAM} RESULT_VARIABLE status OUTPUT_VARIABLE dynamic ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${READELF} cannot read ${PROGRAM}:\n${errors}")
+endif()
+execute_process(COMMAND ${NM} --format=posix ${PROGRAM} RESULT_VARIABLE status OUTPUT_VARIABLE symbols ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} cannot read ${PROGRAM}:\n${errors}")
+endif()
+file(STRINGS ${PROGRAM} loaded REGEX "libpng[0-9]*\\.so")
+
+# library | its shared object | its functions (at the start of a line of nm)
+set(libraries
+  "libpng|libpng[0-9]*\\.so|png_[a-z_]+ "
+  "giflib|libgif\\.so|[DE]Gif[A-Za-z]+ "
+  "libwebp|libwebp[a-z]*\\.so|WebP[A-Za-z]+ ")
+set(found)
+set(missing)
+foreach(entry IN LISTS libraries)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 library)
+  list(GET fields 1 shared)
+  list(GET fields 2 function)
+  set(how)
+  if(dynamic MATCHES "NEEDED[^\n]*\\[(${shared}[.0-9]*)")
+    list(APPEND how "needs ${CMAKE_MATCH_1}")
+  endif()
+  string(REGEX MATCH "(^|\n)${function}" linked "${symbols}")
+  if(linked)
+    string(STRIP "${linked}" linked)
+    list(APPEND how "has ${linked}")
+  endif()
+  if(library STREQUAL "libpng" AND loaded)
+    list(GET loaded 0 name)
+    list(APPEND how "loads ${name}")
+  endif()
+  if(how)
+    string(REPLACE ";" ", " how "${how}")
+    list(APPEND found "${library} (${how})")
+  else()
+    list(APPEND missing ${library})
+  endif()
+endforeach()
+
+string(REPLACE ";" "; " found "${found}")
+string(REPLACE ";" ", " missing "${missing}")
+if(EXPECT STREQUAL "without" AND found)
+  message(FATAL_ERROR "${PROGRAM} carries picture writers: ${found}")
+elseif(EXPECT STREQUAL "with" AND missing)
+  message(FATAL_ERROR "${PROGRAM} shows no ${missing} (found: ${found})")
+endif()
