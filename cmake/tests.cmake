@@ -87,7 +87,7 @@ lumiroka_test_area(desktop_tests
   SOURCES tests/desktop/leak_options.cpp tests/desktop/test_command_line.cpp tests/desktop/test_compose_cache.cpp
           tests/desktop/test_key_map.cpp tests/desktop/test_presenter.cpp tests/desktop/test_sdl_backend.cpp
           tests/desktop/test_square_wave.cpp tests/desktop/test_status_badge.cpp tests/desktop/test_time_control.cpp
-  LIBS lumiroka_desktop lumiroka_headless GIF::GIF)
+  LIBS lumiroka_desktop GIF::GIF)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
@@ -160,6 +160,8 @@ set(ROOM_PROBES
   "lumiroka_lecture|state/app_state.h|refused"
   "lumiroka_view|picture/image_output.h|refused"
   "lumiroka_picture|view/view_layout.h|refused"
+  "lumiroka_picture|texts/catalogue.h|refused"
+  "lumiroka_picture_writers|texts/catalogue.h|allowed"
   "lumiroka_headless|desktop/presenter.h|refused"
   "lumiroka_headless|picture/image_output.h|refused"
   "lumiroka_desktop|headless/headless_backend.h|refused"

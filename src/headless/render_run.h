@@ -81,8 +81,8 @@ struct RenderSinks {
 
 // The render tool's run: like renderRun, but the keys and shots are read from
 // `scriptText` (which must have passed checkScript) as virtual time reaches
-// them, and texts and tones go to `sinks` instead of the result. Its memory
-// does not grow with the length of the run.
+// them, and texts, tones and shots go to `sinks` instead of the result. With
+// a shot writer, its memory does not grow with the length of the run.
 RenderResult renderScriptText(std::string_view scriptText, double endTick, double tailTicks, const RenderSinks& sinks);
 
 // Convenience for tests: parses `keys` (which must be valid) and runs.

@@ -84,7 +84,13 @@ export async function startSoundServer() {
         env: { PULSE_SERVER: `unix:${socket}` },
         busy(on) {
           if (on && !filler) {
-            filler = spawn('pacat', ['--playback', '--raw', '--format=s16le', '--rate=16000', '--channels=1'],
+            // With a short buffer, as a player that plays along: a null sink
+            // mixes a new stream in only after what it has mixed ahead (it
+            // takes back about 5 ms of it), and PulseAudio's default buffer
+            // for the filler makes that up to 2 s (a new stream was heard
+            // about 0.9 s late then, 5-10 ms late with this one).
+            filler = spawn('pacat', ['--playback', '--raw', '--format=s16le', '--rate=16000', '--channels=1',
+              '--latency-msec=20'],
               { env: pulseEnv, stdio: [openSync('/dev/zero', 'r'), 'ignore', 'ignore'] });
           } else if (!on && filler) {
             filler.kill();

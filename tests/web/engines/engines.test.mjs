@@ -61,10 +61,10 @@ for (const [name, engine] of Object.entries(OTHERS)) {
       assert.equal(await browser.run('document.querySelector(\'link[rel="manifest"]\')'), null);
     });
 
-    // WebKitGTK's sound goes out through GStreamer, which garbles its first
-    // half second here (an engine matter): what is checked is what the page
-    // does, that each tone was handed to a running audio context and that
-    // the audio clock played it to its end.
+    // WebKitGTK's sound goes out through GStreamer, which loses its first
+    // 1.5 to 2 s of sound on the idle sink here (an engine matter): what is
+    // checked is what the page does, that each tone was handed to a running
+    // audio context and that the audio clock played it to its end.
     test('the tones of the first round after the first key are started on a running audio context', async () => {
       await open(browser, server.url);
       await waitTicks(browser, 5);
@@ -291,13 +291,18 @@ function tonesHeard({ samples, rate, lastMs }) {
 // The quit question's tune after the first key, heard on the sound
 // server's sink, whether the sink plays already (another program keeps it
 // busy) or is idle until the key: every tone heard, whole, at its pitch and
-// in the tune's rhythm, however late the engine's sound starts (Firefox's
-// audio context takes a second or more to run here, busy sink or idle: the
-// tune waits for it whole); on a sink that plays, the page itself puts each
-// within 100 ms of its tick. (How late after its tick the
-// recording has each is printed too: the sink's recording comes in blocks,
-// which puts a delay of its own into that figure.) (WebKitGTK's GStreamer output garbles its first
-// half second here: an engine matter, reported, not asserted.)
+// in the tune's rhythm, however late the engine's sound starts (the tune
+// waits for it whole). On a sink that plays, in a browser that has been
+// running for a few seconds as a user's has, each tone is heard within
+// 100 ms of its tick, by the page's own figure (its place on the audio
+// clock and the output's latency) and by the sink's recording (which comes
+// in blocks of about 10 ms: a little later than heard). On an idle sink
+// the browser is fresh too: Firefox starts no audio stream in its first two
+// seconds or so, and the idle null sink takes up to 2 s before it mixes a
+// new stream in; the tune waits for both. (WebKitGTK's sound goes out
+// through GStreamer, whose first 1.5 to 2 s of sound on an idle sink are
+// lost here, with a page that only plays an oscillator too: an engine
+// matter, reported, not asserted.)
 for (const [name, engine] of Object.entries(ENGINES)) {
   describe(`${name}: the first tune on a sound sink`, { skip: !engine.installed() && `${name} is not installed` }, () => {
     for (const sink of ['playing', 'idle']) {
@@ -315,17 +320,24 @@ for (const [name, engine] of Object.entries(ENGINES)) {
   });
 }
 
+// How long a browser has been running when the key comes, on a sink that
+// plays: a Firefox that started less than about two seconds before starts
+// its first audio stream only then, whatever the page does.
+const SETTLED_MS = 3500;
+
 // One hearing of the quit question's tune: what the sink played against
 // what the page says it played, as {report, faults}.
 async function hearTune(engine, name, sink) {
   const faults = [];
   const check = (ok, what) => { if (!ok) faults.push(what); };
   const browser = await engine.open();
+  const openedMs = Date.now();
   try {
     if (!browser.sound) assert.fail(`${name}: no PulseAudio for a sound server`);
     browser.sound.busy(sink === 'playing');
     await open(browser, server.url);
     await waitTicks(browser, 5);
+    if (sink === 'playing') await sleep(SETTLED_MS - (Date.now() - openedMs));
     const listening = browser.sound.listen();
     await browser.press('Enter');
     await until(browser, 'window.lumiroka.tones.length >= 3', 'three tones');
@@ -337,21 +349,21 @@ async function hearTune(engine, name, sink) {
     const pageLate = (await browser.run('window.lumiroka.toneLateMs')).map(Math.round);
     // How long the engine's audio took to run after the tune was due: the tune waits for it whole.
     const waited = Math.round(await browser.run('window.lumiroka.lateTicks / Web.clock.ticksPerMs'));
+    const recorded = heard.map((h, i) => (due[i] ? Math.round(h.onMs - due[i].atMs) : null));
     const report = `${name}, ${sink} sink: heard ${JSON.stringify(heard.map((h) => [Math.round(h.hz),
       Math.round(h.ms)]))} (Hz, ms), by the page ${JSON.stringify(pageLate)} ms after their ticks (by the sink's ` +
-      `recording ${JSON.stringify(heard.map((h, i) => (due[i] ? Math.round(h.onMs - due[i].atMs) : null)))}), ` +
-      `of which waiting for the engine's audio to run ${waited} ms`;
+      `recording ${JSON.stringify(recorded)}), of which waiting for the engine's audio to run ${waited} ms`;
     console.log(`# ${report}`);
-    if (name === 'webkit') return { report, faults };
+    if (name === 'webkit' && sink === 'idle') return { report, faults };
     check(heard.length === 3, `${heard.length} tones heard, not 3`);
     heard.slice(0, 3).forEach((h, i) => {
       check(Math.abs(h.hz - due[i].hz) < due[i].hz / 4, `tone ${i}'s pitch`);
       check(Math.abs(h.ms - due[i].ms) <= 25, `tone ${i}'s length`);
     });
-    // On a sink that plays, the page's own lateness (its place for each
-    // tone on the audio clock and the output's latency, less the wait
-    // for the engine's audio to run) within 100 ms.
-    if (sink === 'playing') pageLate.forEach((ms, i) => check(ms - waited <= 100, `tone ${i} late`));
+    if (sink === 'playing') {
+      pageLate.forEach((ms, i) => check(ms <= 100, `tone ${i} late by the page`));
+      recorded.slice(0, 3).forEach((ms, i) => check(ms <= 100, `tone ${i} late by the recording`));
+    }
     // In the tune's rhythm: each tone starts as long after the first as its tick says.
     for (let i = 1; i < Math.min(3, heard.length); ++i) {
       const gap = heard[i].onMs - heard[0].onMs;
