@@ -40,41 +40,6 @@ Layout layoutFor(int width, int height) {
     return Layout{view::wholeScaleOf(r), r.left_px, r.top_px};
 }
 
-SDL_Rect drawScaled(const WindowPixels& w, const Layout& layout, const std::uint8_t* indices, const CanvasBox& box,
-                    const std::array<std::uint32_t, 16>& colours) {
-    const int s = layout.scale;
-    // The window pixels the box covers, clipped to the window.
-    const int wx0 = layout.left_px + box.x0 * s, wy0 = layout.top_px + box.y0 * s;
-    const int wx1 = std::min(w.width_px, layout.left_px + (box.x1 + 1) * s);
-    const int wy1 = std::min(w.height_px, layout.top_px + (box.y1 + 1) * s);
-    if (box.empty() || wx0 >= wx1 || wy0 >= wy1) return SDL_Rect{0, 0, 0, 0};
-    // The last canvas column whose block fits whole; a block cut by the
-    // window's right edge is written as far as it fits.
-    const int xWhole = std::min(box.x1, (w.width_px - layout.left_px) / s - 1);
-    const int cutWidth = xWhole < box.x1 ? wx1 - (layout.left_px + (xWhole + 1) * s) : 0;
-    for (int y = box.y0; y <= box.y1; ++y) {
-        const int wy = layout.top_px + y * s;
-        if (wy >= wy1) break;
-        std::uint32_t* row = w.pixels + static_cast<std::ptrdiff_t>(wy) * w.pitch_px;
-        std::uint32_t* out = row + wx0;
-        const std::uint8_t* src = indices + y * kScreenWidth;
-        if (s == 1) {
-            for (int x = box.x0; x <= xWhole; ++x) *out++ = colours[src[x] & 15];
-        } else {
-            for (int x = box.x0; x <= xWhole; ++x) {
-                const std::uint32_t c = colours[src[x] & 15];
-                for (int i = 0; i < s; ++i) *out++ = c;
-            }
-        }
-        for (int i = 0; i < cutWidth; ++i) *out++ = colours[src[xWhole + 1] & 15];
-        // The other rows of a scaled canvas row are copies of the first.
-        for (int i = 1; i < s && wy + i < wy1; ++i)
-            std::memcpy(row + static_cast<std::ptrdiff_t>(i) * w.pitch_px + wx0, row + wx0,
-                        static_cast<std::size_t>(wx1 - wx0) * sizeof(std::uint32_t));
-    }
-    return SDL_Rect{wx0, wy0, wx1 - wx0, wy1 - wy0};
-}
-
 namespace {
 
 SDL_Rect toSdl(const view::ViewRect& r) { return SDL_Rect{r.left_px, r.top_px, r.width_px, r.height_px}; }
@@ -212,10 +177,8 @@ void Presenter::drawAll(const WindowPixels& w) {
 
 SDL_Rect Presenter::drawCanvas(const WindowPixels& w, const CanvasBox& box) {
     const view::ViewRect& p = picture_;
-    // A whole factor (every window of a whole-number size, fit or not) is
-    // plain block copying.
-    if (const int scale = view::wholeScaleOf(p); scale > 0)
-        return drawScaled(w, Layout{scale, p.left_px, p.top_px}, shown_.indices(), box, colours_);
+    // Whole pixels too: at a whole factor the scaler's picture is each
+    // canvas pixel as a block, filled run by run and copied down.
     scaler_.resize(p.width_px, p.height_px);
     std::uint32_t* origin = w.pixels + static_cast<std::ptrdiff_t>(p.top_px) * w.pitch_px + p.left_px;
     const view::ViewRect r = scaler_.draw(shown_.indices(), colours_, box, origin, w.pitch_px);

@@ -5,7 +5,8 @@
 // (status_badge.h) is drawn over the margin or the picture, never into the
 // canvas.
 //
-// Both ways are drawn by the CPU into 32-bit window pixels, converting only
+// Both ways are drawn by the CPU (the sharp scaler, which gives plain blocks
+// at a whole factor) into 32-bit window pixels, converting only
 // the part of the canvas that changed: either straight into the window's own
 // pixels (where drawing would be done by the CPU anyway: no GPU, or a
 // software OpenGL as under Xvfb), or into a buffer of the window's size that
@@ -47,12 +48,6 @@ struct WindowPixels {
     int height_px = 0;
     int pitch_px = 0;
 };
-
-// Writes the canvas pixels of `box`, each as `layout.scale` x `layout.scale`
-// window pixels of colour `colours[index & 15]`, clipped to the window.
-// Returns the window rectangle written.
-SDL_Rect drawScaled(const WindowPixels& window, const Layout& layout, const std::uint8_t* indices,
-                    const CanvasBox& box, const std::array<std::uint32_t, 16>& colours);
 
 class Presenter {
 public:

@@ -1,8 +1,13 @@
 #include "view/sharp_scaler.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include "platform/backend.h"
 
@@ -10,8 +15,8 @@ namespace lumiroka::view {
 
 namespace {
 
-// How far scaleRow may write beyond a row: fillRun's spill, rounded up.
-constexpr int kSpill = 12;
+// How far scaleRow may write beyond a row: fillRun's spill.
+constexpr int kSpill = 16;
 
 // a * wa + b * (256 - wa), each byte on its own, rounded.
 inline std::uint32_t mix2(std::uint32_t a, std::uint32_t b, std::uint32_t wa) {
@@ -34,15 +39,31 @@ inline std::uint32_t mixN(int n, const std::uint16_t* w, ColourAt colourAt) {
 }
 
 // Two rows of colours mixed byte by byte, `wa` / 256 of the first: the same
-// sums as mix2, in 16-bit lanes the compiler turns into vector code.
-void mixRows(const std::uint32_t* a32, const std::uint32_t* b32, std::uint32_t* out32, std::size_t n,
+// sums as mix2 (a * wa + b * (256 - wa) + 128 never leaves 16 bits), eight
+// bytes at a time in 16-bit lanes.
+__attribute__((noinline)) void mixRows(const std::uint32_t* a32, const std::uint32_t* b32, std::uint32_t* out32, std::size_t n,
              std::uint32_t wa) {
-    const auto* a = reinterpret_cast<const std::uint8_t*>(a32);
-    const auto* b = reinterpret_cast<const std::uint8_t*>(b32);
-    auto* out = reinterpret_cast<std::uint8_t*>(out32);
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i wa8 = _mm_set1_epi16(static_cast<short>(wa)), wb8 = _mm_set1_epi16(static_cast<short>(256 - wa));
+    auto mixHalf = [&](__m128i a, __m128i b) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa8), _mm_mullo_epi16(b, wb8)), half), 8);
+    };
+    for (; k + 4 <= n; k += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a32 + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b32 + k));
+        const __m128i lo = mixHalf(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i hi = mixHalf(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out32 + k), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    const auto* a = reinterpret_cast<const std::uint8_t*>(a32 + k);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(b32 + k);
+    auto* out = reinterpret_cast<std::uint8_t*>(out32 + k);
     const auto w1 = static_cast<std::uint16_t>(wa), w2 = static_cast<std::uint16_t>(256 - wa);
-    for (std::size_t k = 0; k < 4 * n; ++k)
-        out[k] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[k] * w1 + b[k] * w2 + 128) >> 8);
+    for (std::size_t j = 0; j < 4 * (n - k); ++j)
+        out[j] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[j] * w1 + b[j] * w2 + 128) >> 8);
 }
 
 }  // namespace
@@ -127,15 +148,13 @@ void SharpScaler::resize(int width_px, int height_px) {
     height_ = height_px;
     x_.build(kScreenWidth, width_);
     y_.build(kScreenHeight, height_);
-    line_.assign(static_cast<std::size_t>(width_) + kSpill, 0);
-    if (y_.seamless()) {
-        across_.clear();
-        across_.shrink_to_fit();
-        acrossPitch_ = 0;
-    } else {
-        acrossPitch_ = width_ + kSpill;
-        across_.assign(static_cast<std::size_t>(acrossPitch_) * kScreenHeight, 0);
-    }
+    // A shown row mixes at most this many canvas rows.
+    const int most = y_.count.empty() ? 1 : *std::max_element(y_.count.begin(), y_.count.end());
+    slots_ = most + 1;
+    linePitch_ = width_ + kSpill;
+    lines_.assign(static_cast<std::size_t>(linePitch_) * (slots_ + 1), 0);
+    slot_.assign(slots_, 0);
+    mixed_.assign(most, 0);
     valid_ = false;
 }
 
@@ -146,60 +165,56 @@ SharpScaler::Run runOf(const std::vector<int>& plainFirst, const std::vector<int
     return {plainFirst[i], plainEnd[i] - plainFirst[i]};
 }
 
-std::uint64_t eightAt(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+// Bit k set where a[k] differs from b[k], k = 0 .. 15; with `lastBlock`
+// b[15] is not read (taken as equal).
+constexpr int kBlock = 16;
+inline std::uint32_t differences(const std::uint8_t* a, const std::uint8_t* b, bool lastBlock = false) {
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = lastBlock ? _mm_srli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b - 1)), 1)
+                                : _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const auto bits = ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+#elif defined(__wasm_simd128__)
+    const v128_t x = wasm_v128_load(a);
+    const v128_t y = lastBlock ? wasm_i8x16_shuffle(wasm_v128_load(b - 1), x, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                                                    13, 14, 15, 31)
+                               : wasm_v128_load(b);
+    const auto bits = static_cast<std::uint32_t>(wasm_i8x16_bitmask(wasm_i8x16_ne(x, y)));
+#else
+    std::uint32_t bits = 0;
+    for (int k = 0; k < kBlock - lastBlock; ++k) bits |= static_cast<std::uint32_t>(a[k] != b[k]) << k;
+#endif
+    return lastBlock ? bits & 0x7FFFu : bits;
 }
 
-// The place in memory of the first nonzero byte of `v` (read from there).
-int firstByteSet(std::uint64_t v) {
-    if constexpr (std::endian::native == std::endian::little) return __builtin_ctzll(v) >> 3;
-    return __builtin_clzll(v) >> 3;
+// A canvas row's runs of equal indices, as a mask of their last columns:
+// bit x % 16 of ends[x / 16] is set where row[x] differs from row[x + 1].
+// Found sixteen columns at a time, so that the runs can then be taken one
+// after the other without waiting for each one's end to be found.
+constexpr int kBlocks = kScreenWidth / kBlock;
+void runEnds(const std::uint8_t* row, std::uint16_t (&ends)[kBlocks]) {
+    for (int k = 0; k < kBlocks; ++k)
+        ends[k] = static_cast<std::uint16_t>(differences(row + k * kBlock, row + k * kBlock + 1, k == kBlocks - 1));
 }
 
-// The last column of the run of equal indices that starts at `i`, going no
-// further than `last`; eight columns at a time.
-int runEnd(const std::uint8_t* row, int i, int last) {
-    const std::uint64_t same = row[i] * 0x0101010101010101ull;
-    int x = i + 1;
-    for (; x + 8 <= last + 1; x += 8)
-        if (const std::uint64_t d = eightAt(row + x) ^ same) return x + firstByteSet(d) - 1;
-    while (x <= last && row[x] == row[i]) ++x;
-    return x - 1;
-}
-
-// The first column from `from` on (up to `to`, inclusive) where rows a and b
-// differ, or to + 1; eight columns at a time.
-int firstDifference(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
-    int x = from;
-    for (; x + 8 <= to + 1; x += 8)
-        if (const std::uint64_t d = eightAt(a + x) ^ eightAt(b + x)) return x + firstByteSet(d);
-    while (x <= to && a[x] == b[x]) ++x;
-    return x;
-}
-
-// The last column of the stretch of differing columns that starts at
-// `from` (up to `to`): it ends before eight equal columns in a row, so a few
-// equal ones between differing ones belong to it.
-int differenceEnd(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
-    int x = from + 1;
-    while (x + 8 <= to + 1 && eightAt(a + x) != eightAt(b + x)) x += 8;
-    int end = x + 8 <= to + 1 ? x - 1 : to;
-    while (end > from && a[end] == b[end]) --end;
-    return end;
+// Which blocks of sixteen columns rows a and b differ in: bit k for
+// columns 16 k .. 16 k + 15.
+std::uint64_t differingBlocks(const std::uint8_t* a, const std::uint8_t* b) {
+    std::uint64_t blocks = 0;
+    for (int k = 0; k < kBlocks; ++k)
+        blocks |= static_cast<std::uint64_t>(differences(a + k * kBlock, b + k * kBlock) != 0) << k;
+    return blocks;
 }
 
 using Four = std::uint32_t __attribute__((vector_size(16)));
 
-// out[0 .. n - 1] = c, four pixels at a store; writes eight at least (out
+// out[0 .. n - 1] = c, four pixels at a store; writes sixteen at least (out
 // has room for them, and what lies beyond the run is written again after):
 // most runs of a busy picture are short, and need no branch then.
 inline void fillRun(std::uint32_t* out, std::ptrdiff_t n, std::uint32_t c) {
     const Four four = {c, c, c, c};
-    std::memcpy(out, &four, sizeof four);
-    std::memcpy(out + 4, &four, sizeof four);
-    for (std::ptrdiff_t k = 8; k < n; k += 4) std::memcpy(out + k, &four, sizeof four);
+    for (int k = 0; k < 16; k += 4) std::memcpy(out + k, &four, sizeof four);
+    for (std::ptrdiff_t k = 16; k < n; k += 4) std::memcpy(out + k, &four, sizeof four);
 }
 
 }  // namespace
@@ -207,30 +222,34 @@ inline void fillRun(std::uint32_t* out, std::ptrdiff_t n, std::uint32_t c) {
 SharpScaler::Run SharpScaler::plainColumns(int x) const { return runOf(x_.plainFirst, x_.plainEnd, x); }
 SharpScaler::Run SharpScaler::plainRows(int y) const { return runOf(y_.plainFirst, y_.plainEnd, y); }
 
-void SharpScaler::scaleRow(const std::uint8_t* row, std::uint32_t* out, int x0, int x1, bool padded) {
+void SharpScaler::scaleRow(const std::uint8_t* row, std::uint32_t* out, int x0, int x1) const {
     if (!x_.seamAt.empty()) {
         // A run of equal canvas pixels is one fill, the seams inside it
         // included (a colour mixed with itself is that colour); only the
         // seam where the colour changes is looked up in the table of mixes.
-        // Without room beyond the row the fill goes to line_ first.
-        std::uint32_t* to = padded ? out : line_.data();
         const int* seamAt = x_.seamAt.data();
         const int* seamMix = x_.seamMix.data();
         const std::uint32_t* mixes = pairColours_.data();
         if (x0 > 0 && x_.seam[x0 - 1] >= 0)
-            to[x_.seam[x0 - 1]] = mixes[seamMix[x0 - 1] + (row[x0 - 1] & 15) * 16 + (row[x0] & 15)];
-        for (int i = x0; i <= x1;) {
-            const std::uint8_t v = row[i];
-            const int j = runEnd(row, i, x1);
-            fillRun(to + x_.plainFirst[i], x_.plainEnd[j] - x_.plainFirst[i], colours_[v & 15]);
-            const int next = j + (j < kScreenWidth - 1);
-            to[seamAt[j]] = mixes[seamMix[j] + (v & 15) * 16 + (row[next] & 15)];
-            i = j + 1;
-        }
-        if (!padded) {
-            const int d0 = x_.shownFirst[x0], d1 = x_.shownLast[x1];
-            std::memcpy(out + d0, to + d0, static_cast<std::size_t>(d1 - d0 + 1) * sizeof(std::uint32_t));
-        }
+            out[x_.seam[x0 - 1]] = mixes[seamMix[x0 - 1] + (row[x0 - 1] & 15) * 16 + (row[x0] & 15)];
+        const int* plainFirst = x_.plainFirst.data();
+        const int* plainEnd = x_.plainEnd.data();
+        std::uint16_t ends[kBlocks];
+        runEnds(row, ends);
+        // Only the runs within x0 .. x1; the last is cut at x1.
+        ends[x0 / kBlock] = static_cast<std::uint16_t>(ends[x0 / kBlock] & 0xFFFFu << (x0 % kBlock));
+        ends[x1 / kBlock] = static_cast<std::uint16_t>((ends[x1 / kBlock] & 0xFFFFu >> (kBlock - 1 - x1 % kBlock)) |
+                                                       1u << (x1 % kBlock));
+        int i = x0;
+        for (int k = x0 / kBlock; k <= x1 / kBlock; ++k)
+            for (unsigned bits = ends[k]; bits != 0; bits &= bits - 1) {
+                const int j = k * kBlock + __builtin_ctz(bits);
+                const std::uint8_t v = row[j];
+                fillRun(out + plainFirst[i], plainEnd[j] - plainFirst[i], colours_[v & 15]);
+                const int next = j + (j < kScreenWidth - 1);
+                out[seamAt[j]] = mixes[seamMix[j] + (v & 15) * 16 + (row[next] & 15)];
+                i = j + 1;
+            }
         return;
     }
     for (int d = x_.shownFirst[x0]; d <= x_.shownLast[x1]; ++d) {
@@ -249,38 +268,61 @@ void SharpScaler::scaleRow(const std::uint8_t* row, std::uint32_t* out, int x0, 
     }
 }
 
-void SharpScaler::mixDown(const std::uint8_t* indices, int d, int dx0, int dx1, std::uint32_t* out) const {
-    const int i = y_.first[d];
-    const std::ptrdiff_t pitch = acrossPitch_;
-    const std::uint32_t* r0 = across_.data() + i * pitch;
+void SharpScaler::scaleIntoSlot(const std::uint8_t* indices, int y, int top, int x0, int x1, int cx0, int cx1) {
+    const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+    int& slot = slot_[y % slots_];
+    // A canvas row like the one above it is shown like it.
+    if (y > top && std::memcmp(row + cx0, row - kScreenWidth + cx0, static_cast<std::size_t>(cx1 - cx0 + 1)) == 0) {
+        slot = slot_[(y - 1) % slots_];
+        return;
+    }
+    // The line no other kept row (y - slots_ + 1 .. y - 1) points at.
+    for (int k = 0; k <= slots_; ++k) {
+        bool taken = false;
+        for (int j = std::max(top, y - slots_ + 1); j < y; ++j) taken = taken || slot_[j % slots_] == k;
+        if (taken) continue;
+        scaleRow(row, lines_.data() + k * linePitch_, x0, x1);
+        slot = k;
+        return;
+    }
+}
+
+void SharpScaler::mixDown(const std::uint8_t* indices, int d, int dx0, int dx1, std::uint32_t* out) {
+    const int i = y_.first[d], count = y_.count[d];
+    const std::uint32_t* r0 = lineOf(i);
     auto copy = [&](int from, int to) {
         if (from <= to) std::memcpy(out + from, r0 + from, static_cast<std::size_t>(to - from + 1) * sizeof(std::uint32_t));
     };
-    if (y_.count[d] == 1) return copy(dx0, dx1);
-    const std::uint16_t* w = &y_.weights[y_.weightAt[d]];
-    if (y_.seam.empty() || y_.count[d] > 2) {
-        if (y_.count[d] == 2) return mixRows(r0 + dx0, r0 + pitch + dx0, out + dx0, dx1 - dx0 + 1, w[0]);
-        for (int k = dx0; k <= dx1; ++k)
-            out[k] = mixN(y_.count[d], w, [&](int j) { return r0[k + j * pitch]; });
+    if (count == 1) return copy(dx0, dx1);
+    const std::uint16_t w0 = y_.weights[y_.weightAt[d]];
+    if (y_.seam.empty() || count > 2) {
+        if (count == 2) return mixRows(r0 + dx0, lineOf(i + 1) + dx0, out + dx0, dx1 - dx0 + 1, w0);
+        for (int j = 0; j < count; ++j) mixed_[j] = static_cast<int>(lineOf(i + j) - lines_.data());
+        const std::uint16_t* w = &y_.weights[y_.weightAt[d]];
+        for (int k = dx0; k <= dx1; ++k) out[k] = mixN(count, w, [&](int j) { return lines_[mixed_[j] + k]; });
         return;
     }
     // A seam row between canvas rows i and i + 1 is their mix only where the
     // two differ; elsewhere it is row i as it is.
+    const std::uint32_t* r1 = lineOf(i + 1);
+    if (r1 == r0) return copy(dx0, dx1);
     const std::uint8_t* a = indices + static_cast<std::ptrdiff_t>(i) * kScreenWidth;
     const std::uint8_t* b = a + kScreenWidth;
     const int cx0 = x_.first[dx0], cx1 = x_.first[dx1] + x_.count[dx1] - 1;
     int next = dx0;  // the first shown column not yet written
-    for (int c = cx0; c <= cx1;) {
-        const int from = firstDifference(a, b, c, cx1);
-        if (from > cx1) break;
-        // Equal columns between differing ones mixed along with them give
-        // the same colours, at fewer calls.
-        const int to = differenceEnd(a, b, from, cx1);
-        const int m0 = std::max(dx0, x_.shownFirst[from]), m1 = std::min(dx1, x_.shownLast[to]);
+    // Stretches of differing blocks are mixed whole: the equal columns in
+    // them give the same colours, at fewer calls.
+    for (std::uint64_t blocks = differingBlocks(a, b); blocks != 0;) {
+        const int first = __builtin_ctzll(blocks);
+        const int end = first + __builtin_ctzll(~(blocks >> first));  // the next equal block
+        blocks &= end >= 64 ? 0 : ~0ull << end;
+        const int from = std::max(cx0, first * kBlock), to = std::min(cx1, end * kBlock - 1);
+        if (from > to) continue;
+        const int m0 = std::max(next, x_.shownFirst[from]), m1 = std::min(dx1, x_.shownLast[to]);
+        if (m0 > m1) continue;
         copy(next, m0 - 1);
-        mixRows(r0 + m0, r0 + pitch + m0, out + m0, m1 - m0 + 1, w[0]);
+        mixRows(r0 + m0, r1 + m0, out + m0, m1 - m0 + 1, w0);
         next = m1 + 1;
-        c = to + 1;
     }
     copy(next, dx1);
 }
@@ -307,42 +349,16 @@ ViewRect SharpScaler::draw(const std::uint8_t* indices, const std::array<std::ui
 
     const int dx0 = x_.shownFirst[b.x0], dx1 = x_.shownLast[b.x1];
     const int dy0 = y_.shownFirst[b.y0], dy1 = y_.shownLast[b.y1];
-    const std::size_t rowBytes = static_cast<std::size_t>(dx1 - dx0 + 1) * sizeof(std::uint32_t);
-    auto shownRow = [&](int d) { return out + static_cast<std::ptrdiff_t>(d) * pitch_px; };
-    // A canvas row like the one above it is shown like it.
+    // The canvas columns and rows those shown pixels take.
     const int cx0 = x_.first[dx0], cx1 = x_.first[dx1] + x_.count[dx1] - 1;
-    auto sameAsAbove = [&](int y) {
-        const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
-        return y > 0 && std::memcmp(row + cx0, row - kScreenWidth + cx0, static_cast<std::size_t>(cx1 - cx0 + 1)) == 0;
-    };
-    if (across_.empty()) {
-        // No seam rows (a whole factor down the picture): each canvas row is
-        // scaled once into its first shown row and copied into the others.
-        for (int y = b.y0; y <= b.y1; ++y) {
-            const int d0 = y_.plainFirst[y], d1 = y_.plainEnd[y];
-            if (sameAsAbove(y))
-                std::memcpy(shownRow(d0) + dx0, shownRow(d0 - 1) + dx0, rowBytes);
-            else
-                scaleRow(indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth, shownRow(d0), b.x0, b.x1, false);
-            for (int d = d0 + 1; d < d1; ++d) std::memcpy(shownRow(d) + dx0, shownRow(d0) + dx0, rowBytes);
-        }
-        return ViewRect{dx0, dy0, dx1 - dx0 + 1, dy1 - dy0 + 1};
-    }
+    const int top = y_.first[dy0];
     // Row by row down the picture, each canvas row scaled across just before
-    // the first shown row that needs it, while it is still in the cache.
-    // Across a whole row the scaler may spill into the row's spare room.
-    const bool padded = b.x0 == 0 && b.x1 == kScreenWidth - 1;
-    int across = b.y0;
+    // the first shown row that needs it and kept while shown rows read it.
+    int next = top;
     for (int d = dy0; d <= dy1; ++d) {
-        const int lastNeeded = std::min(b.y1, y_.first[d] + y_.count[d] - 1);
-        for (; across <= lastNeeded; ++across) {
-            std::uint32_t* to = across_.data() + across * acrossPitch_;
-            if (sameAsAbove(across))
-                std::memcpy(to + dx0, to - acrossPitch_ + dx0, rowBytes);
-            else
-                scaleRow(indices + static_cast<std::ptrdiff_t>(across) * kScreenWidth, to, b.x0, b.x1, padded);
-        }
-        mixDown(indices, d, dx0, dx1, shownRow(d));
+        for (const int last = y_.first[d] + y_.count[d] - 1; next <= last; ++next)
+            scaleIntoSlot(indices, next, top, b.x0, b.x1, cx0, cx1);
+        mixDown(indices, d, dx0, dx1, out + static_cast<std::ptrdiff_t>(d) * pitch_px);
     }
     return ViewRect{dx0, dy0, dx1 - dx0 + 1, dy1 - dy0 + 1};
 }

@@ -72,22 +72,28 @@ private:
     };
 
     // Canvas row `row`, columns x0 .. x1, scaled across into `out`: the
-    // shown pixels x_.shownFirst[x0] .. x_.shownLast[x1].
-    // `padded`: out may be written up to 8 pixels beyond the row's end (the
-    // pixels there are written again after).
-    void scaleRow(const std::uint8_t* row, std::uint32_t* out, int x0, int x1, bool padded);
-    // Shown row d (columns dx0 .. dx1) from the rows scaled across.
-    void mixDown(const std::uint8_t* indices, int d, int dx0, int dx1, std::uint32_t* out) const;
+    // shown pixels x_.shownFirst[x0] .. x_.shownLast[x1]. `out` may be
+    // written up to kSpill pixels beyond the row's end.
+    void scaleRow(const std::uint8_t* row, std::uint32_t* out, int x0, int x1) const;
+    // Canvas row y scaled across (columns x0 .. x1, which read canvas
+    // columns cx0 .. cx1) into a free line and put into its slot; a row like
+    // the one above takes that row's line. Rows before `top` are not kept.
+    void scaleIntoSlot(const std::uint8_t* indices, int y, int top, int x0, int x1, int cx0, int cx1);
+    // Shown row d (columns dx0 .. dx1) from the lines in the slots.
+    void mixDown(const std::uint8_t* indices, int d, int dx0, int dx1, std::uint32_t* out);
 
     int width_ = 0, height_ = 0;
     Axis x_, y_;
-    // Every canvas row scaled across (width_ values each): the rows that
-    // shown rows mix from, kept up to date box by box. Not needed (empty)
-    // where no shown row is a seam: each row goes straight to the picture.
-    std::vector<std::uint32_t> across_;
-    std::ptrdiff_t acrossPitch_ = 0;  // width_ and room for scaleRow's spill
-    // One row scaled across, with room for the spill.
-    std::vector<std::uint32_t> line_;
+    // Canvas rows scaled across, kept only while the shown rows being drawn
+    // read them, so they stay in the cache: slot y % slots_ says which line
+    // holds canvas row y. There is one line more than slots, so one is
+    // always free for the next row.
+    int slots_ = 0;
+    std::vector<std::uint32_t> lines_;
+    std::ptrdiff_t linePitch_ = 0;  // width_ and room for scaleRow's spill
+    std::vector<int> slot_;
+    std::vector<int> mixed_;  // where the lines one shown row mixes start in lines_
+    const std::uint32_t* lineOf(int y) const { return lines_.data() + slot_[y % slots_] * linePitch_; }
     std::array<std::uint32_t, 16> colours_{};
     // Every mix of two colours at each of x_'s pair weights: 256 entries
     // (first index * 16 + second) a weight.
