@@ -75,6 +75,7 @@ target_compile_definitions(docs_tests PRIVATE LUMIROKA_SOURCE_DIR="${CMAKE_CURRE
 add_dependencies(docs_tests lumiroka-web-icons)
 lumiroka_test_area(script_tests
   SOURCES tests/script/test_due_keys.cpp tests/script/test_key_script_backend.cpp tests/script/test_script.cpp tests/script/test_pause_control.cpp
+          tests/script/test_program_time.cpp
   LIBS lumiroka_headless)
 lumiroka_test_area(lecture_tests SOURCES tests/lecture/test_lecture.cpp LIBS lumiroka_headless)
 lumiroka_test_area(cli_tests SOURCES tests/cli/test_options.cpp LIBS lumiroka_cli)

@@ -113,16 +113,27 @@ void SdlBackend::idlePoll() {
 }
 
 void SdlBackend::togglePause() {
-    const bool paused = time_.togglePause(Clock::now());
-    sound_->setPaused(paused);
-    status_.setPaused(paused);
-    showWords();
+    time_.togglePause(Clock::now());
+    showPaused();
 }
 
 // A running program pauses at its next picture; a paused one goes on to it.
 void SdlBackend::stepToNextPicture() {
-    if (!time_.paused()) togglePause();
+    const bool wasPaused = time_.paused();
     time_.stepToNextPicture(Clock::now());
+    if (!wasPaused) showPaused();
+}
+
+void SdlBackend::stepOneTick() {
+    const bool wasPaused = time_.paused();
+    time_.stepOneTick(Clock::now());
+    if (!wasPaused) showPaused();
+}
+
+void SdlBackend::showPaused() {
+    sound_->setPaused(time_.paused());
+    status_.setPaused(time_.paused());
+    showWords();
 }
 
 void SdlBackend::toggleFullScreen() {
@@ -249,7 +260,7 @@ void SdlBackend::handle(const SDL_Event& event) {
         case KeyDownAction::Kind::TogglePause: if (!repeat) togglePause(); break;
         // Holding the keys steps on picture by picture, or tick by tick.
         case KeyDownAction::Kind::StepToNextPicture: stepToNextPicture(); break;
-        case KeyDownAction::Kind::Step: time_.step(); break;
+        case KeyDownAction::Kind::Step: stepOneTick(); break;
         case KeyDownAction::Kind::Ignore: break;
         }
         break;

@@ -88,6 +88,9 @@ private:
     }
     void togglePause();
     void stepToNextPicture();
+    void stepOneTick();
+    // The sound and the status follow a pause or its end.
+    void showPaused();
     void toggleFullScreen();
     void toggleScaleMode();
     void toggleMute();

@@ -1,7 +1,7 @@
 // The user's hold on the program's time on the desktop: Pause / Ctrl+P stop
 // and restart the program's clock; Ctrl+Right lets it on until the picture
 // next changes (pausing a running program at its next picture),
-// Shift+Ctrl+Right by one tick while stopped. The rules are the portable
+// Shift+Ctrl+Right by one tick (pausing a running program where it is). The rules are the portable
 // PauseControl's; this only reads them on the steady clock.
 #pragma once
 
@@ -23,7 +23,7 @@ public:
     bool paused() const { return control_.paused(); }
 
     bool togglePause(Clock::time_point now) { return control_.togglePause(realTicks(now)); }
-    void step() { control_.step(); }
+    void stepOneTick(Clock::time_point now) { control_.stepOneTick(realTicks(now)); }
     void stepToNextPicture(Clock::time_point now) { control_.stepToNextPicture(realTicks(now)); }
     bool seeking() const { return control_.seeking(); }
     bool seekTo(double tick) { return control_.seekTo(tick); }

@@ -2,8 +2,8 @@
 // the program's time reaches it, then joins the keys that have arrived, in
 // order. The headless run, the page's time line and `lumiroka --keys` all
 // deliver their keys through it, so a key falls due at the same moment on
-// every one. A key may also be held without a tick (the page's keys typed
-// during a pause) until the time line takes it in.
+// every one. A key may also be held without a tick (keys typed during a
+// pause) until the time line takes it in.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "platform/backend.h"
 
@@ -47,13 +48,17 @@ public:
         keys_.push_back(TimedKey{std::numeric_limits<double>::infinity(), key});
         ++held_;
     }
-    // The held keys join the time line, all at `tick`, in order.
-    void release(double tick) {
-        const std::deque<TimedKey> held(pendingEnd(), keys_.end());
+    // The held keys join the time line, all at `tick`, in order; returns
+    // them.
+    std::vector<KeyEvent> release(double tick) {
+        std::vector<KeyEvent> held;
+        for (auto k = pendingEnd(); k != keys_.end(); ++k) held.push_back(k->key);
         keys_.erase(pendingEnd(), keys_.end());
         held_ = 0;
-        for (const TimedKey& k : held) add(tick, k.key);
+        for (const KeyEvent key : held) add(tick, key);
+        return held;
     }
+    std::size_t heldCount() const { return held_; }
 
     bool anyArrived() const { return arrived_ > 0; }
     // Whether a key on the time line has not yet arrived (held keys are not).

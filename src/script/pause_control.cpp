@@ -9,6 +9,8 @@ namespace lumiroka {
 
 double PauseControl::stepLimitTicks() { return kTicksPerSecond; }
 
+double PauseControl::gapTicks() { return kTicksPerSecond; }
+
 void PauseControl::start(double real) {
     offset_ = real;
     stoppedTicks_ = 0;
@@ -19,7 +21,9 @@ void PauseControl::start(double real) {
 double PauseControl::ticksAt(double real) const { return paused_ ? stoppedTicks_ : std::max(real - offset_, 0.0); }
 
 double PauseControl::realOfTick(double tick) const {
-    return paused_ ? std::numeric_limits<double>::infinity() : offset_ + std::max(tick, 0.0);
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    if (paused_) return tick <= stoppedTicks_ ? -kInfinity : kInfinity;
+    return offset_ + std::max(tick, 0.0);
 }
 
 void PauseControl::pause(double real) {
@@ -50,6 +54,13 @@ void PauseControl::step() {
     ++steps_;
 }
 
+void PauseControl::stepOneTick(double real) {
+    if (paused_)
+        step();
+    else
+        togglePause(real);
+}
+
 void PauseControl::stepToNextPicture(double real) {
     pause(real);
     seekLimit_ = stoppedTicks_ + stepLimitTicks();
@@ -63,6 +74,11 @@ bool PauseControl::seekTo(double tick) {
     stoppedTicks_ = std::max(stoppedTicks_, to);
     if (to >= seekLimit_) seeking_ = false;
     return to >= tick;
+}
+
+void PauseControl::skipGap(double real, double tick, double seen) {
+    if (paused_ || !(ticksAt(real) > tick + gapTicks())) return;
+    offset_ = real - std::max(tick, seen);
 }
 
 bool PauseControl::takeStep() {

@@ -16,6 +16,9 @@ public:
     // A step to the next picture ends after this many program ticks at the
     // latest (a second).
     static double stepLimitTicks();
+    // A wake-up later than this many ticks (a second) is a gap, not a slow
+    // machine.
+    static double gapTicks();
 
     // Program tick 0 is real tick `real`; the clock runs.
     void start(double real);
@@ -23,8 +26,8 @@ public:
     // time it stopped at plus the steps since. Never decreases.
     double ticksAt(double real) const;
     // The real tick at which, running on, the program's clock reaches
-    // `tick`; infinity while paused (a stopped clock reaches nothing beyond
-    // its time).
+    // `tick`; while paused, infinity (a stopped clock reaches nothing beyond
+    // its time) or, for a tick it has reached, minus infinity.
     double realOfTick(double tick) const;
     bool paused() const { return paused_; }
 
@@ -34,6 +37,8 @@ public:
     void resume(double real);
     // While stopped: one tick on.
     void step();
+    // One tick on: a running clock stops instead, where it is.
+    void stepOneTick(double real);
     // On until pictureChanged() (or a second of program time). A running
     // clock stops first: the program pauses at its next picture.
     void stepToNextPicture(double real);
@@ -46,6 +51,12 @@ public:
     // Whether a step came since the last call: a program's key-poll loop
     // looks at its clock once more after each.
     bool takeStep();
+
+    // The program waited for `tick`, and the real clock shows `real`: when
+    // that is more than gapTicks() late, the clock goes on from `tick` (or
+    // from `seen`, a later time it was read at), so that the program does
+    // not race through the missed time.
+    void skipGap(double real, double tick, double seen);
 
 private:
     double offset_ = 0;        // real minus program ticks while running

@@ -11,36 +11,60 @@ namespace lumiroka {
 // last look at its keys. And in the order typed: never before one that
 // joined earlier, nor before a link's last key (a replay types the link
 // first), nor at or before a mark made earlier.
-double ProgramTime::joinTick(double realTick) const {
+double ProgramTime::joinTick(double at) const {
     const double afterNow = (std::floor(now_ / kKeyTickGrid) + 1) * kKeyTickGrid;
-    double tick = std::max(afterNow, std::ceil(realTick / kKeyTickGrid) * kKeyTickGrid);
+    double tick = std::max(afterNow, std::ceil(at / kKeyTickGrid) * kKeyTickGrid);
     tick = std::max(tick, keys_.lastTick());
     if (tick <= marked_) tick = marked_ + kKeyTickGrid;
     return tick;
 }
 
-double ProgramTime::mark(double realTick) {
-    marked_ = joinTick(realTick);
+double ProgramTime::mark() {
+    marked_ = joinTick(clock());
     return marked_;
 }
 
-std::optional<double> ProgramTime::type(KeyEvent key, double realTick) {
-    if (keys_.size() >= kMaxWaitingKeys) return std::nullopt;
-    const double tick = joinTick(realTick);
+ProgramTime::Typed ProgramTime::type(KeyEvent key) {
+    if (keys_.size() >= kMaxWaitingKeys) return Typed::Dropped;
+    if (pause_.paused()) {
+        keys_.hold(key);
+        return Typed::Held;
+    }
+    const double tick = joinTick(clock());
     keys_.add(tick, key);
-    return tick;
+    source_.keyJoined(tick, key);
+    return Typed::Joined;
 }
 
-bool ProgramTime::hold(KeyEvent key) {
-    if (keys_.size() >= kMaxWaitingKeys) return false;
-    keys_.hold(key);
-    return true;
+// All at one tick, in the order typed.
+void ProgramTime::release() {
+    if (keys_.heldCount() == 0) return;
+    const double tick = joinTick(clock());
+    for (const KeyEvent key : keys_.release(tick)) source_.keyJoined(tick, key);
 }
 
-double ProgramTime::release(double realTick) {
-    const double tick = joinTick(realTick);
-    keys_.release(tick);
-    return tick;
+double ProgramTime::clock() {
+    const double real = source_.ticks();
+    if (source_.skipsGaps()) pause_.skipGap(real, waitingFor_, clockSeen_);
+    clockSeen_ = std::max(clockSeen_, pause_.ticksAt(real));
+    return clockSeen_;
+}
+
+void ProgramTime::togglePause() {
+    if (!pause_.togglePause(source_.ticks())) release();
+}
+
+void ProgramTime::stepToNextPicture() { pause_.stepToNextPicture(source_.ticks()); }
+
+void ProgramTime::stepOneTick() { pause_.stepOneTick(source_.ticks()); }
+
+void ProgramTime::sleep(double target) {
+    if (pause_.seeking()) pause_.seekTo(target);
+    waitingFor_ = target;
+    source_.wait(pause_.realOfTick(target));
+    // A wake-up long after the target is a gap, skipped here.
+    if (source_.skipsGaps()) clock();
+    waitingFor_ = std::numeric_limits<double>::infinity();
 }
 
 void ProgramTime::endAt(double tick) { now_ = std::max(now_, tick); }
@@ -52,8 +76,8 @@ void ProgramTime::moveTo(double target) {
 }
 
 void ProgramTime::reach(double target) {
-    do source_.wait(target);
-    while (source_.ticks() < target);
+    do sleep(target);
+    while (clock() < target);
     moveTo(target);
 }
 
@@ -68,9 +92,9 @@ void ProgramTime::waitUntil(double untilTick) {
     // A key that joins meanwhile ends the wait at its own tick.
     double target = waitTarget(untilTick);
     for (;;) {
-        source_.wait(target);
+        sleep(target);
         target = waitTarget(untilTick);
-        if (source_.ticks() >= target) break;
+        if (clock() >= target) break;
     }
     moveTo(target);
 }
@@ -84,7 +108,7 @@ void ProgramTime::waitUntil(double untilTick) {
 void ProgramTime::walkBarePolls() {
     const double limit = source_.barePollLimit(now_);
     if (std::isinf(limit))
-        while (!keys_.anyPending()) source_.wait(std::numeric_limits<double>::infinity());
+        while (!keys_.anyPending()) sleep(std::numeric_limits<double>::infinity());
     const double stop = std::min(limit, keys_.nextTick());
     double t = now_;
     for (double next = t + kIdlePollTicks; next < stop; next += kIdlePollTicks) t = next;

@@ -8,6 +8,10 @@
 // same keys at the same ticks give the same pictures and tones at the same
 // ticks, on the virtual clock of a headless run or the real clock of a page.
 //
+// The user's pause and steps hold the clock under it (pause_control.h): keys
+// typed during a pause wait off the time line and join it when the pause
+// ends.
+//
 // The clock under it only holds the program back: program time never runs
 // ahead of it, and a wait still waits until the clock reaches its target.
 // When the program falls behind (it drew for longer than a tick), the clock
@@ -16,24 +20,29 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 
 #include "platform/backend.h"
 #include "script/due_keys.h"
+#include "script/pause_control.h"
 
 namespace lumiroka {
 
 // What a backend gives the time line: its clock, in ticks since the run
-// started.
+// started. A real clock runs on through a pause: the time line holds the
+// program's time over it (pause_control.h).
 class TimeSource {
 public:
     virtual ~TimeSource() = default;
     // The clock now. Never decreases. A virtual clock that never holds the
     // program back says infinity.
     virtual double ticks() = 0;
-    // Returns when ticks() >= untilTick, when a key joined the time line, or
-    // earlier; callers look again. With an infinite `untilTick` only a key
-    // (or the end of a pause) ends it.
+    // Returns when ticks() >= untilTick, when a key joined the time line or
+    // the user's hold on the time changed (wake-ups the backend passes on),
+    // or earlier; callers look again. With an infinite `untilTick` only such
+    // a wake-up ends it; with a tick already passed it returns after one
+    // turn of the clock (a page handles what waits meanwhile).
     virtual void wait(double untilTick) = 0;
     // Program time is about to move on to `tick`. A headless run takes its
     // snapshots here, or ends (by throwing) when `tick` lies past its end.
@@ -43,6 +52,13 @@ public:
     // key or before the tick this returns. Infinity (the default): only a
     // key stops it, and the loop sleeps until one joins the time line.
     virtual double barePollLimit(double /*from*/);
+    // Whether a wake-up far later than asked is a gap the program skips (a
+    // real clock that a browser throttles or a computer that sleeps stops)
+    // rather than time it catches up with.
+    virtual bool skipsGaps() const { return false; }
+    // A typed key joined the time line at `tick` (at once, or when the pause
+    // it was typed in ended).
+    virtual void keyJoined(double /*tick*/, KeyEvent /*key*/) {}
 };
 
 class ProgramTime {
@@ -59,18 +75,36 @@ public:
 
     // A key of a script or a link: pressed at `tick` of the time line.
     void addKey(double tick, KeyEvent key) { keys_.add(tick, key); }
-    // A key typed now, when the clock shows `realTick`: its tick on the time
-    // line, or nothing when too many keys wait (the key is dropped, as a
-    // full keyboard buffer drops it).
-    std::optional<double> type(KeyEvent key, double realTick);
-    // A key typed during a pause: it waits outside the time line until
-    // release(). False when too many keys wait.
-    bool hold(KeyEvent key);
-    // The held keys join the time line, all at one tick, which is returned.
-    double release(double realTick);
+    // What became of a key typed now.
+    enum class Typed {
+        Joined,   // it is on the time line (TimeSource::keyJoined has its tick)
+        Held,     // paused: it joins when the pause ends
+        Dropped,  // too many keys wait (as a full keyboard buffer drops it)
+    };
+    Typed type(KeyEvent key);
     // A moment on the time line for something done now, as a key typed now
     // would join it; every key typed later joins after it.
-    double mark(double realTick);
+    double mark();
+
+    // The clock under the time line, held by the user's pause and moved by
+    // the steps: where a wait of the program stands. Never decreases.
+    double clock();
+    // The program tick the wait in progress waits for; infinity outside a
+    // wait.
+    double waitingFor() const { return waitingFor_; }
+
+    // The user's hold on the clock (pause_control.h); a backend wakes the
+    // wait in progress after each. The end of a pause lets the keys typed
+    // during it join the time line.
+    bool paused() const { return pause_.paused(); }
+    void togglePause();
+    // A running clock stops at the program's next picture, a stopped one
+    // goes on to it (at most a second).
+    void stepToNextPicture();
+    // A stopped clock goes one tick on; a running one stops.
+    void stepOneTick();
+    // The program showed a changed picture: a step to the next one ends.
+    void pictureChanged() { pause_.pictureChanged(); }
 
     // The program's time. Looking at it counts as the program doing
     // something between two key polls.
@@ -93,8 +127,14 @@ public:
     std::optional<KeyEvent> nextKey();
 
 private:
-    // The first grid tick after the program's time and not before `realTick`.
-    double joinTick(double realTick) const;
+    // The first grid tick after the program's time and not before the
+    // clock's `at`.
+    double joinTick(double at) const;
+    // The held keys join the time line.
+    void release();
+    // Waits on the clock for `target`; a step moves a stopped clock there
+    // first, as far as it may go.
+    void sleep(double target);
     // Where a wait for `untilTick` ends: there, or at an earlier key.
     double waitTarget(double untilTick) const;
     // Waits until the clock reaches `target` (at least one turn of it) and
@@ -109,6 +149,11 @@ private:
     double now_ = 0;
     DueKeys keys_;        // not yet taken: on the time line, or held during a pause
     double marked_ = -1;  // the last mark; later keys join after it
+    PauseControl pause_;  // program ticks of the clock over the source's, which start together
+    // The target of the wait in progress (infinity outside a wait), and the
+    // latest time clock() gave.
+    double waitingFor_ = std::numeric_limits<double>::infinity();
+    double clockSeen_ = 0;
     // Whether the program looked at the clock, took a key, showed a picture,
     // queued a tone or waited since the last empty poll.
     bool observed_ = true;

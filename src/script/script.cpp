@@ -115,6 +115,12 @@ std::optional<KeyEvent> keyOfToken(std::string_view token) {
     return KeyEvent{static_cast<DisplayCode>(code), 0};
 }
 
+std::string tokenOfKey(KeyEvent key) {
+    for (const NamedKey& named : kNamedKeys)
+        if (named.key == key) return std::string(named.token);
+    return displayCodeToUtf8(key.code);
+}
+
 ScriptReader::Token ScriptReader::nextToken() {
     while (pos_ < text_.size() && isBlank(text_[pos_])) {
         if (text_[pos_] == '\n') {

@@ -36,6 +36,8 @@ struct Script {
 
 // The key a token names, if it names one.
 std::optional<KeyEvent> keyOfToken(std::string_view token);
+// The token of a key: its name (named_keys.h), else its character.
+std::string tokenOfKey(KeyEvent key);
 
 // User input as a message quotes it: C0 and C1 control characters, DEL and
 // bytes that are not valid UTF-8 are shown as \xNN (one per byte), and a text

@@ -137,24 +137,35 @@ Script TakeLinkScript(const Catalogue& texts) {
 }  // namespace
 
 // Called by the page's key handler and its on-screen keys with the key's
-// lumiroka-render token and the page's clock: the key's tick on the
-// program's time line, or a negative WebBackend::kNotTaken / kDropped.
-extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_type(const char* token, double realTick) {
+// lumiroka-render token: WebBackend::kJoined or kHeld when the program took
+// it, a negative kNotTaken / kDropped else.
+extern "C" EMSCRIPTEN_KEEPALIVE int lumiroka_type(const char* token) {
     web::WebBackend* backend = web::WebBackend::active();
-    return backend ? backend->type(token, realTick) : web::WebBackend::kNotTaken;
+    return backend ? backend->type(token) : web::WebBackend::kNotTaken;
 }
 
-// The same while the page is paused: 0 when the key waits for the end of
-// the pause.
-extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_hold(const char* token) {
-    web::WebBackend* backend = web::WebBackend::active();
-    return backend ? backend->hold(token) : web::WebBackend::kNotTaken;
+// The page's Pause (and its key): the program's clock stops, or goes on.
+extern "C" EMSCRIPTEN_KEEPALIVE void lumiroka_pause() {
+    if (web::WebBackend* backend = web::WebBackend::active()) backend->togglePause();
 }
 
-// The pause ends: the keys held join the time line at the tick returned.
-extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_release(double realTick) {
+// The page's Schritt (and Ctrl+Right): on to the next picture, pausing a
+// running program there; with `one_tick` (Shift) one tick on a paused
+// program, or a pause of a running one.
+extern "C" EMSCRIPTEN_KEEPALIVE void lumiroka_step(int one_tick) {
     web::WebBackend* backend = web::WebBackend::active();
-    return backend ? backend->release(realTick) : web::WebBackend::kNotTaken;
+    if (!backend) return;
+    if (one_tick)
+        backend->stepOneTick();
+    else
+        backend->stepToNextPicture();
+}
+
+// The clock the program's waits stand on, in ticks since the run started
+// (held by a pause, moved by steps); -1 while no program runs.
+extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_ticks() {
+    web::WebBackend* backend = web::WebBackend::active();
+    return backend ? backend->clockTicks() : -1;
 }
 
 // The page's link or language changed: the program starts again, with the
@@ -185,9 +196,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* lumiroka_picture() { return 
 
 // The page's Aufnahme: starts or stops a recording; the tick it does so at,
 // or WebBackend::kNotTaken while the last one is still being finished.
-extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_record(double realTick) {
+extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_record() {
     web::WebBackend* backend = web::WebBackend::active();
-    return backend ? backend->toggleRecording(realTick) : web::WebBackend::kNotTaken;
+    return backend ? backend->toggleRecording() : web::WebBackend::kNotTaken;
 }
 
 int main() {

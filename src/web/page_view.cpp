@@ -63,11 +63,12 @@ const PageLayout& PageView::setLayout(int width_px, int height_px, view::ScaleMo
     return layout_;
 }
 
-void PageView::present(const FrameView& frame, double tick) {
+bool PageView::present(const FrameView& frame, double tick) {
     const CanvasBox box = shown_.take(frame).box;
-    if (box.empty()) return;
-    if (layout_.scaled) showScaled(box, tick);
-    else showWhole(box, tick);
+    if (box.empty()) return false;
+    if (layout_.scaled) return showScaled(box, tick);
+    showWhole(box, tick);
+    return true;
 }
 
 void PageView::showWhole(const CanvasBox& box, double tick) {
@@ -80,13 +81,14 @@ void PageView::showWhole(const CanvasBox& box, double tick) {
            convert.y1 - convert.y0 + 1, tick);
 }
 
-void PageView::showScaled(const CanvasBox& box, double tick) {
+bool PageView::showScaled(const CanvasBox& box, double tick) {
     rgbaCurrent_ = false;
     const view::ViewRect r =
         scaler_.draw(shown_.indices(), rgbaColours(shown_.background()), box, scaled_.get(), scaler_.width());
-    if (r.empty()) return;
+    if (r.empty()) return false;
     jsShow(reinterpret_cast<const unsigned char*>(scaled_.get()), scaler_.width(), scaler_.height(), r.left_px,
            r.top_px, r.width_px, r.height_px, tick);
+    return true;
 }
 
 FrameView PageView::shown() { return shown_.frame(); }

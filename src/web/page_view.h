@@ -41,8 +41,8 @@ public:
     // A new picture area or way of scaling: the canvas is drawn anew.
     const PageLayout& setLayout(int width_px, int height_px, view::ScaleMode mode);
     // Shows what changed in `frame` since the last present, at `tick` of
-    // the program's time.
-    void present(const FrameView& frame, double tick);
+    // the program's time; false when nothing did.
+    bool present(const FrameView& frame, double tick);
     // The 640 x 480 picture last shown as RGBA (for Bild speichern and the
     // page's tests), never the scaled view.
     const std::uint8_t* picture();
@@ -52,7 +52,7 @@ public:
 
 private:
     void showWhole(const CanvasBox& box, double tick);
-    void showScaled(const CanvasBox& box, double tick);
+    bool showScaled(const CanvasBox& box, double tick);
 
     PageLayout layout_;
     view::ShownPicture shown_;               // the picture as last presented

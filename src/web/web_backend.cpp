@@ -9,12 +9,20 @@
 
 // --- the JS half (web_glue.js) ---------------------------------------------
 
-// The page's clock: ticks since the run started, standing still while paused.
-EM_JS(double, jsRealTicks, (), { return Web.clock.ticks(); });
-// Resolves when the page's clock reaches `untilTick` (never, when infinite),
-// when a key is typed or a pause ends or steps; with a tick already passed
-// it only lets the browser handle what is waiting (events, timers).
+// The page's real clock: ticks since the run started (a pause does not stop
+// it).
+EM_JS(double, jsRealTicks, (), { return Web.clock.realTicks(); });
+// Resolves when the real clock reaches `untilTick` (never, when infinite) or
+// when jsWake is called; with a tick already passed it only lets the browser
+// handle what is waiting (events, timers).
 EM_ASYNC_JS(void, jsWait, (double untilTick), { await Web.clock.wait(untilTick); });
+// Ends the wait in progress: a key joined, the user's hold changed, a restart.
+EM_JS(void, jsWake, (), { Web.clock.wakeUp(); });
+// The program is paused (1) or runs (0): the page's tones, status and title
+// follow.
+EM_JS(void, jsPausedChanged, (int paused), { Web.clock.pausedChanged(paused !== 0); });
+// A key typed on the page joined the program's time line at `tick`.
+EM_JS(void, jsKeyJoined, (double tick, const char* token), { Web.keyJoined(tick, UTF8ToString(token)); });
 EM_JS(void, jsTone, (int hz, double startTick, double ticks), { Web.sound.tone(hz, startTick, ticks); });
 // The page's recorder: a recording starts, gets the program's pictures
 // (colour indices), ends.
@@ -31,6 +39,7 @@ WebBackend::WebBackend(const Script& link) {
     for (const ScriptEvent& e : link.events)
         if (e.kind == ScriptEvent::Kind::Key) time_.addKey(e.tick, e.key);
     clock_.recording = &recording_;
+    clock_.time = &time_;
     active_ = this;
 }
 
@@ -45,12 +54,13 @@ WebBackend::~WebBackend() {
 double WebBackend::PageClock::ticks() { return jsRealTicks(); }
 
 void WebBackend::PageClock::wait(double untilTick) {
-    recording->waiting(untilTick);
-    waitingFor = untilTick;
+    recording->waiting(time->waitingFor());
     jsWait(untilTick);
     // Out of whatever the program was doing, to main's loop.
     if (restartRequested) throw RestartRun{};
 }
+
+void WebBackend::PageClock::keyJoined(double tick, KeyEvent key) { jsKeyJoined(tick, tokenOfKey(key).c_str()); }
 
 double WebBackend::nowTicks() { return time_.now(); }
 
@@ -68,16 +78,42 @@ int WebBackend::pumpEvents() {
 
 std::optional<KeyEvent> WebBackend::nextKey() { return time_.nextKey(); }
 
-double WebBackend::type(std::string_view token, double realTick) {
+int WebBackend::type(std::string_view token) {
     const auto key = keyOfToken(token);
     if (!key) return kNotTaken;
-    return time_.type(*key, realTick).value_or(kDropped);
+    switch (time_.type(*key)) {
+    case ProgramTime::Typed::Joined: jsWake(); return kJoined;
+    case ProgramTime::Typed::Held: return kHeld;
+    case ProgramTime::Typed::Dropped: break;
+    }
+    return kDropped;
 }
 
-double WebBackend::hold(std::string_view token) {
-    const auto key = keyOfToken(token);
-    if (!key) return kNotTaken;
-    return time_.hold(*key) ? 0 : kDropped;
+// --- the user's hold on the time ------------------------------------------------
+
+void WebBackend::holdChanged() {
+    jsPausedChanged(time_.paused() ? 1 : 0);
+    jsWake();
+}
+
+void WebBackend::togglePause() {
+    time_.togglePause();
+    holdChanged();
+}
+
+void WebBackend::stepToNextPicture() {
+    time_.stepToNextPicture();
+    holdChanged();
+}
+
+void WebBackend::stepOneTick() {
+    time_.stepOneTick();
+    holdChanged();
+}
+
+void WebBackend::requestRestart() {
+    clock_.restartRequested = true;
+    jsWake();
 }
 
 // --- picture and sound ----------------------------------------------------------
@@ -85,17 +121,17 @@ double WebBackend::hold(std::string_view token) {
 void WebBackend::present(const FrameView& frame) {
     time_.observe();
     recording_.presented(frame, time_.now());
-    PageView::instance().present(frame, time_.now());
+    if (PageView::instance().present(frame, time_.now())) time_.pictureChanged();
 }
 
-double WebBackend::toggleRecording(double realTick) {
+double WebBackend::toggleRecording() {
     if (recording_.stopping()) return kNotTaken;
-    const double tick = time_.mark(realTick);
+    const double tick = time_.mark();
     // The page runs only while the program waits: when that wait lies past
     // the end, the recording is complete at once.
     if (recording_.recording()) {
         recording_.stop(tick);
-        recording_.waiting(clock_.waitingFor);
+        recording_.waiting(time_.waitingFor());
     } else {
         recording_.start(PageView::instance().shown(), tick);
     }

@@ -38,40 +38,52 @@ public:
     void present(const FrameView& frame) override;
     void queueTone(int hz, double startTick, double ticks) override;
 
-    // A key typed on the page, named by its lumiroka-render token, when the
-    // page's clock shows `realTick`: its tick on the program's time line;
-    // kNotTaken when the program has no such key (the browser then keeps
-    // it), kDropped when too many keys wait.
-    static constexpr double kNotTaken = -1;
-    static constexpr double kDropped = -2;
-    double type(std::string_view token, double realTick);
-    // The same while the page is paused: the key waits for release(). 0 when
-    // held, else kNotTaken or kDropped.
-    double hold(std::string_view token);
-    // The keys held during a pause join the time line; returns their tick.
-    double release(double realTick) { return time_.release(realTick); }
+    // A key typed on the page, named by its lumiroka-render token: kJoined
+    // (the page's record is told its tick), kHeld while paused, kNotTaken
+    // when the program has no such key (the browser then keeps it), kDropped
+    // when too many keys wait.
+    static constexpr int kJoined = 0;
+    static constexpr int kHeld = 1;
+    static constexpr int kNotTaken = -1;
+    static constexpr int kDropped = -2;
+    int type(std::string_view token);
 
-    // The page's Aufnahme, pressed when the page's clock shows `realTick`:
-    // starts a recording or asks the running one to stop; returns the tick
-    // on the program's time line where it starts or ends.
-    double toggleRecording(double realTick);
+    // The page's Pause, Schritt (to the next picture) and Shift+Schritt (one
+    // tick), as the program's time line holds them (program_time.h); the
+    // page is told whether the program is paused now.
+    void togglePause();
+    void stepToNextPicture();
+    void stepOneTick();
+    // The clock the program's waits stand on (paused, stepped), for the
+    // page's records and tones.
+    double clockTicks() { return time_.clock(); }
+
+    // The page's Aufnahme: starts a recording or asks the running one to
+    // stop; returns the tick on the program's time line where it starts or
+    // ends, or kNotTaken while the last one is still being finished.
+    double toggleRecording();
 
     // The backend of the run in progress, for the page's key handler.
     static WebBackend* active() { return active_; }
 
     // The page asks for the program to start again (its link changed): the
     // next wait throws RestartRun.
-    void requestRestart() { clock_.restartRequested = true; }
+    void requestRestart();
 
 private:
-    // The page's clock in web_glue.js.
+    // The page's real clock and timer in web_glue.js.
     struct PageClock : TimeSource {
         bool restartRequested = false;
         double ticks() override;
         void wait(double untilTick) override;
+        bool skipsGaps() const override { return true; }
+        void keyJoined(double tick, KeyEvent key) override;
         PageRecording* recording = nullptr;  // told of every wait
-        double waitingFor = 0;               // the tick of the wait in progress
+        const ProgramTime* time = nullptr;
     };
+    // Tells the page whether the program is paused, and wakes the wait in
+    // progress, after a change of the user's hold.
+    void holdChanged();
     // The page's recorder in recorder/recording.js.
     struct PageRecorder : RecordingOutput {
         void starts(double fromTick) override;

@@ -7,10 +7,6 @@ var Web = (function () {
 
   const WIDTH = 640;
   const HEIGHT = 480;
-  // A wait that ends this much later than asked was a throttled (hidden) tab
-  // or a sleeping computer: the program goes on from where it waited instead
-  // of racing through the missed time.
-  const GAP_MS = 1000;
   // How many presents `window.lumiroka.frames` keeps, newest last.
   const FRAME_LOG = 256;
   const TONE_VOLUME = 0.12;
@@ -52,124 +48,71 @@ var Web = (function () {
   window.lumiroka = record;
 
   // --- clock -----------------------------------------------------------------
-  // The page's clock. Tick 0 is the start of a run; a tick is
-  // 1 / ticksPerSecond s on performance.now. The program keeps its own time
-  // line over it (script/program_time.h): this clock only says when a wait may end.
-  // Waits end on the tick asked (absolute boundaries), by a timer, never by
-  // spinning for long.
-  // The page's Pause stops the clock (ticks() stands still), Schritt moves a
-  // stopped clock on to the next picture (or by one tick), and going on
-  // continues from the tick it stopped at: the program, waiting inside its
-  // operations, cannot tell.
+  // The page's real clock and its timer. Real tick 0 is the start of a run; a
+  // tick is 1 / ticksPerSecond s on performance.now. The program keeps its
+  // time line over it (script/program_time.h), and with it the user's pause
+  // and steps and the keys typed meanwhile: it reads this clock, sleeps on
+  // it, and says when it pauses or goes on. ticks() asks it for the time its
+  // waits stand on, for the page's records and tones.
   const clock = {
     ticksPerMs: 18.2064819 / 1000,
     originMs: 0,
-    lastTicks: 0,
-    paused: false,
+    paused: false,     // as the program last said
     pending: null,     // ends the wait in progress
-    recheck: null,     // looks at the wait in progress again (after a pause or a step)
-    waitingUntil: null,  // the tick the program waits for, while it waits
     wokeMs: 0,         // when the last wait ended
-    held: [],          // tokens typed during a pause, waiting for its end
-    stepLimit: null,   // while a step to the next picture lasts: the tick it ends at the latest
     start(ticksPerSecond) {
       this.ticksPerMs = ticksPerSecond / 1000;
       this.originMs = performance.now();
-      this.lastTicks = 0;
-      if (this.paused) sound.resume();
-      this.paused = false;
-      this.held = [];
-      this.stepLimit = null;
+      this.pausedChanged(false);
+    },
+    realTicks() {
+      return (performance.now() - this.originMs) * this.ticksPerMs;
     },
     ticks() {
-      if (this.paused) return this.lastTicks;
-      let t = (performance.now() - this.originMs) * this.ticksPerMs;
-      if (this.waitingUntil !== null && t > this.waitingUntil + GAP_MS * this.ticksPerMs) {
-        this.resumeAt(this.waitingUntil);
-        t = (performance.now() - this.originMs) * this.ticksPerMs;
-      }
-      if (t > this.lastTicks) this.lastTicks = t;
-      return this.lastTicks;
+      const ticks = Module.calledRun ? Module._lumiroka_ticks() : -1;
+      return ticks >= 0 ? ticks : this.realTicks();
     },
+    // How long until the program's clock reaches `tick`, while it runs.
     msUntil(tick) {
-      if (this.paused) return (tick - this.lastTicks) / this.ticksPerMs;
-      return this.originMs + tick / this.ticksPerMs - performance.now();
+      return (tick - this.ticks()) / this.ticksPerMs;
     },
-    pause() {
-      if (this.paused) return;
-      this.ticks();
-      this.paused = true;
-      sound.pause();
+    msUntilReal(realTick) {
+      return this.originMs + realTick / this.ticksPerMs - performance.now();
     },
-    resume() {
-      if (!this.paused) return;
-      this.paused = false;
-      this.stepLimit = null;
-      this.originMs = performance.now() - this.lastTicks / this.ticksPerMs;
-      sound.resume();
-      releaseHeldKeys();
-      if (this.recheck) this.recheck();
+    pausedChanged(paused) {
+      if (paused === this.paused) return;
+      this.paused = paused;
+      if (paused) sound.pause();
+      else sound.resume();
+      if (Web.page && Web.page.pausedChanged) Web.page.pausedChanged(paused);
     },
-    // Schritt: the stopped clock runs on, from one of the program's waits
-    // to the tick it waits for, until the picture changes or a second has
-    // passed (a picture that waits without change); `oneTick` moves it on by
-    // exactly one tick instead.
-    step(oneTick = false) {
-      if (!this.paused) return;
-      if (oneTick) {
-        this.lastTicks += 1;
-        if (this.recheck) this.recheck();
-        return;
-      }
-      this.stepLimit = this.lastTicks + this.ticksPerMs * 1000;
-      this.stepOn();
-    },
-    // While a step to the next picture lasts: the wait in progress ends.
-    stepOn() {
-      if (this.stepLimit === null || this.waitingUntil === null) return;
-      const to = Math.min(this.waitingUntil, this.stepLimit);
-      if (to > this.lastTicks) this.lastTicks = to;
-      if (to >= this.stepLimit) this.stepLimit = null;
-      if (this.recheck) this.recheck();
-    },
-    pictureChanged() {
-      this.stepLimit = null;
-    },
-    // The time line goes on from `tick` now: what lay between is dropped.
-    resumeAt(tick) {
-      this.originMs = performance.now() - Math.max(tick, this.lastTicks) / this.ticksPerMs;
-    },
-    wait(untilTick) {
+    // Resolves when the real clock reaches `untilReal` (never, for
+    // infinity), or at wakeUp. Waits end on the tick asked (absolute
+    // boundaries), by a timer, never by spinning for long.
+    wait(untilReal) {
       return new Promise((resolve) => {
         const finish = () => {
           if (this.pending !== finish) return;
           this.pending = null;
-          this.recheck = null;
-          this.waitingUntil = null;
           this.wokeMs = performance.now();
           resolve();
-        };
-        const step = () => {
-          if (this.pending !== finish) return;
-          if (this.ticks() < untilTick) {
-            // A stopped clock reaches nothing: the wait goes on when the
-            // clock does, or steps.
-            if (!this.paused) later(step, this.msUntil(untilTick), precise);
-            return;
-          }
-          finish();
         };
         // A wait for less than a millisecond (an empty key poll) ends by a
         // timer too, a little late rather than by many turns of the event
         // loop; a longer one ends on its tick.
-        const precise = this.msUntil(untilTick) >= 1;
+        const precise = this.msUntilReal(untilReal) >= 1;
+        const step = () => {
+          if (this.pending !== finish) return;
+          if (this.realTicks() < untilReal) {
+            later(step, this.msUntilReal(untilReal), precise);
+            return;
+          }
+          finish();
+        };
         this.pending = finish;
-        this.waitingUntil = untilTick;
-        this.recheck = () => later(step, 0, precise);
         // Even a wait whose tick has passed gives the browser its turn, so
         // that typed keys reach the program.
-        if (this.stepLimit !== null) this.stepOn();
-        else later(step, this.msUntil(untilTick), precise);
+        later(step, this.msUntilReal(untilReal), precise);
       });
     },
     wakeUp() {
@@ -224,13 +167,12 @@ var Web = (function () {
     return chars.length === 1 ? e.key : null;
   }
 
-  // What the backend's type and hold answer for a key the program has not
-  // (the browser keeps it) and for one dropped because too many wait.
+  // What the backend's type answers for a key the program has not (the
+  // browser keeps it).
   const NOT_TAKEN = -1;
-  const DROPPED = -2;
 
   // Hands a key to the program; false when the program has no such key.
-  // During a pause the key waits for its end.
+  // During a pause the program keeps it for the pause's end.
   function type(token) {
     if (record.ended || !Module.calledRun) return false;
     // Plain calls: the program is suspended in a wait, and ccall would wait
@@ -238,28 +180,23 @@ var Web = (function () {
     const size = lengthBytesUTF8(token) + 1;
     const address = _malloc(size);
     stringToUTF8(token, address, size);
-    const tick = clock.paused ? Module._lumiroka_hold(address) : Module._lumiroka_type(address, clock.ticks());
+    const answer = Module._lumiroka_type(address);
     _free(address);
-    if (tick === NOT_TAKEN) return false;
-    if (tick === DROPPED) return true;
-    if (clock.paused) {
-      clock.held.push(token);
-    } else {
-      record.keys.push({ tick, token });
-      clock.wakeUp();
-    }
-    return true;
+    return answer !== NOT_TAKEN;
   }
 
-  // At the end of a pause the keys typed during it join the program's time
-  // line, and the wait in progress looks at them (one waiting for a key
-  // only has no timer that would).
-  function releaseHeldKeys() {
-    if (clock.held.length === 0) return;
-    const tick = Module._lumiroka_release(clock.ticks());
-    if (tick >= 0) for (const token of clock.held) record.keys.push({ tick, token });
-    clock.held = [];
-    clock.wakeUp();
+  // A key typed on the page joined the program's time line.
+  function keyJoined(tick, token) {
+    record.keys.push({ tick, token });
+  }
+
+  // The page's Pause and Schritt (with `oneTick`, Shift+Schritt): the
+  // program's clock is the program's to hold.
+  function togglePause() {
+    if (Module.calledRun) Module._lumiroka_pause();
+  }
+  function step(oneTick) {
+    if (Module.calledRun) Module._lumiroka_step(oneTick ? 1 : 0);
   }
 
   // --- picture -----------------------------------------------------------------
@@ -301,7 +238,6 @@ var Web = (function () {
       ++record.presents;
       record.frames.push({ ms, tick, real: clock.ticks(), drawMs: ms - clock.wokeMs });
       if (record.frames.length > FRAME_LOG) record.frames.splice(0, record.frames.length - FRAME_LOG);
-      clock.pictureChanged();
     },
   };
 
@@ -468,7 +404,8 @@ var Web = (function () {
   const texts = { drawn() {} };
 
   return {
-    clock, screen, sound, texts, picture, type, tokenOfKeyDown, useNamedKeys, runStarts, afterFirstPicture, page: null,
+    clock, screen, sound, texts, picture, type, keyJoined, togglePause, step, tokenOfKeyDown, useNamedKeys, runStarts,
+    afterFirstPicture, page: null,
     WIDTH, HEIGHT,
   };
 })();

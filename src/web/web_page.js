@@ -481,21 +481,21 @@ Web.page = (function () {
     say('modus', () => (muted ? W.SoundOff : W.SoundOn), MODE_MS);
   }
 
-  // Paused: the status says so, with the keys to go on, and the page's
-  // title as the desktop window's does; the Pause button shows it pressed.
+  // Pause and Schritt (on to the next picture, or by one tick) are the
+  // program's: it says when it pauses or goes on (pausedChanged).
   function togglePause() {
-    if (Web.clock.paused) Web.clock.resume();
-    else Web.clock.pause();
-    const paused = Web.clock.paused;
-    buttons.pause.setAttribute('aria-pressed', String(paused));
-    say('angehalten', paused ? () => `${W.Paused} – ${W.PausedKeys}` : '');
+    Web.togglePause();
   }
 
-  // Schritt: on to the next picture, or by one tick; a running program
-  // stops first.
   function step(oneTick) {
-    if (!Web.clock.paused) togglePause();
-    else Web.clock.step(oneTick);
+    Web.step(oneTick);
+  }
+
+  // Paused: the status says so, with the keys to go on, and the page's
+  // title as the desktop window's does; the Pause button shows it pressed.
+  function pausedChanged(paused) {
+    buttons.pause.setAttribute('aria-pressed', String(paused));
+    say('angehalten', paused ? () => `${W.Paused} – ${W.PausedKeys}` : '');
   }
 
   // lumiroka-YYYYMMDD-HHMMSS.png, by the local time.
@@ -730,7 +730,7 @@ Web.page = (function () {
       if (!e.repeat) togglePause();
       return;
     }
-    if (e.ctrlKey && !e.altKey && !e.metaKey && e.key === 'ArrowRight' && Web.clock.paused) {
+    if (e.ctrlKey && !e.altKey && !e.metaKey && e.key === 'ArrowRight') {
       e.preventDefault();
       step(e.shiftKey);
       return;
@@ -848,7 +848,6 @@ Web.page = (function () {
     if (!runtimeReady) return;  // the first run takes it
     if (Web.clock.paused) togglePause();
     Module._lumiroka_restart();
-    Web.clock.wakeUp();
   }
 
   function programEnded() {
@@ -918,7 +917,8 @@ Web.page = (function () {
 
   start();
   return {
-    takeLinkText, takeLectureText, lecture, lectureMoved, showLinkError, programEnded, layout, say, showState, showWords,
+    takeLinkText, takeLectureText, lecture, lectureMoved, showLinkError, programEnded, pausedChanged, layout, say, showState,
+    showWords,
     text,
     shownControls, language: () => language, words: () => W, captureScale: () => captureScale, LEAVE_KEY,
   };

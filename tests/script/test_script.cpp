@@ -25,6 +25,19 @@ TEST(Script, TokensKeysWaitsAndShots) {
     EXPECT_EQ(s->endTick, 5.5);
 }
 
+// The page records the keys typed as tokens: each names its key again.
+TEST(Script, EachKeyHasATokenThatNamesItAgain) {
+    const struct {
+        KeyEvent key;
+        const char* token;
+    } cases[] = {{{13, 0}, "RET"}, {{32, 0}, "SPACE"}, {{0, 63}, "F5"}, {{0, 88}, "S-F5"},
+                 {{0, 80}, "DOWN"}, {{'a', 0}, "a"}, {{0x84, 0}, "ä"}, {{0xE1, 0}, "ß"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(tokenOfKey(c.key), c.token);
+        EXPECT_EQ(keyOfToken(tokenOfKey(c.key)), c.key) << c.token;
+    }
+}
+
 TEST(Script, BadTokensAreNamedWithTheirPlace) {
     const std::pair<const char*, const char*> cases[] = {
         {"1 o RETURN", "unknown token 'RETURN' at line 1, column 5"},

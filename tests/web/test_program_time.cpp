@@ -88,6 +88,8 @@ public:
         real_ = std::max(real_, wake);
     }
 
+    void keyJoined(double tick, KeyEvent) override { joined_ = tick; }
+
     // Backend
     double nowTicks() override {
         real_ += timing_.drawTicks;
@@ -160,7 +162,7 @@ private:
     void typeKey(const TypedKey& k) {
         if (std::string(k.token) == kRecordPress) {
             // The page's Aufnahme, as WebBackend::toggleRecording does it.
-            const double tick = time_.mark(real_);
+            const double tick = time_.mark();
             if (recording_.recording()) {
                 recording_.stop(tick);
                 recording_.waiting(waitingFor_);
@@ -169,13 +171,13 @@ private:
             }
             return;
         }
-        const auto tick = time_.type(*keyOfToken(k.token), real_);
-        ASSERT_TRUE(tick.has_value());
-        stamped_.emplace_back(*tick, k.token);
+        ASSERT_EQ(time_.type(*keyOfToken(k.token)), ProgramTime::Typed::Joined);
+        stamped_.emplace_back(joined_, k.token);
     }
 
     Picture shown_{std::vector<std::uint8_t>(kScreenWidth * kScreenHeight), 0};
     double waitingFor_ = 0;
+    double joined_ = -1;  // the tick the last typed key joined at
     PageTiming timing_;
     std::vector<TypedKey> keys_;
     std::size_t next_ = 0;

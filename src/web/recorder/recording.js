@@ -195,7 +195,7 @@ Web.recording = (function () {
   // program's time has passed the press).
   function toggle() {
     if (record.ended || !Module.calledRun) return;
-    Module._lumiroka_record(Web.clock.ticks());
+    Module._lumiroka_record();
   }
 
   return { toggle, starts, picture, ends, useWords };
