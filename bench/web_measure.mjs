@@ -187,7 +187,7 @@ async function fastRunFrames(browser, server, recording = false) {
   await sleep(30 * TICK_MS);
   // The recorder is loaded before the rounds, its start counted in none.
   if (recording) {
-    await page.click('#aufnahme');
+    await page.click('#record');
     await sleep(30 * TICK_MS);
   }
   for (let i = 0; i < ROUNDS; ++i) {
@@ -218,7 +218,7 @@ async function fastRunFrames(browser, server, recording = false) {
       const look = () => (window.lumiroka.recordings.length > n ? resolve() : setTimeout(look, 20));
       look();
     }));
-    await page.click('#aufnahme');
+    await page.click('#record');
     await done;
     console.log(`while recording (${pictures} pictures handed to the recorder):`);
   }

@@ -44,7 +44,7 @@ function rendererCpu(profile) {
 }
 
 const canvasSize = (page) => page.evaluate(() => {
-  const c = document.getElementById('bildschirm');
+  const c = document.getElementById('screen');
   return [c.width, c.height];
 });
 
@@ -60,7 +60,7 @@ try {
     page = await browser.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
-    if (WHOLE) await page.click('#pixelgenau');
+    if (WHOLE) await page.click('#scale');
     await sleep(300);
     const [w, h] = await canvasSize(page);
     if (WHOLE || (w >= WIDTH && h >= HEIGHT) || height > 4 * HEIGHT) break;

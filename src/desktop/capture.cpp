@@ -71,8 +71,7 @@ std::string picturesFolder() {
 std::string newPicturePath(const std::string& folder, std::time_t when, const std::string& extension) {
     std::tm local{};
     localtime_r(&when, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "lumiroka-%Y%m%d-%H%M%S", &local);
+    const std::string stamp = captureStem(local).data();
     std::string path = (fs::path(folder) / (stamp + extension)).string();
     std::error_code ignored;
     for (int n = 2; fs::exists(path, ignored) && n < 1000; ++n)

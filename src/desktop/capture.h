@@ -1,7 +1,8 @@
 // Pictures and recordings of the window: F12 saves the canvas as a PNG at the
 // capture scale (--capture-scale, 2 unless set), Shift+F12 starts and stops
-// an animated GIF of the presented pictures at the same scale. Files go into the user's
-// pictures folder as lumiroka-YYYYMMDD-HHMMSS.png / .gif; every outcome is a
+// an animated GIF of the presented pictures at the same scale, for at most
+// kMaxRecordingSeconds. Files go into the user's pictures folder as
+// lumiroka-YYYYMMDD-HHMMSS.png / .gif (picture/capture_name.h); every outcome is a
 // CaptureOutcome, which the window says in the program's language, naming a
 // saved file with its folder (the home folder as ~). Nothing here draws into
 // the canvas, and no error stops the program.
@@ -14,6 +15,7 @@
 
 #include "picture/animation.h"
 #include "picture/background_sink.h"
+#include "picture/capture_name.h"
 #include "platform/backend.h"
 #include "texts/catalogue.h"
 
@@ -61,9 +63,6 @@ CaptureOutcome::Reason folderProblem(const std::string& folder);
 
 class Capture {
 public:
-    // The longest recording, in program time.
-    static constexpr double kMaxRecordingSeconds = 600;
-
     // F12: writes `frame` (what the window shows) enlarged by `scale`.
     CaptureOutcome savePicture(const FrameView& frame, int scale);
 

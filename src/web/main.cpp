@@ -10,6 +10,7 @@
 
 #include "app/program.h"
 #include "lecture/lecture_backend.h"
+#include "picture/capture_name.h"
 #include "platform/platform.h"
 #include "script/named_keys.h"
 #include "web/link_script.h"
@@ -223,6 +224,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* lumiroka_picture() { return 
 extern "C" EMSCRIPTEN_KEEPALIVE double lumiroka_record() {
     web::WebBackend* backend = web::WebBackend::active();
     return backend ? backend->toggleRecording() : web::WebBackend::kNotTaken;
+}
+
+// The name of a picture or recording the page saves at the browser's local
+// time given (`month` 1 to 12): lumiroka-YYYYMMDD-HHMMSS, before its
+// extension, as the desktop names its files.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lumiroka_capture_name(int year, int month, int day, int hour, int minute,
+                                                                   int second) {
+    static CaptureStem name;
+    name = captureStem(year, month, day, hour, minute, second);
+    return name.data();
 }
 
 int main() {

@@ -138,7 +138,7 @@ const embeddedRecorder =
 const embeddedLanguages = languages.map((l) => {
   const json = JSON.stringify(l.text);
   if (/<\/script|<!--/i.test(json)) throw new Error(`${l.name} cannot be inlined: it contains "</script" or "<!--"`);
-  return `<script type="text/plain" id="lumiroka-sprache-${l.code}">${json}</script>\n`;
+  return `<script type="text/plain" id="lumiroka-language-${l.code}">${json}</script>\n`;
 }).join('');
 const embedded = embeddedLanguages + embeddedRecorder +
   '<script>var Module = { wasmBinary: Uint8Array.from(atob("' + wasm.toString('base64') +

@@ -18,21 +18,21 @@ Web.a11y = (function () {
   const LEAVE_KEY = Web.page.LEAVE_KEY;
   const word = Web.page.text;
 
-  const canvas = document.getElementById('bildschirm');
+  const canvas = document.getElementById('screen');
   const app = document.getElementById('lumiroka');
 
   const region = document.createElement('p');
-  region.id = 'ansage';
-  region.className = 'vorgelesen';
+  region.id = 'announcement';
+  region.className = 'spoken';
   region.setAttribute('role', 'status');
   region.setAttribute('aria-live', 'polite');
   const description = document.createElement('div');
-  description.id = 'bildtexte';
+  description.id = 'picture-texts';
   description.hidden = true;
   app.append(region, description);
   canvas.setAttribute('role', 'img');
   canvas.setAttribute('aria-label', word('Picture'));
-  canvas.setAttribute('aria-describedby', 'bildtexte');
+  canvas.setAttribute('aria-describedby', 'picture-texts');
   canvas.setAttribute('aria-keyshortcuts', LEAVE_KEY);
 
   const record = window.lumiroka;
@@ -185,20 +185,20 @@ Web.a11y = (function () {
   // when it was pressed by keyboard, else the picture.
   const STATEMENT = ['Accessibility', 'StatementReader', 'StatementKeyboard', 'StatementContrast', 'StatementMotion'];
   const statement = document.createElement('section');
-  statement.id = 'barrierefreiheit';
+  statement.id = 'accessibility';
   statement.hidden = true;
-  statement.setAttribute('aria-labelledby', 'barrierefreiheit-titel');
+  statement.setAttribute('aria-labelledby', 'accessibility-title');
   const lines = STATEMENT.map((name, i) => {
     const line = document.createElement(i === 0 ? 'h2' : 'p');
-    if (i === 0) line.id = 'barrierefreiheit-titel';
+    if (i === 0) line.id = 'accessibility-title';
     statement.append(line);
     return line;
   });
   const close = document.createElement('button');
   close.type = 'button';
   statement.append(close);
-  (document.getElementById('buehne') || app).append(statement);
-  const toggle = () => document.getElementById('barrierefreiheit-knopf');
+  (document.getElementById('stage') || app).append(statement);
+  const toggle = () => document.getElementById('accessibility-button');
   let returnFocus = canvas;
 
   // The statement and its button in the page's language, and the picture's label.

@@ -1,7 +1,9 @@
 #include "web/recording.h"
 
 #include <algorithm>
-#include <limits>
+
+#include "picture/capture_name.h"
+#include "platform/platform.h"
 
 namespace lumiroka::web {
 
@@ -9,15 +11,15 @@ void PageRecording::start(const FrameView& shown, double tick) {
     if (active_) return;
     active_ = true;
     stopAsked_ = false;
-    endTick_ = std::numeric_limits<double>::infinity();
-    output_.starts(tick);
+    endTick_ = tick + kMaxRecordingSeconds * kTicksPerSecond;
+    output_.starts(tick, endTick_);
     output_.picture(shown, tick);
 }
 
 void PageRecording::stop(double tick) {
     if (!active_ || stopAsked_) return;
     stopAsked_ = true;
-    endTick_ = tick;
+    endTick_ = std::min(endTick_, tick);
 }
 
 void PageRecording::presented(const FrameView& frame, double tick) {
@@ -30,7 +32,9 @@ void PageRecording::presented(const FrameView& frame, double tick) {
 }
 
 void PageRecording::waiting(double untilTick) {
-    if (active_ && untilTick > endTick_) finish(endTick_);
+    // Before a stop, the end is the longest length's: a key typed during
+    // the wait may still bring a picture before it.
+    if (stopAsked_ && untilTick > endTick_) finish(endTick_);
 }
 
 void PageRecording::programEnds(double tick) {

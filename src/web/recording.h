@@ -14,7 +14,10 @@ namespace lumiroka::web {
 class RecordingOutput {
 public:
     virtual ~RecordingOutput() = default;
-    virtual void starts(double fromTick) = 0;
+    // A recording starts at `fromTick` and ends at `untilTick` at the
+    // latest (its longest length): the page stops it when its clock gets
+    // there, unless a picture of the program after that tick ended it first.
+    virtual void starts(double fromTick, double untilTick) = 0;
     virtual void picture(const FrameView& frame, double tick) = 0;
     virtual void ends(double tick) = 0;
 };
@@ -33,8 +36,9 @@ public:
     void start(const FrameView& shown, double tick);
     // The recording ends at `tick` (a moment made as start's): the pictures
     // the program presents up to that tick still belong to it. It is written
-    // when the program goes past it. (The page stops a recording that has
-    // run for its longest time the same way.)
+    // when the program goes past it. A recording is kMaxRecordingSeconds
+    // long at most: a later stop ends it there, and so does a picture
+    // presented after that.
     void stop(double tick);
 
     // The program presented `frame` at `tick`.

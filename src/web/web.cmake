@@ -38,7 +38,7 @@ endforeach()
 add_custom_target(lumiroka-page-words DEPENDS ${WEB_WORDS} ${WEB_LANGUAGE_FILES})
 add_executable(lumiroka-web ${LUMIROKA_WEB_SOURCES})
 set_target_properties(lumiroka-web PROPERTIES OUTPUT_NAME lumiroka SUFFIX .js)
-target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumiroka_lecture lumiroka_core)
+target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumiroka_lecture lumiroka_core lumiroka_capture_name)
 lumiroka_room_root(web_root web)
 target_include_directories(lumiroka-web PRIVATE ${web_root})
 
@@ -93,7 +93,7 @@ target_link_options(lumiroka-web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_REMOVE=@${WEB_NEVER_WAITS_FILE}
   -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sMALLOC=emmalloc
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type,_lumiroka_pause,_lumiroka_step,_lumiroka_ticks,_lumiroka_record,_lumiroka_restart,_lumiroka_layout,_lumiroka_picture
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type,_lumiroka_pause,_lumiroka_step,_lumiroka_ticks,_lumiroka_record,_lumiroka_restart,_lumiroka_layout,_lumiroka_picture,_lumiroka_capture_name
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
   "SHELL:--pre-js ${WEB_DIR}/web_glue.js" "SHELL:--pre-js ${WEB_WORDS}" "SHELL:--pre-js ${WEB_DIR}/recorder/recording.js"
   "SHELL:--pre-js ${WEB_DIR}/web_page.js" "SHELL:--pre-js ${WEB_DIR}/page_a11y.js" "SHELL:--pre-js ${WEB_DIR}/page_offline.js")

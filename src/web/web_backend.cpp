@@ -24,9 +24,10 @@ EM_JS(void, jsPausedChanged, (int paused), { Web.clock.pausedChanged(paused !== 
 // A key typed on the page joined the program's time line at `tick`.
 EM_JS(void, jsKeyJoined, (double tick, const char* token), { Web.keyJoined(tick, UTF8ToString(token)); });
 EM_JS(void, jsTone, (int hz, double startTick, double ticks), { Web.sound.tone(hz, startTick, ticks); });
-// The page's recorder: a recording starts, gets the program's pictures
-// (colour indices), ends.
-EM_JS(void, jsRecordingStarts, (double fromTick), { Web.recording.starts(fromTick); });
+// The page's recorder: a recording starts (and is stopped by the page when
+// its clock reaches `untilTick`, the longest length), gets the program's
+// pictures (colour indices), ends.
+EM_JS(void, jsRecordingStarts, (double fromTick, double untilTick), { Web.recording.starts(fromTick, untilTick); });
 EM_JS(void, jsRecordingPicture, (const unsigned char* indices, int background, double tick),
       { Web.recording.picture(indices, background, tick); });
 EM_JS(void, jsRecordingEnds, (double tick), { Web.recording.ends(tick); });
@@ -138,7 +139,7 @@ double WebBackend::toggleRecording() {
     return tick;
 }
 
-void WebBackend::PageRecorder::starts(double fromTick) { jsRecordingStarts(fromTick); }
+void WebBackend::PageRecorder::starts(double fromTick, double untilTick) { jsRecordingStarts(fromTick, untilTick); }
 
 void WebBackend::PageRecorder::picture(const FrameView& frame, double tick) {
     jsRecordingPicture(frame.indices, frame.background, tick);

@@ -86,7 +86,7 @@ private:
     void holdChanged();
     // The page's recorder in recorder/recording.js.
     struct PageRecorder : RecordingOutput {
-        void starts(double fromTick) override;
+        void starts(double fromTick, double untilTick) override;
         void picture(const FrameView& frame, double tick) override;
         void ends(double tick) override;
     };

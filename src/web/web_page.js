@@ -44,10 +44,21 @@ Web.page = (function () {
   // The key that takes the keyboard focus from the picture to the page's
   // controls and back; the program never sees it.
   const LEAVE_KEY = 'F6';
-  // The choices the page remembers (localStorage).
+  // The choices the page remembers (localStorage): the scale ('fit' or
+  // 'whole-pixels'), the sound ('on' or 'off'), the language, the capture scale.
   const STORE = {
-    scale: 'lumiroka.skalierung', sound: 'lumiroka.ton', language: 'lumiroka.sprache', capture: 'lumiroka.bildgroesse',
+    scale: 'lumiroka.scale', sound: 'lumiroka.sound', language: 'lumiroka.language', capture: 'lumiroka.capture-scale',
   };
+  // Where earlier versions of the page kept the same choices (in German
+  // words): taken over once, see takeOverEarlierChoices.
+  const EARLIER_STORE = [
+    { key: 'lumiroka.skalierung', now: STORE.scale,
+      words: new Map([['fuellen', 'fit'], ['pixelgenau', 'whole-pixels']]) },
+    { key: 'lumiroka.ton', now: STORE.sound, words: new Map([['an', 'on'], ['aus', 'off']]) },
+    { key: 'lumiroka.sprache', now: STORE.language },
+    { key: 'lumiroka.bildgroesse', now: STORE.capture },
+  ];
+  takeOverEarlierChoices();
   // Saved pictures and recordings are the picture enlarged this many times
   // by whole pixels (as the desktop's --capture-scale), the page's choice.
   const CAPTURE_SCALES = { min: 1, max: 8, initial: 2 };
@@ -84,7 +95,7 @@ Web.page = (function () {
   }
 
   function readLanguageFile(code) {
-    const embedded = document.getElementById(`lumiroka-sprache-${code}`);
+    const embedded = document.getElementById(`lumiroka-language-${code}`);
     if (embedded) return Promise.resolve().then(() => JSON.parse(embedded.textContent));
     return fetch(`lumiroka-${code}.txt`).then((response) => {
       if (!response.ok) throw new Error(`lumiroka-${code}.txt: ${response.status}`);
@@ -93,7 +104,7 @@ Web.page = (function () {
   }
 
   function languageNotLoaded(code) {
-    say('meldung', () => text('LanguageNotLoaded', { language: Web.words[code].Language }), ERROR_MS);
+    say('message', () => text('LanguageNotLoaded', { language: Web.words[code].Language }), ERROR_MS);
   }
 
   // The first language's file is fetched at once, beside the program's code.
@@ -116,30 +127,30 @@ Web.page = (function () {
   // follows the groups where the page puts them (see arrange).
   const CONTROLS = [
     [
-      { id: 'vollbild', label: () => W.FullScreen, title: () => W.FullScreenTitle, run: toggleFullScreen },
-      { id: 'tasten', label: () => W.ScreenKeys, title: () => W.ScreenKeysTitle, run: toggleScreenKeys },
-      { id: 'tastatur', label: () => W.Keyboard, title: () => W.KeyboardTitle,
+      { id: 'full-screen', label: () => W.FullScreen, title: () => W.FullScreenTitle, run: toggleFullScreen },
+      { id: 'screen-keys', label: () => W.ScreenKeys, title: () => W.ScreenKeysTitle, run: toggleScreenKeys },
+      { id: 'keyboard', label: () => W.Keyboard, title: () => W.KeyboardTitle,
         run: openDeviceKeyboard, touchOnly: true },
-      { id: 'skalierung', label: () => (fit ? W.WholePixels : W.Fit),
+      { id: 'scale', label: () => (fit ? W.WholePixels : W.Fit),
         title: () => (fit ? W.WholePixelsTitle : W.FitTitle), run: toggleScale },
     ],
     [
-      { id: 'ton', label: () => (muted ? W.SoundOn : W.SoundOff),
+      { id: 'sound', label: () => (muted ? W.SoundOn : W.SoundOff),
         title: () => (muted ? W.SoundOnTitle : W.SoundOffTitle), run: toggleSound },
-      { id: 'bild', label: () => W.SavePicture, title: () => W.SavePictureTitle, run: savePicture },
-      { id: 'bildgroesse', label: () => text('CaptureScale', { scale: captureScale }),
+      { id: 'save-picture', label: () => W.SavePicture, title: () => W.SavePictureTitle, run: savePicture },
+      { id: 'capture-scale', label: () => text('CaptureScale', { scale: captureScale }),
         title: () => text('CaptureScaleTitle', { scale: captureScale }), run: (e) => nextCaptureScale(e.shiftKey),
         narrow: true },
       { id: 'pause', label: () => W.Pause, title: () => W.PauseTitle, run: togglePause },
-      { id: 'schritt', label: () => W.Step, title: () => W.StepTitle, run: (e) => step(e.shiftKey) },
-      { id: 'aufnahme', label: () => W.Record, title: () => W.RecordTitle, run: () => Web.recording.toggle() },
+      { id: 'step', label: () => W.Step, title: () => W.StepTitle, run: (e) => step(e.shiftKey) },
+      { id: 'record', label: () => W.Record, title: () => W.RecordTitle, run: () => Web.recording.toggle() },
       // The desktop's F5: a lecture starts (at the menu with its first
       // scene) and ends; the remote's keys then go to the picture.
-      { id: 'vortrag', label: () => W.Lecture, title: () => W.LectureTitle,
+      { id: 'lecture', label: () => W.Lecture, title: () => W.LectureTitle,
         run: () => { Web.type('F5'); canvas.focus(); } },
-      { id: 'barrierefreiheit-knopf', label: () => W.Accessibility,
+      { id: 'accessibility-button', label: () => W.Accessibility,
         title: () => text('AccessibilityTitle', { key: LEAVE_KEY }), run: (e) => Web.a11y.toggleStatement(e),
-        expands: 'barrierefreiheit' },
+        expands: 'accessibility' },
     ],
   ];
 
@@ -171,20 +182,20 @@ Web.page = (function () {
   // row below it, or all below it. The page takes the one that leaves the
   // picture largest with everything in view.
   const ARRANGEMENTS = [
-    { name: 'seiten', left: ['tastenA', 'knoepfeA'], right: ['tastenB', 'knoepfeB'], below: [] },
-    { name: 'leiste', left: ['tastenA'], right: ['tastenB'], below: ['knoepfeA', 'knoepfeB'] },
-    { name: 'unten', left: [], right: [], below: ['tastenA', 'tastenB', 'knoepfeA', 'knoepfeB'] },
+    { name: 'sides', left: ['keysA', 'controlsA'], right: ['keysB', 'controlsB'], below: [] },
+    { name: 'bar', left: ['keysA'], right: ['keysB'], below: ['controlsA', 'controlsB'] },
+    { name: 'below', left: [], right: [], below: ['keysA', 'keysB', 'controlsA', 'controlsB'] },
   ];
 
   const el = (id) => document.getElementById(id);
   const app = el('lumiroka');
-  const canvas = el('bildschirm');
-  const stage = el('buehne');
-  const statusBox = el('zustand');
-  const mark = el('zeichen');
-  const deviceInput = el('eingabe');
-  const columns = { left: el('links'), right: el('rechts'), below: el('unten') };
-  const groups = {};  // tastenA, tastenB, knoepfeA, knoepfeB
+  const canvas = el('screen');
+  const stage = el('stage');
+  const statusBox = el('status');
+  const mark = el('mark');
+  const deviceInput = el('device-input');
+  const columns = { left: el('left'), right: el('right'), below: el('below') };
+  const groups = {};  // keysA, keysB, controlsA, controlsB
   const buttons = {};  // the controls, by id
   const keyTitles = [];  // {button, word}: the on-screen keys' tooltips
   // The page's title: the document's own in the language it was written in
@@ -196,8 +207,8 @@ Web.page = (function () {
   let lectureText = '';
   let restart = null;
   let runtimeReady = false;
-  let fit = remembered(STORE.scale, 'fuellen') !== 'pixelgenau';
-  let muted = remembered(STORE.sound, 'an') === 'aus';
+  let fit = remembered(STORE.scale, 'fit') !== 'whole-pixels';
+  let muted = remembered(STORE.sound, 'on') === 'off';
   let captureScale = readCaptureScale(remembered(STORE.capture, ''));
   let revealTimer = null;
   // Where the picture is, as the page's tests read it: device pixels within
@@ -258,6 +269,25 @@ Web.page = (function () {
     }
   }
 
+  // A choice stored under an earlier key is stored under today's (unless a
+  // choice is there already, which is newer), in today's words, and the
+  // earlier key removed.
+  function takeOverEarlierChoices() {
+    try {
+      for (const earlier of EARLIER_STORE) {
+        const value = localStorage.getItem(earlier.key);
+        if (value === null) continue;
+        const words = earlier.words;
+        if (localStorage.getItem(earlier.now) === null) {
+          localStorage.setItem(earlier.now, words && words.has(value) ? words.get(value) : value);
+        }
+        localStorage.removeItem(earlier.key);
+      }
+    } catch (err) {
+      // Storage refused: nothing was kept either.
+    }
+  }
+
   // --- where the picture and the controls go -------------------------------------
   const visible = (name) => !groups[name].hidden && groups[name].childElementCount > 0;
   const overflows = (box) => box.scrollHeight > box.clientHeight + 1 || box.scrollWidth > box.clientWidth + 1;
@@ -273,13 +303,13 @@ Web.page = (function () {
     const height = app.clientHeight - columns.below.offsetHeight;
     const used = a.left.some(visible) || a.right.some(visible);
     const spare = Math.floor((width - (height * Web.WIDTH) / Web.HEIGHT) / 2);
-    app.style.setProperty('--seite', `${used ? Math.max(spare, MIN_COLUMN_PX) : 0}px`);
+    app.style.setProperty('--side', `${used ? Math.max(spare, MIN_COLUMN_PX) : 0}px`);
     if (used && (overflows(columns.left) || overflows(columns.right))) return -1;
     return Math.min(stage.clientHeight, (stage.clientWidth * Web.HEIGHT) / Web.WIDTH);
   }
 
   function layout() {
-    if (!app.classList.contains('frei')) {
+    if (!app.classList.contains('bare')) {
       let best = null;
       let bestHeight = -Infinity;
       for (const a of ARRANGEMENTS) {
@@ -321,9 +351,9 @@ Web.page = (function () {
     canvas.style.top = `${css.top}px`;
     canvas.style.width = `${css.width}px`;
     canvas.style.height = `${css.height}px`;
-    if (!canvas.classList.contains('platziert')) {
+    if (!canvas.classList.contains('placed')) {
       // Shown for the first time: now it can take the focus the page gives it at the start.
-      canvas.classList.add('platziert');
+      canvas.classList.add('placed');
       const focus = document.activeElement;
       if (!focus || focus === document.body) canvas.focus();
     }
@@ -352,8 +382,8 @@ Web.page = (function () {
       s.top = `${picture.top + (picture.height * TITLE_ROWS) / Web.HEIGHT + 4}px`;
       s.maxWidth = `${picture.width * 0.75}px`;
     }
-    const wasBadge = statusBox.classList.contains('abzeichen');
-    statusBox.classList.toggle('abzeichen', badge);
+    const wasBadge = statusBox.classList.contains('badge');
+    statusBox.classList.toggle('badge', badge);
     if (badge !== wasBadge) showWords();
   }
 
@@ -363,9 +393,9 @@ Web.page = (function () {
   // The status in words again; over the picture only for a while.
   function showWords() {
     clearTimeout(wordsTimer);
-    statusBox.classList.remove('klein');
-    if (statusBox.classList.contains('abzeichen')) {
-      wordsTimer = setTimeout(() => statusBox.classList.add('klein'), WORDS_MS);
+    statusBox.classList.remove('shrunk');
+    if (statusBox.classList.contains('badge')) {
+      wordsTimer = setTimeout(() => statusBox.classList.add('shrunk'), WORDS_MS);
     }
   }
 
@@ -374,8 +404,8 @@ Web.page = (function () {
 
   const sayings = {};  // by slot: what it shows, as a function of the page's words
 
-  // Shows `what` in the status slot `id` (angehalten, gespeichert, meldung;
-  // the recorder writes aufnahme-status itself), for `ms` or until changed;
+  // Shows `what` in the status slot `id` (paused, saved, message;
+  // the recorder writes recording-status itself), for `ms` or until changed;
   // an empty text takes it away. `what` is a text, or a function that makes
   // it in the page's language: a switch of language says it anew.
   function say(id, what, ms = 0) {
@@ -427,9 +457,9 @@ Web.page = (function () {
   // In full screen the controls stay out of the picture's way until called.
   function onFullScreenChange() {
     clearTimeout(revealTimer);
-    app.classList.toggle('frei', isFullScreen());
+    app.classList.toggle('bare', isFullScreen());
     layout();
-    say('modus', isFullScreen() ? () => W.FullScreen : '', MODE_MS);
+    say('mode', isFullScreen() ? () => W.FullScreen : '', MODE_MS);
   }
 
   function revealControls() {
@@ -440,21 +470,21 @@ Web.page = (function () {
         revealControls();
         return;
       }
-      app.classList.add('frei');
+      app.classList.add('bare');
       layout();
     }, REVEAL_MS);
-    if (app.classList.contains('frei')) {
-      app.classList.remove('frei');
+    if (app.classList.contains('bare')) {
+      app.classList.remove('bare');
       layout();
     }
   }
 
-  const onControls = (target) => Boolean(target.closest && target.closest('#links, #rechts, #unten'));
+  const onControls = (target) => Boolean(target.closest && target.closest('#left, #right, #below'));
 
   function onPointerMove(e) {
-    if (statusBox.classList.contains('klein')) showWords();
+    if (statusBox.classList.contains('shrunk')) showWords();
     if (!isFullScreen()) return;
-    if (app.classList.contains('frei') ? e.clientY >= window.innerHeight - EDGE_PX : onControls(e.target)) {
+    if (app.classList.contains('bare') ? e.clientY >= window.innerHeight - EDGE_PX : onControls(e.target)) {
       revealControls();
     }
   }
@@ -462,7 +492,7 @@ Web.page = (function () {
   function onPointerDown(e) {
     Web.sound.unlock();
     if (!isFullScreen()) return;
-    if (!app.classList.contains('frei')) {
+    if (!app.classList.contains('bare')) {
       if (onControls(e.target)) revealControls();
       return;
     }
@@ -473,13 +503,13 @@ Web.page = (function () {
   }
 
   function showScreenKeys(show) {
-    groups.tastenA.hidden = !show;
-    groups.tastenB.hidden = !show;
-    buttons.tasten.setAttribute('aria-pressed', String(show));
+    groups.keysA.hidden = !show;
+    groups.keysB.hidden = !show;
+    buttons['screen-keys'].setAttribute('aria-pressed', String(show));
   }
 
   function toggleScreenKeys() {
-    showScreenKeys(groups.tastenA.hidden);
+    showScreenKeys(groups.keysA.hidden);
     layout();
   }
 
@@ -488,7 +518,7 @@ Web.page = (function () {
   function openDeviceKeyboard() {
     deviceKeyboardOpen = true;
     deviceInput.tabIndex = 0;
-    buttons.tastatur.setAttribute('aria-pressed', 'true');
+    buttons.keyboard.setAttribute('aria-pressed', 'true');
     deviceInput.focus();
     return true;
   }
@@ -496,15 +526,15 @@ Web.page = (function () {
   function closeDeviceKeyboard() {
     deviceKeyboardOpen = false;
     deviceInput.tabIndex = -1;
-    buttons.tastatur.setAttribute('aria-pressed', 'false');
+    buttons.keyboard.setAttribute('aria-pressed', 'false');
   }
 
   function toggleScale() {
     fit = !fit;
-    remember(STORE.scale, fit ? 'fuellen' : 'pixelgenau');
+    remember(STORE.scale, fit ? 'fit' : 'whole-pixels');
     updateControls();
     layout();
-    say('modus', () => (fit ? W.Fit : W.WholePixels), MODE_MS);
+    say('mode', () => (fit ? W.Fit : W.WholePixels), MODE_MS);
   }
 
   // One size larger with each press, after the largest the smallest; with
@@ -518,10 +548,10 @@ Web.page = (function () {
 
   function toggleSound() {
     muted = !muted;
-    remember(STORE.sound, muted ? 'aus' : 'an');
+    remember(STORE.sound, muted ? 'off' : 'on');
     Web.sound.setMuted(muted);
     updateControls();
-    say('modus', () => (muted ? W.SoundOff : W.SoundOn), MODE_MS);
+    say('mode', () => (muted ? W.SoundOff : W.SoundOn), MODE_MS);
   }
 
   // Pause and Schritt (on to the next picture, or by one tick) are the
@@ -538,14 +568,15 @@ Web.page = (function () {
   // title as the desktop window's does; the Pause button shows it pressed.
   function pausedChanged(paused) {
     buttons.pause.setAttribute('aria-pressed', String(paused));
-    say('angehalten', paused ? () => `${W.Paused} – ${W.PausedKeys}` : '');
+    say('paused', paused ? () => `${W.Paused} – ${W.PausedKeys}` : '');
   }
 
-  // lumiroka-YYYYMMDD-HHMMSS.png, by the local time.
-  function pictureName(now) {
-    const two = (n) => String(n).padStart(2, '0');
-    return `lumiroka-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
-      `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
+  // The name of a picture or recording saved at `date`, by its local time:
+  // the program's (lumiroka-YYYYMMDD-HHMMSS) with `extension`.
+  function captureName(date, extension) {
+    const stem = UTF8ToString(Module._lumiroka_capture_name(date.getFullYear(), date.getMonth() + 1, date.getDate(),
+      date.getHours(), date.getMinutes(), date.getSeconds()));
+    return `${stem}.${extension}`;
   }
 
   // The program's picture in whole pixels, each of its pixels a square of
@@ -565,7 +596,7 @@ Web.page = (function () {
     shown.height = Web.HEIGHT;
     shown.getContext('2d').putImageData(image, 0, 0);
     context.drawImage(shown, 0, 0, copy.width, copy.height);
-    const name = pictureName(new Date());
+    const name = captureName(new Date(), 'png');
     copy.toBlob((blob) => {
       if (!blob) return;
       const link = document.createElement('a');
@@ -575,7 +606,7 @@ Web.page = (function () {
       link.click();
       link.remove();
       setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-      say('gespeichert', () => text('Saved', { file: name }), MESSAGE_MS);
+      say('saved', () => text('Saved', { file: name }), MESSAGE_MS);
     }, 'image/png');
   }
 
@@ -615,9 +646,9 @@ Web.page = (function () {
     pageTitle = code === written.language && written.title ? written.title : W.Title;
     updateControls();
     for (const k of keyTitles) k.button.title = W[k.word];
-    for (const other of LANGUAGES) buttons.sprachen[other].setAttribute('aria-pressed', String(other === code));
-    el('ende').firstElementChild.textContent = W.Ended;
-    el('neustart').textContent = W.Restart;
+    for (const other of LANGUAGES) buttons.languages[other].setAttribute('aria-pressed', String(other === code));
+    el('ended').firstElementChild.textContent = W.Ended;
+    el('restart').textContent = W.Restart;
     deviceInput.setAttribute('aria-label', W.DeviceInput);
     const description = document.querySelector('meta[name="description"]');
     if (description) description.content = W.Description;
@@ -647,7 +678,7 @@ Web.page = (function () {
     if (inQuery || inFragment) window.history.replaceState(window.history.state, '', url.href);
     useLanguage(code);
     linkText = '';
-    say('meldung', '');
+    say('message', '');
     layout();
     startProgramAgain();
   }
@@ -657,8 +688,8 @@ Web.page = (function () {
   // screen readers and the tooltip name it in itself.
   function buildLanguageSwitch() {
     const group = document.createElement('span');
-    group.className = 'sprachen';
-    buttons.sprachen = {};
+    group.className = 'languages';
+    buttons.languages = {};
     LANGUAGES.forEach((code, i) => {
       if (i > 0) {
         const bar = document.createElement('span');
@@ -672,12 +703,12 @@ Web.page = (function () {
       // The name a screen reader says starts with the code that shows (as
       // voice control users say it), then the language's own name.
       button.setAttribute('aria-label', `${label} (${words.Language})`);
-      button.id = `sprache-${code}`;
+      button.id = `language-${code}`;
       button.lang = code;
-      buttons.sprachen[code] = button;
+      buttons.languages[code] = button;
       group.append(button);
     });
-    groups.knoepfeA.append(group);
+    groups.controlsA.append(group);
   }
 
   const touchScreen = () => window.matchMedia('(pointer: coarse)').matches;
@@ -685,7 +716,7 @@ Web.page = (function () {
   function buildControls() {
     CONTROLS.forEach((list, i) => {
       const group = document.createElement('div');
-      group.className = 'knoepfe';
+      group.className = 'controls';
       for (const c of list) {
         const button = makeButton(c.label(), c.title(), c.run);
         button.id = c.id;
@@ -695,30 +726,30 @@ Web.page = (function () {
         }
         buttons[c.id] = button;
         if (c.touchOnly) button.hidden = !touchScreen();
-        if (c.narrow) button.className = 'schmal';
+        if (c.narrow) button.className = 'narrow';
         group.append(button);
       }
-      groups[i === 0 ? 'knoepfeA' : 'knoepfeB'] = group;
+      groups[i === 0 ? 'controlsA' : 'controlsB'] = group;
     });
   }
 
   function buildScreenKeys() {
     SCREEN_KEYS.forEach((rows, i) => {
       const group = document.createElement('div');
-      group.className = 'tasten';
+      group.className = 'keys';
       for (const row of rows) {
         const line = document.createElement('div');
-        line.className = 'tastenreihe';
+        line.className = 'key-row';
         for (const k of row) {
           const button = makeButton(k.label || k.key, k.title && W[k.title], () => Web.type(k.key));
           button.dataset.key = k.key;
           if (k.title) keyTitles.push({ button, word: k.title });
-          if (k.wide) button.className = 'breit';
+          if (k.wide) button.className = 'wide';
           line.append(button);
         }
         group.append(line);
       }
-      groups[i === 0 ? 'tastenA' : 'tastenB'] = group;
+      groups[i === 0 ? 'keysA' : 'keysB'] = group;
     });
   }
 
@@ -741,7 +772,7 @@ Web.page = (function () {
   }
 
   // The page's controls in their Tab order, those that show.
-  const shownControls = () => [...app.querySelectorAll('#links button, #rechts button, #unten button')]
+  const shownControls = () => [...app.querySelectorAll('#left button, #right button, #below button')]
     .filter((b) => b.offsetParent !== null);
 
   // F6: from the picture to the first control (in full screen the controls
@@ -751,7 +782,7 @@ Web.page = (function () {
       canvas.focus();
       return;
     }
-    if (app.classList.contains('frei')) revealControls();
+    if (app.classList.contains('bare')) revealControls();
     const first = shownControls()[0];
     if (first) first.focus();
   }
@@ -845,12 +876,12 @@ Web.page = (function () {
   // the margin, or in a badge over the picture for a few seconds.
   function lecture(screen, lines) {
     canvas.style.filter = ['', 'brightness(0)', 'brightness(0) invert(1)'][screen] || '';
-    say('vortrag-status', lines, statusBox.classList.contains('abzeichen') ? LECTURE_MS : 0);
+    say('lecture-status', lines, statusBox.classList.contains('badge') ? LECTURE_MS : 0);
   }
 
   // The program moved on: the next step, where the lines show.
   function lectureMoved(lines) {
-    const slot = el('vortrag-status');
+    const slot = el('lecture-status');
     if (!slot.hidden) slot.textContent = lines;
   }
 
@@ -868,7 +899,7 @@ Web.page = (function () {
   }
 
   function showLinkError(message) {
-    say('meldung', message, ERROR_MS);
+    say('message', message, ERROR_MS);
   }
 
   // A slide that links into the open page (a new #keys= or #lang=): the
@@ -878,7 +909,7 @@ Web.page = (function () {
     const other = known(lang) && lang !== language;
     if (keys === null && list === null && !other) return;
     const follow = (changed) => {
-      say('meldung', '');
+      say('message', '');
       if (changed && lang !== language) {
         useLanguage(lang);
         layout();
@@ -905,14 +936,14 @@ Web.page = (function () {
 
   function programEnded() {
     window.lumiroka.ended = true;
-    el('ende').hidden = false;
-    el('neustart').focus();
+    el('ended').hidden = false;
+    el('restart').focus();
     return new Promise((resolve) => { restart = resolve; });
   }
 
   function startAgain() {
-    el('ende').hidden = true;
-    say('meldung', '');
+    el('ended').hidden = true;
+    say('message', '');
     canvas.focus();
     const go = restart;
     restart = null;
@@ -930,7 +961,7 @@ Web.page = (function () {
     showScreenKeys(touchScreen());
     linkText = readLink();
     lectureText = readLecture();
-    el('neustart').addEventListener('click', startAgain);
+    el('restart').addEventListener('click', startAgain);
     mark.addEventListener('click', showWords);
     window.addEventListener('keydown', onKeyDown);
     resetField();
@@ -945,7 +976,7 @@ Web.page = (function () {
     document.addEventListener('pointermove', onPointerMove);
     document.addEventListener('click', (e) => {
       Web.sound.unlock();
-      if (!e.target.closest('button, a, #barrierefreiheit')) canvas.focus();
+      if (!e.target.closest('button, a, #accessibility')) canvas.focus();
     });
     // Some engines let sound start only at the end of a tap, not at its start.
     document.addEventListener('touchend', () => Web.sound.unlock());
@@ -972,7 +1003,7 @@ Web.page = (function () {
     useLanguage(language);
     arranged = true;
     layout();
-    app.classList.add('bereit');
+    app.classList.add('ready');
     window.focus();
     canvas.focus();
   }
@@ -987,7 +1018,7 @@ Web.page = (function () {
   return {
     takeLinkText, takeLectureText, lecture, lectureMoved, showLinkError, programEnded, pausedChanged, layout, say, showState,
     showWords,
-    text,
+    text, captureName,
     shownControls, language: () => language, languageTexts: textsOf, words: () => W, captureScale: () => captureScale,
     LEAVE_KEY,
   };

@@ -162,7 +162,7 @@ TEST(Capture, ARecordingStopsByItselfAfterTenMinutesOfProgramTime) {
     TempFolder folder;
     setenv("XDG_PICTURES_DIR", folder.path.c_str(), 1);
     std::vector<std::uint8_t> a(kScreenWidth * kScreenHeight, 1), b(kScreenWidth * kScreenHeight, 2);
-    const double start = 100, limit = Capture::kMaxRecordingSeconds * kTicksPerSecond;
+    const double start = 100, limit = kMaxRecordingSeconds * kTicksPerSecond;
     Capture capture;
     EXPECT_EQ(capture.toggleRecording({a.data(), 0}, start), (CaptureOutcome{CaptureOutcome::Kind::RecordingStarted, CaptureOutcome::Reason::None, {}}));
     capture.presented({b.data(), 0}, start + 10);
@@ -175,7 +175,7 @@ TEST(Capture, ARecordingStopsByItselfAfterTenMinutesOfProgramTime) {
     const std::string path = outcome->detail;
     ASSERT_TRUE(path.starts_with((folder.path / "lumiroka-").string())) << path;
     // Two pictures, ending at the limit and not at the later tick it was noticed.
-    EXPECT_EQ(GifLengthCs(path), Capture::kMaxRecordingSeconds * 100);
+    EXPECT_EQ(GifLengthCs(path), kMaxRecordingSeconds * 100);
     unsetenv("XDG_PICTURES_DIR");
 }
 

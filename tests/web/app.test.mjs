@@ -89,7 +89,7 @@ describe('screen readers', () => {
         // The description reads the menu's rows in order, and the prompt at its
         // right edge ("Auswahl ?") after them, not between two of them.
         const prompt = words(renderTexts('wait 6', lang).find((t) => t.name === 'Menu.Choice').text);
-        const described = (await text(page, '#bildtexte')).split('\n');
+        const described = (await text(page, '#picture-texts')).split('\n');
         assert.ok(described.at(-1).startsWith(prompt), described.join(' | '));
         assert.ok(described.slice(0, -1).every((line) => !line.endsWith(prompt)), described.join(' | '));
 
@@ -141,13 +141,13 @@ describe('screen readers', () => {
     const page = await browser.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => window.lumiroka.presents > 0);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'bildschirm');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     await press(page, 'F6');
     assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON');
     await press(page, 'Tab');
     assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON', 'Tab goes on through the buttons');
     await press(page, 'F6');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'bildschirm');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     assert.deepEqual(await page.evaluate(() => window.lumiroka.keys), []);
     await page.close();
   });
@@ -199,12 +199,12 @@ describe('installable and offline', () => {
       const diff = compareWithCanvas(screen.rgba, renderPicture(scriptFor([], screen.tick, 'wait 5 2 wait 30')));
       assert.equal(diff.differing, 0, 'scene 2 drawn offline');
       // The worker keeps the other languages too.
-      await offline.click('#sprache-fr');
+      await offline.click('#language-fr');
       await offline.waitForFunction(() => window.lumiroka.runs === 2 && Web.clock.ticks() >= 6);
       const french = await readScreen(offline);
       assert.equal(compareWithCanvas(french.rgba, renderPicture(scriptFor([], french.tick), 1, 'fr')).differing, 0,
         'the French menu offline');
-      await offline.click('#sprache-de');
+      await offline.click('#language-de');
       await offline.waitForFunction(() => window.lumiroka.runs === 3);
       await offline.close();
       own = await startServer(site, own.port);

@@ -500,7 +500,7 @@ export async function readScreen(target) {
 // tick of its picture and the keys typed so far.
 export async function readCanvas(target) {
   const state = await run(target, () => {
-    const canvas = document.getElementById('bildschirm');
+    const canvas = document.getElementById('screen');
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let binary = '';
     for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));

@@ -66,7 +66,7 @@ describe('a lecture on the page', () => {
     }
     const keys = (await readScreen(page)).keys.map((k) => k.token);
     assert.deepEqual([...new Set(keys)].sort(), ['PGDN', 'PGUP'], 'the log holds the remote\'s keys');
-    assert.equal(await page.evaluate(() => document.getElementById('vortrag-status').textContent), '');
+    assert.equal(await page.evaluate(() => document.getElementById('lecture-status').textContent), '');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -75,12 +75,12 @@ describe('a lecture on the page', () => {
     async () => {
       const page = await openPage(browser, server.url);
       await waitTicks(page, 10);
-      await page.click('#vortrag');
+      await page.click('#lecture');
       await waitTicks(page, 40);
       // The button types F5, which at the menu opens the first scene as Page
       // Down does in a lecture already given.
       await expectSame(page, 'scene 1o', (script) => renderLecture(script.replace('F5', 'PGDN'), '1o'));
-      assert.match(await page.evaluate(() => document.getElementById('vortrag-status').textContent), /Vortrag 1\/9: Szene 1o/);
+      assert.match(await page.evaluate(() => document.getElementById('lecture-status').textContent), /Vortrag 1\/9: Szene 1o/);
       await press(page, 'b');
       await waitTicks(page, 5);
       assert.equal(await page.evaluate(() => document.querySelector('canvas').style.filter), 'brightness(0)');
@@ -98,7 +98,7 @@ describe('a lecture on the page', () => {
     await press(page, 'Pause');
     await sleep(4000);
     const { status, picture } = await page.evaluate(() => ({
-      status: document.getElementById('zustand').getBoundingClientRect().toJSON(),
+      status: document.getElementById('status').getBoundingClientRect().toJSON(),
       picture: window.lumiroka.view.css,
     }));
     const titleBottom = picture.top + (picture.height * 16) / 480;

@@ -13,8 +13,8 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  attribute, clickWith, hidden, launchChromium, openPage, press, readCanvas, readScreen, resize, sleep, text, typeCharacter,
-  visible, waitTicks,
+  attribute, clickWith, firstPicture, hidden, launchChromium, openPage, press, readCanvas, readScreen, resize, sleep, text,
+  typeCharacter, visible, waitTicks,
 } from './browsers.mjs';
 import { startServer } from './server.mjs';
 import {
@@ -72,9 +72,9 @@ describe('the canvas equals lumiroka-render', () => {
 
   test('scene 8 typed through the on-screen keys, with a run', async () => {
     const page = await openPage(browser, server.url);
-    await page.click('#tasten');
+    await page.click('#screen-keys');
     const tap = async (key, ticksAfter) => {
-      await page.click(`.tasten [data-key="${key}"]`);
+      await page.click(`.keys [data-key="${key}"]`);
       await waitTicks(page, ticksAfter);
     };
     await tap('8', 25);
@@ -91,14 +91,14 @@ describe('the canvas equals lumiroka-render', () => {
 
   test('on a touch screen the on-screen keys show at once; elsewhere only behind their button', async () => {
     const desktopPage = await openPage(browser, server.url);
-    assert.equal(await hidden(desktopPage, '.tasten [data-key="RET"]'), true);
-    assert.equal(await hidden(desktopPage, '#tastatur'), true, 'the device keyboard button only on touch screens');
+    assert.equal(await hidden(desktopPage, '.keys [data-key="RET"]'), true);
+    assert.equal(await hidden(desktopPage, '#keyboard'), true, 'the device keyboard button only on touch screens');
     await desktopPage.close();
     const tablet = await launchChromium({ hasTouch: true });
     try {
       const page = await openPage(tablet, server.url);
-      assert.equal(await visible(page, '.tasten [data-key="RET"]'), true);
-      await page.tap('.tasten [data-key="2"]');
+      assert.equal(await visible(page, '.keys [data-key="RET"]'), true);
+      await page.tap('.keys [data-key="2"]');
       await waitTicks(page, 30);
       await expectSameAsRender(page, 'scene 2 tapped on a touch screen');
     } finally {
@@ -110,8 +110,8 @@ describe('the canvas equals lumiroka-render', () => {
     const phone = await launchChromium({ hasTouch: true });
     try {
       const page = await openPage(phone, server.url);
-      await page.tap('#tastatur');
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'eingabe');
+      await page.tap('#keyboard');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'device-input');
       // What a phone's keyboard sends: no key-down with a key, only text
       // put into the field, a word while it is being composed, a deletion.
       const cdp = await page.createCDPSession();
@@ -189,7 +189,7 @@ describe('deep links and the single file', () => {
         const page = await openPage(browser, `${server.url}#keys=${keys}`);
         await page.waitForFunction(() => Web.clock.ticks() >= 60);
         await expectSameAsRender(page, `scene 8 from #keys=${keys}`, scene8);
-        assert.equal(await hidden(page, '#meldung'), true);
+        assert.equal(await hidden(page, '#message'), true);
         await page.close();
       }
     });
@@ -203,9 +203,9 @@ describe('deep links and the single file', () => {
     ];
     for (const c of cases) {
       const page = await openPage(browser, `${server.url}#keys=${encodeURIComponent(c.script)}`);
-      const message = await text(page, '#meldung');
+      const message = await text(page, '#message');
       for (const name of c.names) assert.ok(message.includes(name), `"${message}" names ${name}`);
-      assert.equal(await visible(page, '#meldung'), true);
+      assert.equal(await visible(page, '#message'), true);
       await waitTicks(page, 6);
       await expectSameAsRender(page, `menu after the bad link ${c.script}`);
       await page.close();
@@ -223,7 +223,7 @@ describe('deep links and the single file', () => {
           assert.equal(tool.status, 2, tool.stderr);
           const problem = tool.stderr.replace(/^lumiroka-render: /, '').trimEnd();
           const page = await openPage(browser, `${server.url}#keys=${encodeURIComponent(script)}`);
-          const message = await text(page, '#meldung');
+          const message = await text(page, '#message');
           assert.ok(message.includes(problem), `"${message}" says "${problem}"`);
           await waitTicks(page, 6);
           await expectSameAsRender(page, `menu after the link ${JSON.stringify(script)}`);
@@ -272,11 +272,11 @@ describe('tones and the end', () => {
         // (lumiroka-render writes five decimals).
         assert.ok(Math.abs(t.startTick - e.startTick) < 1e-4, `tone ${i} starts at ${t.startTick}, not ${e.startTick}`);
       });
-      assert.match(await text(page, '#ende'), /Programm beendet/);
+      assert.match(await text(page, '#ended'), /Programm beendet/);
 
-      await page.click('#neustart');
+      await page.click('#restart');
       await page.waitForFunction(() => window.lumiroka.runs === 2 && !window.lumiroka.ended);
-      assert.equal(await hidden(page, '#ende'), true);
+      assert.equal(await hidden(page, '#ended'), true);
       await waitTicks(page, 6);
       await expectSameAsRender(page, 'menu after starting again');
       await page.close();
@@ -318,8 +318,8 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
       await press(page, 'l', 30);
       await page.click('#pause');
       assert.equal(await page.title(), `${TITLE} – angehalten`);
-      assert.match(await text(page, '#angehalten'), /^angehalten – .*Pause.*Schritt/);
-      assert.equal(await visible(page, '#angehalten'), true);
+      assert.match(await text(page, '#paused'), /^angehalten – .*Pause.*Schritt/);
+      assert.equal(await visible(page, '#paused'), true);
       const stopped = await ticks(page);
       let shown = await presents(page);
       await sleep(600);
@@ -330,9 +330,9 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
       // Each way of stepping: to the next picture (a new one, within the few
       // ticks a slow run takes for it), or by exactly one tick.
       const steps = [
-        { how: 'Schritt', next: true, go: () => page.click('#schritt') },
-        { how: 'Schritt again', next: true, go: () => page.click('#schritt') },
-        { how: 'Shift+Schritt', next: false, go: () => clickWith(page, '#schritt', ['Shift']) },
+        { how: 'Schritt', next: true, go: () => page.click('#step') },
+        { how: 'Schritt again', next: true, go: () => page.click('#step') },
+        { how: 'Shift+Schritt', next: false, go: () => clickWith(page, '#step', ['Shift']) },
         { how: 'Ctrl+Right', next: true, go: () => press(page, 'Control+ArrowRight') },
         { how: 'Shift+Ctrl+Right', next: false, go: () => press(page, 'Shift+Control+ArrowRight') },
       ];
@@ -360,7 +360,7 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
       assert.equal(await presents(page), shown, 'a key typed while paused does nothing yet');
       await page.click('#pause');
       assert.equal(await page.title(), TITLE);
-      assert.equal(await hidden(page, '#angehalten'), true);
+      assert.equal(await hidden(page, '#paused'), true);
       await waitTicks(page, 40);
       await expectSameAsRender(page, 'the run stopped by the key typed during the pause');
       assert.deepEqual(page.errors, []);
@@ -374,7 +374,7 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
       await page.click('#pause');
       const before = await ticks(page);
       const shown = await presents(page);
-      await page.click('#schritt');
+      await page.click('#step');
       await page.waitForFunction((t) => Web.clock.ticks() > t, {}, before);
       await sleep(200);
       assert.ok(Math.abs((await ticks(page)) - before - 18.2065) < 0.01, 'one second of program time');
@@ -410,22 +410,22 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
         await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
         keys = '3';
       }
-      for (const shift of c.clicks) await clickWith(page, '#bildgroesse', shift ? ['Shift'] : []);
-      assert.equal(await text(page, '#bildgroesse'), `${c.scale}×`);
+      for (const shift of c.clicks) await clickWith(page, '#capture-scale', shift ? ['Shift'] : []);
+      assert.equal(await text(page, '#capture-scale'), `${c.scale}×`);
       const paused = await attribute(page, '#pause', 'aria-pressed') === 'true';
       if (!paused) {
         await press(page, keys, 30);
         await page.click('#pause');
       }
       const screen = await readScreen(page);
-      const [download] = await Promise.all([browser.nextDownload(), page.click('#bild')]);
+      const [download] = await Promise.all([browser.nextDownload(), page.click('#save-picture')]);
       assert.match(download.name, /^lumiroka-\d{8}-\d{6}\.png$/);
       const saved = decodePng(download.bytes);
       const expected = renderPicture(scriptFor(screen.keys, screen.tick + 0.001), c.scale);
       assert.deepEqual([saved.width, saved.height], [640 * c.scale, 480 * c.scale], `size at ${c.scale}`);
       assert.ok(saved.rgb.equals(expected.rgb), `the saved picture equals lumiroka-render --scale ${c.scale}`);
-      await page.waitForFunction(() => !document.getElementById('gespeichert').hidden);
-      assert.equal(await text(page, '#gespeichert'), `gespeichert: ${download.name}`);
+      await page.waitForFunction(() => !document.getElementById('saved').hidden);
+      assert.equal(await text(page, '#saved'), `gespeichert: ${download.name}`);
     }
     await page.close();
   });
@@ -461,7 +461,7 @@ describe('the picture\'s size and the controls around it', () => {
 
   // Each button that shows, as a rectangle of CSS pixels.
   const shownButtons = (page) => page.evaluate(() => [...document.querySelectorAll('button')]
-    .filter((b) => b.offsetParent !== null && b.id !== 'neustart')
+    .filter((b) => b.offsetParent !== null && b.id !== 'restart')
     .map((b) => {
       const r = b.getBoundingClientRect();
       return { name: b.dataset.key || b.id, left: r.left, top: r.top, right: r.right, bottom: r.bottom };
@@ -556,13 +556,13 @@ describe('the picture\'s size and the controls around it', () => {
       assert.ok(Math.abs(css.left - (screen.width - css.width) / 2) <= 1);
       // F6 brings the controls back for the keyboard, and the focus to the first of them.
       await press(page, 'F6');
-      await page.waitForFunction(() => document.activeElement.id === 'vollbild' &&
-        document.getElementById('vollbild').offsetParent !== null);
+      await page.waitForFunction(() => document.activeElement.id === 'full-screen' &&
+        document.getElementById('full-screen').offsetParent !== null);
       await press(page, 'F6');
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'bildschirm');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
       await page.mouse.move(screen.width / 2, screen.height - 5);
       await page.waitForFunction(() => document.getElementById('pause').offsetParent !== null);
-      await page.click('#vollbild');
+      await page.click('#full-screen');
       await page.waitForFunction(() => document.fullscreenElement === null);
       assert.equal(await visible(page, '#pause'), true);
       // A tap beside the picture brings them back too.
@@ -581,13 +581,13 @@ describe('the picture\'s size and the controls around it', () => {
     const b = await launchChromium();
     try {
       let page = await openPage(b, server.url);
-      assert.equal(await text(page, '#skalierung'), 'Pixelgenau');
-      await page.click('#skalierung');
-      assert.equal(await text(page, '#skalierung'), 'Füllen');
+      assert.equal(await text(page, '#scale'), 'Pixelgenau');
+      await page.click('#scale');
+      assert.equal(await text(page, '#scale'), 'Füllen');
       // Reloaded, the page keeps the choice.
       await page.close();
       page = await openPage(b, server.url);
-      assert.equal(await text(page, '#skalierung'), 'Füllen');
+      assert.equal(await text(page, '#scale'), 'Füllen');
       const cases = [
         { width: 1400, height: 1100, scale: 2 },
         { width: 900, height: 700, scale: 1 },
@@ -596,12 +596,12 @@ describe('the picture\'s size and the controls around it', () => {
       ];
       for (const c of cases) {
         await resize(page, { width: c.width, height: c.height });
-        await page.waitForFunction((w) => document.getElementById('bildschirm').getBoundingClientRect().width === w,
+        await page.waitForFunction((w) => document.getElementById('screen').getBoundingClientRect().width === w,
           { timeout: 2000 }, 640 * c.scale).catch(() => {});
         const box = await page.evaluate(() => {
-          const canvas = document.getElementById('bildschirm');
+          const canvas = document.getElementById('screen');
           const r = canvas.getBoundingClientRect();
-          const s = document.getElementById('buehne').getBoundingClientRect();
+          const s = document.getElementById('stage').getBoundingClientRect();
           return { width: r.width, height: r.height, left: r.left - s.left, right: s.right - r.right, pixels: canvas.width };
         });
         assert.equal(box.width, 640 * c.scale, `width at ${c.width} x ${c.height}`);
@@ -613,15 +613,15 @@ describe('the picture\'s size and the controls around it', () => {
       await resize(page, { width: 600, height: 500 });
       await page.waitForFunction(() => window.lumiroka.view.scaled);
       const small = await page.evaluate(() => ({
-        view: window.lumiroka.view, pixels: document.getElementById('bildschirm').width,
-        stage: document.getElementById('buehne').getBoundingClientRect().toJSON(),
+        view: window.lumiroka.view, pixels: document.getElementById('screen').width,
+        stage: document.getElementById('stage').getBoundingClientRect().toJSON(),
       }));
       assert.ok(small.view.css.width < 640 && small.pixels === small.view.rect.width, 'drawn at its size');
       assert.ok(Math.abs(small.view.css.width - small.stage.width) < 1 || Math.abs(small.view.css.height - small.stage.height) < 1,
         'filling');
       await expectSameAsRender(page, 'the menu in Pixelgenau');
-      await page.click('#skalierung');
-      assert.equal(await text(page, '#skalierung'), 'Pixelgenau');
+      await page.click('#scale');
+      assert.equal(await text(page, '#scale'), 'Pixelgenau');
     } finally {
       await b.close();
     }
@@ -632,7 +632,7 @@ describe('the picture\'s size and the controls around it', () => {
     try {
       const page = await openPage(b, server.url);
       const place = async () => page.evaluate(() => {
-        const r = document.getElementById('angehalten').getBoundingClientRect();
+        const r = document.getElementById('paused').getBoundingClientRect();
         return { status: { left: r.left, top: r.top, right: r.right, bottom: r.bottom }, picture: window.lumiroka.view.css };
       });
       await page.click('#pause');
@@ -668,21 +668,21 @@ describe('the picture\'s size and the controls around it', () => {
     try {
       const page = await openPage(b, server.url);
       await resize(page, { width: 1280, height: 800 });
-      await page.waitForFunction(() => document.getElementById('zustand').classList.contains('abzeichen'));
+      await page.waitForFunction(() => document.getElementById('status').classList.contains('badge'));
       // What of the status shows, each box with its text.
-      const shown = () => page.evaluate(() => [...document.getElementById('zustand').children]
+      const shown = () => page.evaluate(() => [...document.getElementById('status').children]
         .filter((e) => e.offsetParent !== null).map((e) => {
           const r = e.getBoundingClientRect();
           return { id: e.id, text: e.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom };
         }));
       await page.click('#pause');
-      await page.click('#bild');
-      await page.waitForFunction(() => !document.getElementById('gespeichert').hidden);
-      assert.deepEqual((await shown()).map((e) => e.id), ['angehalten', 'gespeichert'], 'the words, at first');
+      await page.click('#save-picture');
+      await page.waitForFunction(() => !document.getElementById('saved').hidden);
+      assert.deepEqual((await shown()).map((e) => e.id), ['paused', 'saved'], 'the words, at first');
 
       await sleep(4000);
       const marks = await shown();
-      assert.deepEqual(marks.map((e) => [e.id, e.text]), [['zeichen', '║']], 'after 4 s: the mark alone');
+      assert.deepEqual(marks.map((e) => [e.id, e.text]), [['mark', '║']], 'after 4 s: the mark alone');
       const [m] = marks;
       // The picture's place once the new viewport's layout has settled.
       const placed = await page.evaluate(() => window.lumiroka.view.css);
@@ -693,18 +693,18 @@ describe('the picture\'s size and the controls around it', () => {
       // The pointer moving, and a tap on the mark, bring the words back.
       await page.mouse.move(100, 100);
       await page.mouse.move(200, 200);
-      assert.deepEqual((await shown()).map((e) => e.id), ['angehalten', 'gespeichert'], 'the pointer moved');
-      await page.waitForFunction(() => document.getElementById('zustand').classList.contains('klein'),
+      assert.deepEqual((await shown()).map((e) => e.id), ['paused', 'saved'], 'the pointer moved');
+      await page.waitForFunction(() => document.getElementById('status').classList.contains('shrunk'),
         { timeout: 5000 });
       // (A tap, with no pointer moving before it.)
-      await page.$eval('#zeichen', (e) => e.click());
-      assert.equal((await shown())[0].id, 'angehalten', 'the mark tapped');
+      await page.$eval('#mark', (e) => e.click());
+      assert.equal((await shown())[0].id, 'paused', 'the mark tapped');
 
       // A change of mode says so (and goes again with the words).
-      await page.click('#ton');
-      assert.ok((await shown()).some((e) => e.id === 'modus' && e.text === 'Ton aus'), 'Ton aus said');
-      await page.click('#skalierung');
-      assert.ok((await shown()).some((e) => e.id === 'modus' && e.text === 'Pixelgenau'), 'Pixelgenau said');
+      await page.click('#sound');
+      assert.ok((await shown()).some((e) => e.id === 'mode' && e.text === 'Ton aus'), 'Ton aus said');
+      await page.click('#scale');
+      assert.ok((await shown()).some((e) => e.id === 'mode' && e.text === 'Pixelgenau'), 'Pixelgenau said');
       assert.deepEqual(page.errors, []);
     } finally {
       await b.close();
@@ -717,9 +717,9 @@ describe('Ton aus and a new link', () => {
     const b = await launchChromium();
     try {
       let page = await openPage(b, server.url);
-      assert.equal(await text(page, '#ton'), 'Ton aus');
-      await page.click('#ton');
-      assert.equal(await text(page, '#ton'), 'Ton an');
+      assert.equal(await text(page, '#sound'), 'Ton aus');
+      await page.click('#sound');
+      assert.equal(await text(page, '#sound'), 'Ton an');
       await press(page, 'Enter', 20);
       const { tones, sounded } = await page.evaluate(
         () => ({ tones: window.lumiroka.tones, sounded: window.lumiroka.sounded }));
@@ -727,8 +727,8 @@ describe('Ton aus and a new link', () => {
       assert.equal(sounded, 0, 'none played');
       await page.close();
       page = await openPage(b, server.url);
-      assert.equal(await text(page, '#ton'), 'Ton an');
-      await page.click('#ton');
+      assert.equal(await text(page, '#sound'), 'Ton an');
+      await page.click('#sound');
       await press(page, 'Enter', 20);
       assert.equal(await page.evaluate(() => window.lumiroka.sounded), 3, 'the question\'s tune played');
     } finally {
@@ -775,12 +775,12 @@ describe('the page\'s language', () => {
 
   // Where the page shows which word.
   const PLACES = [
-    ['#vollbild', 'text', 'FullScreen'], ['#vollbild', 'title', 'FullScreenTitle'], ['#tasten', 'text', 'ScreenKeys'],
-    ['#skalierung', 'text', 'WholePixels'], ['#skalierung', 'title', 'WholePixelsTitle'], ['#ton', 'text', 'SoundOff'],
-    ['#bild', 'text', 'SavePicture'], ['#schritt', 'title', 'StepTitle'], ['#aufnahme', 'text', 'Record'],
-    ['[data-key="F1"]', 'title', 'KeyF1'], ['[data-key="RET"]', 'title', 'KeyReturn'], ['#ende p', 'text', 'Ended'],
-    ['#neustart', 'text', 'Restart'], ['#eingabe', 'aria-label', 'DeviceInput'],
-    ['#barrierefreiheit-knopf', 'text', 'Accessibility'], ['#barrierefreiheit-titel', 'text', 'Accessibility'],
+    ['#full-screen', 'text', 'FullScreen'], ['#full-screen', 'title', 'FullScreenTitle'], ['#screen-keys', 'text', 'ScreenKeys'],
+    ['#scale', 'text', 'WholePixels'], ['#scale', 'title', 'WholePixelsTitle'], ['#sound', 'text', 'SoundOff'],
+    ['#save-picture', 'text', 'SavePicture'], ['#step', 'title', 'StepTitle'], ['#record', 'text', 'Record'],
+    ['[data-key="F1"]', 'title', 'KeyF1'], ['[data-key="RET"]', 'title', 'KeyReturn'], ['#ended p', 'text', 'Ended'],
+    ['#restart', 'text', 'Restart'], ['#device-input', 'aria-label', 'DeviceInput'],
+    ['#accessibility-button', 'text', 'Accessibility'], ['#accessibility-title', 'text', 'Accessibility'],
     ['meta[name="description"]', 'content', 'Description'],
   ];
 
@@ -793,7 +793,7 @@ describe('the page\'s language', () => {
       const shown = await page.$eval(selector, (e, a) => (a === 'text' ? e.textContent : e.getAttribute(a)), where);
       assert.equal(shown, w[word], `${selector} ${where}`);
     }
-    assert.equal(await attribute(page, `#sprache-${lang}`, 'aria-pressed'), 'true');
+    assert.equal(await attribute(page, `#language-${lang}`, 'aria-pressed'), 'true');
     // No word of another language is left (the words all languages share aside).
     const foreign = new Set();
     for (const [other, ow] of Object.entries(words)) {
@@ -810,16 +810,16 @@ describe('the page\'s language', () => {
       await expectWords(page, 'en');
       await expectSameAsRender(page, 'the English menu', '', 'en');
       const { en } = await wordsOf(page);
-      assert.match(await attribute(page, '#bildschirm', 'aria-label'), /^Lumiroka: Travelling and standing waves/);
+      assert.match(await attribute(page, '#screen', 'aria-label'), /^Lumiroka: Travelling and standing waves/);
       await page.click('#pause');
-      assert.equal(await text(page, '#angehalten'), `${en.Paused} – ${en.PausedKeys}`);
+      assert.equal(await text(page, '#paused'), `${en.Paused} – ${en.PausedKeys}`);
       assert.equal(await page.title(), `${en.Title} – ${en.Paused}`);
       await page.click('#pause');
       // The English quit question takes y; the page says so in English.
       await press(page, 'Enter', 20);
       await press(page, 'y');
       await page.waitForFunction(() => window.lumiroka.ended);
-      assert.equal(await text(page, '#ende p'), en.Ended);
+      assert.equal(await text(page, '#ended p'), en.Ended);
       assert.deepEqual(page.errors, []);
       await page.close();
 
@@ -831,7 +831,7 @@ describe('the page\'s language', () => {
       await expectSameAsRender(linked, 'English scene 2 from a link', link, 'en');
       await linked.close();
       const bad = await openPage(browser, `${server.url}#keys=${encodeURIComponent('8 wait zehn')}&lang=en`);
-      const message = await text(bad, '#meldung');
+      const message = await text(bad, '#message');
       const [before, after] = en.LinkBroken.split('{problem}');
       assert.ok(message.startsWith(before) && message.endsWith(after) && message.includes('“zehn”') &&
         message.includes('column 8'), message);
@@ -878,13 +878,13 @@ describe('the page\'s language', () => {
         const page = await openPage(b, server.url);
         await press(page, '2', 30);
         // What the page said is said again in the new language.
-        await page.click('#bild');
-        await page.waitForFunction(() => !document.getElementById('gespeichert').hidden);
-        const file = (await text(page, '#gespeichert')).replace(/^gespeichert: /, '');
-        await page.click('#sprache-en');
+        await page.click('#save-picture');
+        await page.waitForFunction(() => !document.getElementById('saved').hidden);
+        const file = (await text(page, '#saved')).replace(/^gespeichert: /, '');
+        await page.click('#language-en');
         // English's file is fetched first.
         await page.waitForFunction(() => document.documentElement.lang === 'en');
-        assert.equal(await text(page, '#gespeichert'), (await wordsOf(page)).en.Saved.replace('{file}', file));
+        assert.equal(await text(page, '#saved'), (await wordsOf(page)).en.Saved.replace('{file}', file));
         await restarted(page, 2);
         await waitTicks(page, 6);
         await expectWords(page, 'en');
@@ -900,10 +900,10 @@ describe('the page\'s language', () => {
         await press(again, 'Enter', 20);
         await press(again, 'y');
         await again.waitForFunction(() => window.lumiroka.ended);
-        await again.click('#sprache-de');
+        await again.click('#language-de');
         await restarted(again, 2);
         await waitTicks(again, 6);
-        assert.equal(await hidden(again, '#ende'), true);
+        assert.equal(await hidden(again, '#ended'), true);
         await expectWords(again, 'de');
         await expectSameAsRender(again, 'the German menu after the switch');
         await again.close();
@@ -922,7 +922,7 @@ describe('the page\'s language', () => {
       const open = async (suffix) => openPage(b, `${server.url}${suffix}`);
       let page = await open('');
       assert.equal(await langOf(page), 'en');
-      await page.click('#sprache-de');
+      await page.click('#language-de');
       await restarted(page, 2);
       await page.close();
       page = await open('');
@@ -947,13 +947,55 @@ describe('the page\'s language', () => {
       assert.equal(await langOf(page), 'de');
       await page.close();
       page = await open('?lang=en');
-      await page.click('#sprache-de');
+      await page.click('#language-de');
       await restarted(page, 2);
       assert.match(page.url(), /\?lang=de$/);
       await page.reload();
       await page.waitForFunction(() => window.lumiroka && window.lumiroka.presents > 0);
       assert.equal(await langOf(page), 'de');
       await page.close();
+    } finally {
+      await b.close();
+    }
+  });
+
+  // Earlier versions of the page stored its choices under German names; a
+  // choice stored since, under today's name, is the newer one.
+  test('choices an earlier version of the page stored are honoured and stored under today\'s names once', async () => {
+    const cases = [
+      { earlier: { 'lumiroka.skalierung': 'pixelgenau', 'lumiroka.ton': 'aus', 'lumiroka.sprache': 'fr',
+        'lumiroka.bildgroesse': '5' }, now: {},
+      shown: { lang: 'fr', fit: false, sound: 'SoundOn', scale: 5 },
+      stored: { 'lumiroka.scale': 'whole-pixels', 'lumiroka.sound': 'off', 'lumiroka.language': 'fr',
+        'lumiroka.capture-scale': '5' } },
+      { earlier: { 'lumiroka.skalierung': 'fuellen', 'lumiroka.ton': 'aus', 'lumiroka.sprache': 'es' },
+        now: { 'lumiroka.sound': 'on', 'lumiroka.language': 'en' },
+        shown: { lang: 'en', fit: true, sound: 'SoundOff', scale: 2 },
+        stored: { 'lumiroka.scale': 'fit', 'lumiroka.sound': 'on', 'lumiroka.language': 'en' } },
+    ];
+    const b = await launchChromium();
+    try {
+      for (const c of cases) {
+        let page = await openPage(b, server.url);
+        await page.evaluate((stored) => {
+          localStorage.clear();
+          for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
+        }, { ...c.earlier, ...c.now });
+        await page.close();
+        page = await openPage(b, server.url);
+        const words = (await wordsOf(page))[c.shown.lang];
+        assert.equal(await langOf(page), c.shown.lang);
+        assert.equal(await page.evaluate(() => window.lumiroka.view.fit), c.shown.fit);
+        assert.equal(await text(page, '#sound'), words[c.shown.sound]);
+        assert.equal(await text(page, '#capture-scale'), words.CaptureScale.replace('{scale}', c.shown.scale));
+        const stored = () => page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+        assert.deepEqual(await stored(), c.stored);
+        await page.reload();
+        await firstPicture(page);
+        assert.deepEqual(await stored(), c.stored, 'once: nothing changes at the next start');
+        assert.equal(await langOf(page), c.shown.lang);
+        await page.close();
+      }
     } finally {
       await b.close();
     }

@@ -65,11 +65,11 @@ function expectSameFrames(actual, expected, what) {
 // the WebP behind the link beside the button.
 async function stopRecording(page) {
   const gifDownload = browser.nextDownload();
-  await page.click('#aufnahme');
+  await page.click('#record');
   const gif = await gifDownload;
-  await page.waitForSelector('#aufnahme-webp', { visible: true });
+  await page.waitForSelector('#recording-webp', { visible: true });
   const webpDownload = browser.nextDownload();
-  await page.click('#aufnahme-webp');
+  await page.click('#recording-webp');
   const webp = await webpDownload;
   const recordings = await page.evaluate(() => window.lumiroka.recordings);
   return { gifName: gif.name, webpName: webp.name, gif: gif.bytes, webp: webp.bytes, ...recordings[recordings.length - 1] };
@@ -91,18 +91,18 @@ describe('Aufnahme', () => {
       await waitTicks(page, 30);
       assert.equal(await page.evaluate(() => window.lumiroka.recorderLoaded), false);
       assert.deepEqual(page.workers(), [], 'no recorder before the first recording');
-      for (let i = 0; i < form.presses; ++i) await page.click('#bildgroesse');
+      for (let i = 0; i < form.presses; ++i) await page.click('#capture-scale');
 
-      await page.click('#aufnahme');
-      assert.equal(await attribute(page, '#aufnahme', 'aria-pressed'), 'true');
+      await page.click('#record');
+      assert.equal(await attribute(page, '#record', 'aria-pressed'), 'true');
       await press(page, 's');
       await waitTicks(page, 40);
       const recording = await stopRecording(page);
-      assert.equal(await attribute(page, '#aufnahme', 'aria-pressed'), 'false');
+      assert.equal(await attribute(page, '#record', 'aria-pressed'), 'false');
       assert.equal(recording.errors, '');
       assert.match(recording.gifName, /^lumiroka-\d{8}-\d{6}\.gif$/);
       assert.equal(recording.webpName, recording.gifName.replace(/gif$/, 'webp'));
-      assert.equal(await text(page, '#aufnahme-status'),
+      assert.equal(await text(page, '#recording-status'),
         `gespeichert: ${recording.gifName} auch als WebP (${Math.ceil(recording.webp.length / 1024)} kB)`);
       if (form.name === 'site') {
         assert.deepEqual(requests.map((u) => new URL(u).pathname).filter((p) => p.startsWith('/recorder')),
@@ -128,13 +128,13 @@ describe('Aufnahme', () => {
 
   test('a recording can start again, and the end of the program ends it', async () => {
     const page = await openPage(browser, server.url);
-    await page.click('#aufnahme');
+    await page.click('#record');
     await waitTicks(page, 10);
     const first = await stopRecording(page);
     assert.equal(first.errors, '');
     // The second one runs into the quit question, answered "j": the program
     // ends (after its tune) and the recording with it.
-    await page.click('#aufnahme');
+    await page.click('#record');
     const download = browser.nextDownload();
     await press(page, 'Enter');
     await waitTicks(page, 10);

@@ -17,6 +17,7 @@
 #include "app/program.h"
 #include "headless/render_run.h"
 #include "picture/animation.h"
+#include "picture/capture_name.h"
 #include "platform/platform.h"
 #include "script/script.h"
 #include "script/program_time.h"
@@ -133,11 +134,12 @@ public:
     // What the page's recording hands its recorder: the recorder's frames.
     struct Recorded : RecordingOutput, AnimationSink {
         std::unique_ptr<AnimationRecorder> recorder;
-        double from = 0, end = -1, realAtEnd = -1;
+        double from = 0, end = -1, realAtEnd = -1, longestEnd = -1;
         const double* real = nullptr;
         std::vector<std::array<double, 3>> frames;  // picture hash, start and end cs
-        void starts(double fromTick) override {
+        void starts(double fromTick, double untilTick) override {
             from = fromTick;
+            longestEnd = untilTick;
             recorder = std::make_unique<AnimationRecorder>(*this, fromTick);
         }
         void picture(const FrameView& frame, double tick) override { recorder->frame(frame, tick); }
@@ -292,6 +294,45 @@ TEST(ProgramTimeLine, AHelpPageOpenedAtTheTickAWaitEndsSleepsUntilItsKey) {
     EXPECT_LT(page.waits_, 40) << "waits while the help page was open";
 }
 
+// The page's recording equals the animation lumiroka-render makes for the
+// keys up to its end, from its start (--from).
+void ExpectRecordingSameAsRender(const SimulatedPage& page, const std::string& what) {
+    const auto& recorded = page.recorded_;
+    std::vector<std::array<double, 3>> rendered;
+    struct Collect : AnimationSink {
+        std::vector<std::array<double, 3>>* out;
+        std::string add(const Picture& p, int startCs, int endCs) override {
+            out->push_back({static_cast<double>(PictureHash(p.view())), double(startCs), double(endCs)});
+            return {};
+        }
+        std::string finish() override { return {}; }
+    } collect;
+    collect.out = &rendered;
+    AnimationRecorder recorder(collect, recorded.from);
+    std::string script;
+    double at = 0;
+    for (const auto& [tick, token] : page.stamped_) {
+        if (tick > recorded.end) break;
+        char wait[64];
+        std::snprintf(wait, sizeof wait, "wait %.10f ", tick - at);
+        script += wait + token + ' ';
+        at = tick;
+    }
+    char wait[64];
+    std::snprintf(wait, sizeof wait, "wait %.10f", recorded.end - at);
+    script += wait;
+    RenderSinks sinks;
+    sinks.present = [&](const FrameView& f, double tick) { recorder.frame(f, tick); };
+    std::string error;
+    const auto endTick = checkScript(script, error);
+    ASSERT_TRUE(endTick) << error;
+    ASSERT_EQ(*endTick, recorded.end) << what << ": " << script;
+    recorder.finish(renderScriptText(script, *endTick, 0, sinks).endTick);
+    ASSERT_FALSE(rendered.empty()) << what;
+    EXPECT_EQ(rendered.back()[2], centisecondsAt(recorded.end - recorded.from)) << what;
+    EXPECT_EQ(recorded.frames, rendered) << what << ", keys: " << script << " --from " << recorded.from;
+}
+
 // The page's recording is the animation lumiroka-render makes for the keys
 // up to its end, from its start (--from): pictures the program presents
 // after the stop press at ticks up to the end still belong to it, and it is
@@ -327,40 +368,34 @@ TEST(PageRecording, EqualsTheRenderAnimationFromItsStartToItsEndWhateverThePageT
         if (std::string(c.keys.back().token) != rec) {
             EXPECT_GT(page.stamped_.back().first, recorded.end) << c.what << ": the last key joined before the end";
         }
+        ExpectRecordingSameAsRender(page, c.what);
+    }
+}
 
-        std::vector<std::array<double, 3>> rendered;
-        struct Collect : AnimationSink {
-            std::vector<std::array<double, 3>>* out;
-            std::string add(const Picture& p, int startCs, int endCs) override {
-                out->push_back({static_cast<double>(PictureHash(p.view())), double(startCs), double(endCs)});
-                return {};
-            }
-            std::string finish() override { return {}; }
-        } collect;
-        collect.out = &rendered;
-        AnimationRecorder recorder(collect, recorded.from);
-        std::string script;
-        double at = 0;
-        for (const auto& [tick, token] : page.stamped_) {
-            if (tick > recorded.end) break;
-            char wait[64];
-            std::snprintf(wait, sizeof wait, "wait %.10f ", tick - at);
-            script += wait + token + ' ';
-            at = tick;
-        }
-        char wait[64];
-        std::snprintf(wait, sizeof wait, "wait %.10f", recorded.end - at);
-        script += wait;
-        RenderSinks sinks;
-        sinks.present = [&](const FrameView& f, double tick) { recorder.frame(f, tick); };
-        std::string error;
-        const auto endTick = checkScript(script, error);
-        ASSERT_TRUE(endTick) << error;
-        ASSERT_EQ(*endTick, recorded.end) << c.what << ": " << script;
-        recorder.finish(renderScriptText(script, *endTick, 0, sinks).endTick);
-        ASSERT_FALSE(rendered.empty()) << c.what;
-        EXPECT_EQ(rendered.back()[2], centisecondsAt(recorded.end - recorded.from)) << c.what;
-        EXPECT_EQ(recorded.frames, rendered) << c.what << ", keys: " << script << " --from " << recorded.from;
+// A recording is kMaxRecordingSeconds long at most, as on the desktop: a
+// picture presented after that ends it there, and where none comes (a page
+// that waits for a key only) the page's stop press after it does.
+TEST(PageRecording, EndsAtItsLongestLength) {
+    const char* rec = SimulatedPage::kRecordPress;
+    const double longest = kMaxRecordingSeconds * kTicksPerSecond;
+    struct Case {
+        const char* what;
+        std::vector<TypedKey> keys;
+        double closeTick;
+    };
+    const Case cases[] = {
+        {"the menu's blinking prompt", {{6.2, rec}}, 6.2 + longest + 30},
+        {"the help page, stopped by the page a while after", {{8, "F1"}, {20.5, rec}, {20.5 + longest + 3.7, rec}},
+         20.5 + longest + 10},
+    };
+    for (const Case& c : cases) {
+        SimulatedPage page({"late", 0.09, 0.0005}, c.keys, c.closeTick);
+        RunOnPage(page);
+        const auto& recorded = page.recorded_;
+        ASSERT_GE(recorded.end, recorded.from) << c.what << ": the recording was not written";
+        EXPECT_EQ(recorded.longestEnd, recorded.from + longest) << c.what << ": what the page was told";
+        EXPECT_EQ(recorded.end, recorded.from + longest) << c.what;
+        ExpectRecordingSameAsRender(page, c.what);
     }
 }
 

@@ -9,8 +9,6 @@
 Web.recording = (function () {
   'use strict';
 
-  // As on the desktop: a recording stops after 10 minutes of program time.
-  const LONGEST_SECONDS = 600;
   const PICTURE_BYTES = Web.WIDTH * Web.HEIGHT;
 
   const record = window.lumiroka;
@@ -26,20 +24,15 @@ Web.recording = (function () {
   // The page's words, in its language.
   const word = (name, values) => Web.page.text(name, values);
 
-  function fileName(date, extension) {
-    const two = (n) => String(n).padStart(2, '0');
-    return `lumiroka-${date.getFullYear()}${two(date.getMonth() + 1)}${two(date.getDate())}-` +
-      `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}.${extension}`;
-  }
 
   // --- what the page shows ------------------------------------------------------
   function statusLine() {
-    let line = document.getElementById('aufnahme-status');
+    let line = document.getElementById('recording-status');
     if (!line) {
       line = document.createElement('span');
-      line.id = 'aufnahme-status';
+      line.id = 'recording-status';
       line.setAttribute('role', 'status');
-      const button = document.getElementById('aufnahme');
+      const button = document.getElementById('record');
       if (button) button.after(line);
       else document.body.append(line);
     }
@@ -74,7 +67,7 @@ Web.recording = (function () {
   }
 
   function pressed(on) {
-    const button = document.getElementById('aufnahme');
+    const button = document.getElementById('record');
     if (button) button.setAttribute('aria-pressed', String(on));
   }
 
@@ -122,37 +115,39 @@ Web.recording = (function () {
       say(() => word('RecordingNotSaved', { reason: message.errors.replace(/\n/g, ' ').trim() }));
       return;
     }
-    const gif = download(message.gif, fileName(r.started, 'gif'), 'image/gif');
+    const gif = download(message.gif, Web.page.captureName(r.started, 'gif'), 'image/gif');
     document.body.append(gif);
     gif.click();
     gif.remove();
     let webp = null;
     if (message.webp) {
       const size = Math.ceil(message.webp.length / 1024);
-      webp = { element: download(message.webp, fileName(r.started, 'webp'), 'image/webp'),
+      webp = { element: download(message.webp, Web.page.captureName(r.started, 'webp'), 'image/webp'),
         text: () => word('AlsoWebp', { size }) };
-      webp.element.id = 'aufnahme-webp';
+      webp.element.id = 'recording-webp';
     }
     if (!running) say(() => word('Saved', { file: gif.download }), webp);
   }
 
   // --- the program's side (recording.cpp) --------------------------------------------
-  function starts(fromTick) {
+  // The program stops a recording at its longest length (as on the
+  // desktop), `untilTick`, where the page's clock then says so.
+  function starts(fromTick, untilTick) {
     if (!worker && !workerError) worker = loadRecorder();
     running = {
       fromTick, endTick: null, started: new Date(), pictures: 0, errors: '', gifBytes: 0, webpBytes: 0,
       summary() {
         const { fromTick: f, endTick: e, pictures, errors, gifBytes, webpBytes } = this;
-        return { fromTick: f, endTick: e, pictures, errors, gifBytes, webpBytes, name: fileName(this.started, 'gif') };
+        const name = Web.page.captureName(this.started, 'gif');
+        return { fromTick: f, endTick: e, pictures, errors, gifBytes, webpBytes, name };
       },
     };
     record.recording = { fromTick, pictures: 0 };
     if (worker) worker.postMessage({ type: 'start', fromTick, scale: Web.page.captureScale() });
     pressed(true);
     say(() => word('Recording'));
-    const longest = LONGEST_SECONDS * Web.clock.ticksPerMs * 1000;
     lengthCheck = setInterval(() => {
-      if (running && Web.clock.ticks() - running.fromTick >= longest) toggle();
+      if (running && Web.clock.ticks() >= untilTick) toggle();
       else if (running) {
         const time = runningTime(running.fromTick);
         say(() => `${word('Recording')} ${time}`, null, false);

@@ -90,11 +90,11 @@ for (const [name, engine] of Object.entries(OTHERS)) {
         await sleep(200);
         const page = await browser.run(`
           const root = document.scrollingElement;
-          document.getElementById('eingabe').focus();
+          document.getElementById('device-input').focus();
           window.scrollBy(0, 100);
           root.scrollTop = 100;
           const moved = window.scrollY;
-          document.getElementById('bildschirm').focus();
+          document.getElementById('screen').focus();
           return { size: [innerWidth, innerHeight], over: root.scrollHeight - root.clientHeight,
                    wide: root.scrollWidth - root.clientWidth, moved };`);
         assert.deepEqual(page, { size: [width, height], over: 0, wide: 0, moved: 0 }, `${name} at ${width} x ${height}`);
@@ -113,10 +113,10 @@ const FOCUS = `const f = document.activeElement;
 // of the picture top to bottom, then the one right of it, then the rows
 // below it, each row left to right.
 const READING_ORDER = `
-  const picture = document.getElementById('bildschirm').getBoundingClientRect();
+  const picture = document.getElementById('screen').getBoundingClientRect();
   const region = (r) => (r.right <= picture.left + 1 ? 0 : r.left >= picture.right - 1 ? 1 : 2);
-  return [...document.querySelectorAll('button')].filter((b) => b.offsetParent !== null && b.id !== 'neustart' &&
-      !b.closest('#barrierefreiheit'))
+  return [...document.querySelectorAll('button')].filter((b) => b.offsetParent !== null && b.id !== 'restart' &&
+      !b.closest('#accessibility'))
     .map((b) => ({ b, r: b.getBoundingClientRect() }))
     .sort((p, q) => region(p.r) - region(q.r) || (Math.abs(p.r.top - q.r.top) > p.r.height / 2 ? p.r.top - q.r.top :
       p.r.left - q.r.left))
@@ -143,9 +143,9 @@ for (const [name, engine] of Object.entries(ENGINES)) {
         async () => {
           await open(browser, server.url);
           await browser.viewport(a.width, a.height);
-          if (a.screenKeys) await browser.run(`document.getElementById('tasten').click(); return 0;`);
+          if (a.screenKeys) await browser.run(`document.getElementById('screen-keys').click(); return 0;`);
           await sleep(200);
-          await browser.run(`document.getElementById('bildschirm').focus(); return 0;`);
+          await browser.run(`document.getElementById('screen').focus(); return 0;`);
           const expected = await browser.run(READING_ORDER);
           assert.ok(expected.length >= (a.screenKeys ? 35 : 11), `${expected.length} controls show`);
           await browser.press('F6');
@@ -167,29 +167,29 @@ for (const [name, engine] of Object.entries(ENGINES)) {
           }
           assert.deepEqual(backward, [...expected].reverse(), `${name}: Shift+Tab order`);
           await browser.press('Shift+Tab');
-          assert.equal(await browser.run(FOCUS), 'bildschirm', 'before the first control: the picture');
+          assert.equal(await browser.run(FOCUS), 'screen', 'before the first control: the picture');
           assert.deepEqual(await browser.run('window.lumiroka.keys.map((k) => k.token)'), [],
             'the program got no key of the walk');
           await browser.press('Tab');
           await waitTicks(browser, 1);
           assert.deepEqual(await browser.run('window.lumiroka.keys.map((k) => k.token)'), ['TAB'],
             'the picture takes Tab');
-          assert.equal(await browser.run(FOCUS), 'bildschirm');
+          assert.equal(await browser.run(FOCUS), 'screen');
         });
     }
 
     test('the accessibility statement opens from the keyboard; Escape closes it and gives the focus back', async () => {
       await open(browser, server.url);
-      await browser.run(`document.getElementById('barrierefreiheit-knopf').focus(); return 0;`);
+      await browser.run(`document.getElementById('accessibility-button').focus(); return 0;`);
       await browser.press('Enter');
-      const open_ = await browser.run(`({ shown: !document.getElementById('barrierefreiheit').hidden,
-        expanded: document.getElementById('barrierefreiheit-knopf').getAttribute('aria-expanded') })`);
+      const open_ = await browser.run(`({ shown: !document.getElementById('accessibility').hidden,
+        expanded: document.getElementById('accessibility-button').getAttribute('aria-expanded') })`);
       assert.deepEqual(open_, { shown: true, expanded: 'true' });
       // Keys in the statement are the page's: Tab stays in the page, 2 is no program key.
       await browser.press('2');
       await browser.press('Escape');
-      assert.equal(await browser.run(`document.getElementById('barrierefreiheit').hidden`), true);
-      assert.equal(await browser.run(FOCUS), 'barrierefreiheit-knopf');
+      assert.equal(await browser.run(`document.getElementById('accessibility').hidden`), true);
+      assert.equal(await browser.run(FOCUS), 'accessibility-button');
       await waitTicks(browser, 2);
       assert.deepEqual(await browser.run('window.lumiroka.keys.map((k) => k.token)'), []);
     });
@@ -197,11 +197,11 @@ for (const [name, engine] of Object.entries(ENGINES)) {
     // Last: the focus may leave for the browser's own controls here.
     test('past the last control Tab leaves the page\'s controls, not into the device keyboard\'s field', async () => {
       await open(browser, server.url);
-      await browser.run(`const b = document.querySelectorAll('#unten button, #rechts button');
+      await browser.run(`const b = document.querySelectorAll('#below button, #right button');
         b[b.length - 1].focus(); return 0;`);
-      assert.equal(await browser.run(FOCUS), 'barrierefreiheit-knopf');
+      assert.equal(await browser.run(FOCUS), 'accessibility-button');
       await browser.press('Tab');
-      assert.notEqual(await browser.run(FOCUS), 'eingabe', 'the closed device keyboard\'s field is no Tab stop');
+      assert.notEqual(await browser.run(FOCUS), 'device-input', 'the closed device keyboard\'s field is no Tab stop');
       await waitTicks(browser, 2);
       assert.deepEqual(await browser.run('window.lumiroka.keys.map((k) => k.token)'), []);
     });
@@ -231,9 +231,9 @@ for (const [name, engine] of Object.entries(OFFLINE_ENGINES)) {
           const make = URL.createObjectURL;
           URL.createObjectURL = (blob) => { window.madeBlobs.push(blob); return make.call(URL, blob); }; return 0;`);
         await press(browser, '2', 30);
-        await browser.run(`document.getElementById('aufnahme').click(); return 0;`);
+        await browser.run(`document.getElementById('record').click(); return 0;`);
         await press(browser, 's', 40);
-        await browser.run(`document.getElementById('aufnahme').click(); return 0;`);
+        await browser.run(`document.getElementById('record').click(); return 0;`);
         await until(browser, 'window.lumiroka.recordings.length === 1', 'the recording written', 20000);
         const made = await browser.run(`const r = window.lumiroka.recordings[0];
           const gif = window.madeBlobs.find((b) => b.type === 'image/gif');
