@@ -3,13 +3,20 @@
 // functions the page calls in the program.
 #pragma once
 
+#include <emscripten/em_macros.h>
+
+// The program waits in jsWait, jsAwaitRestart and jsLanguageTexts (EM_ASYNC_JS:
+// Asyncify suspends it there), which the page's script provides as
+// __asyncjs__NAME: their declarations say so too, or the link-time
+// optimiser takes a caller's plain declaration for the import, which no
+// script provides.
 extern "C" {
 
 // The run, the link, the language and the end.
 char* jsTakeLinkText();
 void jsShowLinkError(const char* message);
 char* jsLanguage();
-char* jsLanguageTexts(const char* code);
+char* jsLanguageTexts(const char* code) EM_IMPORT(__asyncjs__jsLanguageTexts);
 void jsLanguageRefused(const char* why);
 void jsUseNamedKeys(const char* table);
 void jsRunStarts(double ticksPerSecond);
@@ -17,11 +24,11 @@ void jsText(double tick, int y, int x, const char* text, const char* name);
 char* jsTakeLectureText();
 void jsLecture(int screen, const char* lines);
 void jsLectureMoved(const char* lines);
-void jsAwaitRestart();
+void jsAwaitRestart() EM_IMPORT(__asyncjs__jsAwaitRestart);
 
 // The clock, the keys and the tones.
 double jsRealTicks();
-void jsWait(double untilTick);
+void jsWait(double untilTick) EM_IMPORT(__asyncjs__jsWait);
 void jsWake();
 void jsPausedChanged(int paused);
 void jsKeyJoined(double tick, const char* token);
