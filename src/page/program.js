@@ -400,7 +400,7 @@ var Web = (function () {
     clock.start(ticksPerSecond);
   }
 
-  // Where the texts the program draws go (page_a11y.js takes them).
+  // Where the texts the program draws go (a11y.js takes them).
   const texts = { drawn() {} };
 
   return {
