@@ -86,8 +86,8 @@ target_link_options(lumiroka-web PRIVATE
   -sEXPORTED_FUNCTIONS=${web_export_list}
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
   ${PAGE_PRE_JS})
-set_property(TARGET lumiroka-web APPEND PROPERTY LINK_DEPENDS ${PAGE_SCRIPTS})
-add_dependencies(lumiroka-web lumiroka-page-words)
+set_property(TARGET lumiroka-web APPEND PROPERTY LINK_DEPENDS ${PAGE_SCRIPT})
+add_dependencies(lumiroka-web lumiroka-page-scripts)
 
 # The sources the page's program is made of, with the headers beside them:
 # the catalogue tables keep the entries these name (CMakeLists.txt).

@@ -37,7 +37,7 @@ for (const [name, engine] of Object.entries({ chromium: ENGINES.chromium, firefo
         for (const screen of SCREENS) {
           await browser.goto(`${server.url}?lang=${lang}#keys=${encodeURIComponent(screen.keys)}`);
           const end = screen.keys.split(' ').reduce((sum, t, i, all) => sum + (all[i - 1] === 'wait' ? Number(t) : 0), 0);
-          for (let i = 0; i < 200 && !(await browser.run(`window.lumiroka && window.Web && Web.clock.ticks() >= ${end + 5}`)); ++i) {
+          for (let i = 0; i < 200 && !(await browser.run(`window.lumiroka && window.lumiroka.clock && window.lumiroka.clock.ticks() >= ${end + 5}`)); ++i) {
             await sleep(20);
           }
           await sleep(300);  // the live region's batch
