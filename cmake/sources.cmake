@@ -99,6 +99,7 @@ set(LUMIROKA_DESKTOP_SOURCES
 set(LUMIROKA_WEB_SOURCES
   src/web/link_script.cpp
   src/web/main.cpp
+  src/web/page_crossings.cpp
   src/web/page_view.cpp
   src/web/recording.cpp
   src/web/web_backend.cpp)

@@ -513,8 +513,9 @@ def write_pseudo(entries, catalogue_path, po_path, out):
 
 
 def write_page_words(entries, po_paths, catalogue_path, out):
-    """Web.words: for each language code ("de", and LL of each LL.po),
-    the page's entries by name ("Title" for Page.Title)."""
+    """The page's words, a module exporting `words`: for each language code
+    ("de", and LL of each LL.po), the page's entries by name ("Title" for
+    Page.Title)."""
     page = [(i, e) for i, e in enumerate(entries) if e["context"].startswith("Page.")]
     sources = [("de", catalogue_path, [e["text"] for e in entries])]
     faults = []
@@ -539,7 +540,7 @@ def write_page_words(entries, po_paths, catalogue_path, out):
     table = json.dumps(languages, ensure_ascii=False, indent=0)
     with open(out, "w", encoding="utf-8") as f:
         f.write("// Made by tools/po_catalogue.py from the catalogue's Page entries; do not edit.\n")
-        f.write(f"Web.words = {table};\n")
+        f.write(f"export const words = {table};\n")
 
 
 def write_metadata(entries, catalogue_path, template, outdir, po_paths):

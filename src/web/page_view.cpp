@@ -1,18 +1,9 @@
 #include "web/page_view.h"
 
-#include <emscripten/em_js.h>
-#include <emscripten/emscripten.h>
-
 #include <algorithm>
 
 #include "platform/palette.h"
-
-// Puts the rectangle x, y, width, height of the RGBA picture at `rgba`
-// (`fullWidth` x `fullHeight` pixels) on the canvas, which is made that size
-// first if it is not; `tick` is the program's time of the picture.
-EM_JS(void, jsShow,
-      (const unsigned char* rgba, int fullWidth, int fullHeight, int x, int y, int width, int height, double tick),
-      { Web.screen.show(rgba, fullWidth, fullHeight, x, y, width, height, tick); });
+#include "web/page_crossings.h"
 
 namespace lumiroka::web {
 

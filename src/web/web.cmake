@@ -1,8 +1,8 @@
 # The browser build, included by CMakeLists.txt under emcmake: the portable
 # core, the key-script parser (for deep links), the view rule and sharp
 # scaler the desktop shows its picture with, and the web backend, linked
-# into lumiroka.js + lumiroka.wasm; then the two forms of the page (see
-# make_pages.mjs) in LUMIROKA_WEB_OUTPUT.
+# into lumiroka.js + lumiroka.wasm with the page's scripts; then the two
+# forms of the page (src/page/page.cmake) in LUMIROKA_WEB_OUTPUT.
 set(LUMIROKA_WEB_OUTPUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the site/ folder and lumiroka.html go")
 # The app icons are kept in the tree (the browser build cannot run the native
 # tools that make them); a native test checks them against what lumiroka-icons
@@ -12,16 +12,9 @@ set(LUMIROKA_WEB_ICONS ${CMAKE_SOURCE_DIR}/data/web-icons CACHE PATH
 find_program(LUMIROKA_NODE NAMES node nodejs REQUIRED)
 
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/web)
-# The page's words, in every language, from the catalogue's Page entries:
-# German from catalogue_de.inc, the others from their PO files (every one of
-# po/, as the program's).
-set(WEB_PO_FILES ${LUMIROKA_PO_FILES})
-set(WEB_WORDS ${CATALOGUE_OUT}/page_words.js)
-add_custom_command(OUTPUT ${WEB_WORDS}
-  COMMAND ${LUMIROKA_PYTHON} ${PO_TOOL} page ${CATALOGUE_DE} ${WEB_WORDS} ${WEB_PO_FILES}
-  DEPENDS ${PO_TOOL} ${CATALOGUE_DE} ${WEB_PO_FILES}
-  COMMENT "The web page's words from the catalogue")
-add_custom_target(lumiroka-page-words DEPENDS ${WEB_WORDS})
+# The page around the program (src/page/): its words and scripts, which
+# the link below puts into lumiroka.js, and the two forms of the page.
+include(${CMAKE_CURRENT_SOURCE_DIR}/src/page/page.cmake)
 add_executable(lumiroka-web ${LUMIROKA_WEB_SOURCES})
 set_target_properties(lumiroka-web PROPERTIES OUTPUT_NAME lumiroka SUFFIX .js)
 target_link_libraries(lumiroka-web PRIVATE lumiroka_view lumiroka_script lumiroka_lecture lumiroka_core lumiroka_capture_name)
@@ -57,8 +50,19 @@ set(WEB_NEVER_WAITS
 list(JOIN WEB_NEVER_WAITS "\n" web_never_waits_lines)
 set(WEB_NEVER_WAITS_FILE ${CMAKE_CURRENT_BINARY_DIR}/asyncify_never_waits.txt)
 file(CONFIGURE OUTPUT ${WEB_NEVER_WAITS_FILE} CONTENT "${web_never_waits_lines}\n")
-set(WEB_GLUE ${WEB_DIR}/web_glue.js ${WEB_WORDS} ${WEB_DIR}/web_page.js ${WEB_DIR}/recorder/recording.js ${WEB_DIR}/page_a11y.js
-  ${WEB_DIR}/page_offline.js)
+# What the page calls in the program: exactly the functions page_crossings.cpp
+# marks EMSCRIPTEN_KEEPALIVE, with main and the allocator the page's scripts
+# hand strings over with.
+file(STRINGS ${WEB_DIR}/page_crossings.cpp web_export_lines REGEX "^extern \"C\" EMSCRIPTEN_KEEPALIVE ")
+set(web_exports _main _malloc _free)
+foreach(line IN LISTS web_export_lines)
+  if(NOT line MATCHES "EMSCRIPTEN_KEEPALIVE [^(]*[ *]([a-z_0-9]+)\\(")
+    message(FATAL_ERROR "page_crossings.cpp: no function name in \"${line}\"")
+  endif()
+  list(APPEND web_exports _${CMAKE_MATCH_1})
+endforeach()
+list(JOIN web_exports "," web_export_list)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WEB_DIR}/page_crossings.cpp)
 set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
 # emcc turns inlining off altogether at -Os and -Oz (every std::vector
 # element constructed by a call of its own): with it on again the program
@@ -79,12 +83,11 @@ target_link_options(lumiroka-web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_REMOVE=@${WEB_NEVER_WAITS_FILE}
   -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sMALLOC=emmalloc
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lumiroka_type,_lumiroka_pause,_lumiroka_step,_lumiroka_ticks,_lumiroka_record,_lumiroka_restart,_lumiroka_layout,_lumiroka_picture,_lumiroka_capture_name
+  -sEXPORTED_FUNCTIONS=${web_export_list}
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
-  "SHELL:--pre-js ${WEB_DIR}/web_glue.js" "SHELL:--pre-js ${WEB_WORDS}" "SHELL:--pre-js ${WEB_DIR}/recorder/recording.js"
-  "SHELL:--pre-js ${WEB_DIR}/web_page.js" "SHELL:--pre-js ${WEB_DIR}/page_a11y.js" "SHELL:--pre-js ${WEB_DIR}/page_offline.js")
-set_property(TARGET lumiroka-web APPEND PROPERTY LINK_DEPENDS ${WEB_GLUE})
-add_dependencies(lumiroka-web lumiroka-page-words)
+  ${PAGE_PRE_JS})
+set_property(TARGET lumiroka-web APPEND PROPERTY LINK_DEPENDS ${PAGE_SCRIPT})
+add_dependencies(lumiroka-web lumiroka-page-scripts)
 
 # The sources the page's program is made of, with the headers beside them:
 # the catalogue tables keep the entries these name (CMakeLists.txt).
@@ -133,18 +136,3 @@ add_custom_command(OUTPUT ${CATALOGUE_OUT}/catalogue_translations.inc APPEND
   DEPENDS ${LUMIROKA_WEB_SOURCE_LIST} ${web_sources})
 
 include(${WEB_DIR}/recorder/recorder.cmake)
-
-set(WEB_PAGES ${LUMIROKA_WEB_OUTPUT}/site/index.html ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.js
-  ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.wasm ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.webmanifest
-  ${LUMIROKA_WEB_OUTPUT}/site/service_worker.js ${LUMIROKA_WEB_OUTPUT}/lumiroka.html
-  ${LUMIROKA_WEB_OUTPUT}/site/recorder.js ${LUMIROKA_WEB_OUTPUT}/site/recorder.wasm)
-add_custom_command(OUTPUT ${WEB_PAGES}
-  COMMAND ${LUMIROKA_NODE} ${WEB_DIR}/make_pages.mjs ${WEB_DIR}/page.html
-          $<TARGET_FILE_DIR:lumiroka-web>/lumiroka.js $<TARGET_FILE_DIR:lumiroka-web>/lumiroka.wasm
-          ${WEB_DIR}/service_worker.js ${LUMIROKA_WEB_ICONS} ${LUMIROKA_WEB_OUTPUT}
-          $<TARGET_FILE_DIR:lumiroka-recorder>/recorder.js $<TARGET_FILE_DIR:lumiroka-recorder>/recorder.wasm ${WEB_WORDS}
-  DEPENDS lumiroka-web lumiroka-recorder ${WEB_DIR}/page.html ${WEB_DIR}/make_pages.mjs ${WEB_DIR}/service_worker.js
-          ${WEB_WORDS}
-          ${LUMIROKA_WEB_ICONS}/lumiroka-192.png ${LUMIROKA_WEB_ICONS}/lumiroka-512.png
-  COMMENT "Writing the web page to ${LUMIROKA_WEB_OUTPUT}")
-add_custom_target(lumiroka-pages ALL DEPENDS ${WEB_PAGES})

@@ -1,36 +1,9 @@
 #include "web/web_backend.h"
 
-#include <emscripten/em_js.h>
-#include <emscripten/emscripten.h>
-
 #include <algorithm>
 
+#include "web/page_crossings.h"
 #include "web/page_view.h"
-
-// --- the JS half (web_glue.js) ---------------------------------------------
-
-// The page's real clock: ticks since the run started (a pause does not stop
-// it).
-EM_JS(double, jsRealTicks, (), { return Web.clock.realTicks(); });
-// Resolves when the real clock reaches `untilTick` (never, when infinite) or
-// when jsWake is called; with a tick already passed it only lets the browser
-// handle what is waiting (events, timers).
-EM_ASYNC_JS(void, jsWait, (double untilTick), { await Web.clock.wait(untilTick); });
-// Ends the wait in progress: a key joined, the user's hold changed, a restart.
-EM_JS(void, jsWake, (), { Web.clock.wakeUp(); });
-// The program is paused (1) or runs (0): the page's tones, status and title
-// follow.
-EM_JS(void, jsPausedChanged, (int paused), { Web.clock.pausedChanged(paused !== 0); });
-// A key typed on the page joined the program's time line at `tick`.
-EM_JS(void, jsKeyJoined, (double tick, const char* token), { Web.keyJoined(tick, UTF8ToString(token)); });
-EM_JS(void, jsTone, (int hz, double startTick, double ticks), { Web.sound.tone(hz, startTick, ticks); });
-// The page's recorder: a recording starts (and is stopped by the page when
-// its clock reaches `untilTick`, the longest length), gets the program's
-// pictures (colour indices), ends.
-EM_JS(void, jsRecordingStarts, (double fromTick, double untilTick), { Web.recording.starts(fromTick, untilTick); });
-EM_JS(void, jsRecordingPicture, (const unsigned char* indices, int background, double tick),
-      { Web.recording.picture(indices, background, tick); });
-EM_JS(void, jsRecordingEnds, (double tick), { Web.recording.ends(tick); });
 
 namespace lumiroka::web {
 

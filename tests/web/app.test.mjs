@@ -73,7 +73,7 @@ describe('screen readers', () => {
     async () => {
       const first = await browser.newPage();
       await first.goto(server.url);
-      const pageWords = await first.evaluate(() => Web.words);
+      const pageWords = await first.evaluate(() => window.lumiroka.words);
       const languages = Object.keys(pageWords);
       await first.close();
       assert.ok(languages.length >= 2, languages.join(' '));
@@ -121,7 +121,7 @@ describe('screen readers', () => {
         const link = 'wait 5 8 wait 20 5 0 RET wait 5 1 0 0 RET wait 20';
         const scene8 = await browser.newPage();
         await scene8.goto(`${server.url}?lang=${lang}#keys=${encodeURIComponent(link)}`);
-        await scene8.waitForFunction(() => Web.clock.ticks() >= 60);
+        await scene8.waitForFunction(() => window.lumiroka.clock.ticks() >= 60);
         await settle(scene8);
         const texts = renderTexts(link, lang);
         const { label, live } = await accessible(scene8);
@@ -166,7 +166,7 @@ describe('installable and offline', () => {
     const manifest = JSON.parse(readFileSync(join(SITE, 'lumiroka.webmanifest'), 'utf8'));
     assert.equal(manifest.display, 'standalone');
     // The app's names and description are the page's own, in each language.
-    const words = await page.evaluate(() => Web.words);
+    const words = await page.evaluate(() => window.lumiroka.words);
     assert.deepEqual([manifest.name, manifest.description, manifest.translations.en.name, manifest.translations.en.description],
       [words.de.Title, words.de.Description, words.en.Title, words.en.Description]);
     assert.equal(await attribute(page, 'meta[name="description"]', 'content'), words.de.Description);
@@ -192,7 +192,7 @@ describe('installable and offline', () => {
       await own.close();
       const offline = await app.newPage();
       await offline.goto(`${own.url}#keys=${encodeURIComponent('wait 5 2 wait 30')}`);
-      await offline.waitForFunction(() => window.lumiroka.presents > 0 && Web.clock.ticks() >= 36);
+      await offline.waitForFunction(() => window.lumiroka.presents > 0 && window.lumiroka.clock.ticks() >= 36);
       const screen = await readScreen(offline);
       const diff = compareWithCanvas(screen.rgba, renderPicture(scriptFor([], screen.tick, 'wait 5 2 wait 30')));
       assert.equal(diff.differing, 0, 'scene 2 drawn offline');

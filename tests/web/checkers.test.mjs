@@ -9,9 +9,9 @@ import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 
-import { ENGINES, findChromium, launchChromium, sleep } from './browsers.mjs';
+import { ENGINES, findChromium, firstPicture, launchChromium, sleep, waitForTick } from './browsers.mjs';
 import { startServer } from './server.mjs';
-import { SITE } from './support.mjs';
+import { SITE, scriptEnd } from './support.mjs';
 
 const require = createRequire(import.meta.url);
 const AXE = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
@@ -36,10 +36,8 @@ for (const [name, engine] of Object.entries({ chromium: ENGINES.chromium, firefo
       test(`no violation of any rule on the menu, scene 2 and scene 8, ${lang}`, async () => {
         for (const screen of SCREENS) {
           await browser.goto(`${server.url}?lang=${lang}#keys=${encodeURIComponent(screen.keys)}`);
-          const end = screen.keys.split(' ').reduce((sum, t, i, all) => sum + (all[i - 1] === 'wait' ? Number(t) : 0), 0);
-          for (let i = 0; i < 200 && !(await browser.run(`window.lumiroka && window.Web && Web.clock.ticks() >= ${end + 5}`)); ++i) {
-            await sleep(20);
-          }
+          await firstPicture(browser);
+          await waitForTick(browser, scriptEnd(screen.keys) + 5);
           await sleep(300);  // the live region's batch
           const found = await browser.run(`${AXE}
             return axe.run(document, { rules: { 'color-contrast-enhanced': { enabled: true } } })

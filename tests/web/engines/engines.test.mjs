@@ -38,7 +38,7 @@ for (const [name, engine] of Object.entries(OTHERS)) {
       async () => {
         const link = 'wait 5 8 wait 20 5 0 RET wait 5 1 0 0 RET wait 20';
         await open(browser, `${server.url}#keys=${encodeURIComponent(link)}`);
-        await until(browser, 'Web.clock.ticks() >= 60', 'tick 60');
+        await until(browser, 'window.lumiroka.clock.ticks() >= 60', 'tick 60');
         await expectSameAsRender(browser, 'scene 8 from a link', link);
 
         await open(browser, server.url);
@@ -74,7 +74,7 @@ for (const [name, engine] of Object.entries(OTHERS)) {
       await until(browser, 'window.lumiroka.tones.length >= 6', 'six tones');
       await until(browser, 'window.lumiroka.played >= 6', 'the six tones played', 8000).catch(() => {});
       const sound = await browser.run(`({ tones: window.lumiroka.tones.length, sounded: window.lumiroka.sounded,
-        played: window.lumiroka.played, skipped: window.lumiroka.skipped, state: Web.sound.context.state })`);
+        played: window.lumiroka.played, skipped: window.lumiroka.skipped, state: window.lumiroka.sound.context.state })`);
       if (name === 'firefox' && !browser.sound) {
         assert.fail('firefox: no PulseAudio for a sound server: its audio contexts never run without one');
       }
@@ -343,12 +343,12 @@ async function hearTune(engine, name, sink) {
     await until(browser, 'window.lumiroka.tones.length >= 3', 'three tones');
     await sleep(2500);
     const heard = tonesHeard(listening.stop());
-    const due = await browser.run(`const c = Web.clock;
+    const due = await browser.run(`const c = window.lumiroka.clock;
       return window.lumiroka.tones.map((t) => ({ atMs: performance.timeOrigin + c.originMs + t.startTick / c.ticksPerMs,
         ms: t.ticks / c.ticksPerMs, hz: t.hz }));`);
     const pageLate = (await browser.run('window.lumiroka.toneLateMs')).map(Math.round);
     // How long the engine's audio took to run after the tune was due: the tune waits for it whole.
-    const waited = Math.round(await browser.run('window.lumiroka.lateTicks / Web.clock.ticksPerMs'));
+    const waited = Math.round(await browser.run('window.lumiroka.lateTicks / window.lumiroka.clock.ticksPerMs'));
     const recorded = heard.map((h, i) => (due[i] ? Math.round(h.onMs - due[i].atMs) : null));
     const report = `${name}, ${sink} sink: heard ${JSON.stringify(heard.map((h) => [Math.round(h.hz),
       Math.round(h.ms)]))} (Hz, ms), by the page ${JSON.stringify(pageLate)} ms after their ticks (by the sink's ` +
