@@ -21,8 +21,8 @@ using namespace std::chrono_literals;
 // A day is far beyond any wait of the program and keeps the conversions in
 // range.
 constexpr double kLongestWaitTicks = 86400.0 * kTicksPerSecond;
-// A paused program wakes this often to let a message go from the title.
-constexpr auto kPausedWait = 250ms;
+// The longest sleep between two looks at the window's events.
+constexpr auto kLongestSleep = 250ms;
 // How long a change of mode is said, and how long the status's words show
 // over a picture without a margin before they shrink to a mark.
 constexpr auto kModeShown = 3s;
@@ -75,10 +75,10 @@ void SdlBackend::wait(double untilTick) {
     if (woken_) return;
     const auto deadline = timeOfReal(untilTick);
     if (now >= deadline) return;
-    auto until = std::min(deadline, nextStatusChange());
-    // A stopped clock wakes now and then to let a message go from the title.
-    if (time_.paused()) until = std::min(until, now + kPausedWait);
-    waitForEvents(until);
+    // A long wait (a stopped clock, a loop waiting for a key) still looks now
+    // and then: the display connection does not show the events that SDL's
+    // own threads add to its queue.
+    waitForEvents(std::min({deadline, nextStatusChange(), now + kLongestSleep}));
 }
 
 double SdlBackend::nowTicks() { return time_.now(); }
