@@ -6,7 +6,6 @@
 // tables; a new one is a new line. The words are the catalogue's Page
 // entries (page_words, written by the build in every language).
 import * as program from './program.mjs';
-import * as recording from './recording.mjs';
 import { words as pageWords } from 'page_words';
 
 
@@ -102,7 +101,7 @@ const CONTROLS = [
       narrow: true },
     { id: 'pause', label: () => W.Pause, title: () => W.PauseTitle, run: togglePause },
     { id: 'step', label: () => W.Step, title: () => W.StepTitle, run: (e) => step(e.shiftKey) },
-    { id: 'record', label: () => W.Record, title: () => W.RecordTitle, run: () => recording.toggle() },
+    { id: 'record', label: () => W.Record, title: () => W.RecordTitle, run: () => recorder && recorder.toggle() },
     // The desktop's F5: a lecture starts (at the menu with its first
     // scene) and ends; the remote's keys then go to the picture.
     { id: 'lecture', label: () => W.Lecture, title: () => W.LectureTitle,
@@ -614,7 +613,7 @@ function useLanguage(code) {
   sayAgain();
   showState();
   if (a11y) a11y.useWords();
-  recording.useWords();
+  if (recorder) recorder.useWords();
 }
 
 // The switch: the page and the program in the other language, the
@@ -955,6 +954,14 @@ function start() {
 let a11y = null;
 export function attachA11y(part) {
   a11y = part;
+  part.useWords();
+}
+
+// The recorder (recording.mjs), which takes its place the same way: the
+// record button starts and stops it, and its status follows the language.
+let recorder = null;
+export function attachRecorder(part) {
+  recorder = part;
   part.useWords();
 }
 

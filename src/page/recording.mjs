@@ -194,4 +194,6 @@ function toggle() {
   Module._lumiroka_record();
 }
 
+page.attachRecorder({ toggle, useWords });
+
 export { toggle, starts, picture, ends, useWords };

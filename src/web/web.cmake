@@ -53,16 +53,8 @@ file(CONFIGURE OUTPUT ${WEB_NEVER_WAITS_FILE} CONTENT "${web_never_waits_lines}\
 # What the page calls in the program: exactly the functions page_crossings.cpp
 # marks EMSCRIPTEN_KEEPALIVE, with main and the allocator the page's scripts
 # hand strings over with.
-file(STRINGS ${WEB_DIR}/page_crossings.cpp web_export_lines REGEX "^extern \"C\" EMSCRIPTEN_KEEPALIVE ")
-set(web_exports _main _malloc _free)
-foreach(line IN LISTS web_export_lines)
-  if(NOT line MATCHES "EMSCRIPTEN_KEEPALIVE [^(]*[ *]([a-z_0-9]+)\\(")
-    message(FATAL_ERROR "page_crossings.cpp: no function name in \"${line}\"")
-  endif()
-  list(APPEND web_exports _${CMAKE_MATCH_1})
-endforeach()
-list(JOIN web_exports "," web_export_list)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WEB_DIR}/page_crossings.cpp)
+include(${CMAKE_CURRENT_SOURCE_DIR}/cmake/wasm_exports.cmake)
+lumiroka_wasm_exports(web_export_list ${WEB_DIR}/page_crossings.cpp _main _malloc _free)
 set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
 # emcc turns inlining off altogether at -Os and -Oz (every std::vector
 # element constructed by a call of its own): with it on again the program
@@ -135,4 +127,4 @@ file(CONFIGURE OUTPUT ${LUMIROKA_WEB_SOURCE_LIST} CONTENT "${web_source_lines}\n
 add_custom_command(OUTPUT ${CATALOGUE_OUT}/catalogue_translations.inc APPEND
   DEPENDS ${LUMIROKA_WEB_SOURCE_LIST} ${web_sources})
 
-include(${WEB_DIR}/recorder/recorder.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/src/recorder/recorder.cmake)

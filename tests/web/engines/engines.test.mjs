@@ -260,12 +260,17 @@ for (const [name, engine] of Object.entries(OFFLINE_ENGINES)) {
 
 // The tones in what a sink played: each {onMs, ms, hz} (epoch ms of its
 // start, its length, its pitch), from 10 ms windows above the noise floor,
-// their pitch by the signal's sign changes; a window of another pitch
-// (a quarter off) starts a new tone, as one quiet window does.
+// each window's pitch by the signal's sign changes. A tone's pitch is the
+// median of its windows; a new tone starts where two windows in a row are a
+// quarter or more off it (the first of them, across the change of pitch, is
+// the new tone's onset), so that one odd window (a click, a resampled edge)
+// stays within its tone. A quiet window ends a tone.
 function tonesHeard({ samples, rate, lastMs }) {
   const window = Math.round(rate / 100);
+  const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
   const heard = [];
   let current = null;
+  let odd = null;
   for (let w = 0; (w + 1) * window <= samples.length; ++w) {
     let sum = 0;
     let changes = 0;
@@ -277,15 +282,21 @@ function tonesHeard({ samples, rate, lastMs }) {
     const hz = (changes / 2) * 100;
     if (sum / window < 300) {
       current = null;
-    } else if (current && Math.abs(hz - current.hz) < current.hz / 4) {
+      odd = null;
+    } else if (current && Math.abs(hz - median(current.hzs)) < median(current.hzs) / 4) {
+      current.hzs.push(hz);
       current.ms = atMs + 10 - current.onMs;
+      odd = null;
+    } else if (current && !odd) {
+      odd = { atMs, hz };
     } else {
-      // A window across a change of pitch counts for the tone it ends.
-      current = { onMs: atMs, ms: 10, hz };
+      current = { onMs: odd ? odd.atMs : atMs, ms: 0, hzs: [hz] };
+      current.ms = atMs + 10 - current.onMs;
       heard.push(current);
+      odd = null;
     }
   }
-  return heard.filter((t) => t.ms >= 30);
+  return heard.filter((t) => t.ms >= 30).map(({ onMs, ms, hzs }) => ({ onMs, ms, hz: median(hzs) }));
 }
 
 // The quit question's tune after the first key, heard on the sound
