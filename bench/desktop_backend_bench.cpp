@@ -233,8 +233,17 @@ void BM_DesktopWaitingCpu(benchmark::State& state) {
     for (auto _ : state) {
         const double cpu0 = CpuSeconds();
         const auto start = Clock::now();
-        while (Clock::now() - start < 5s) {
-            p.pollKey();
+        // A poll loop that notices nothing but a key sleeps until one comes:
+        // a key typed after 5 s ends it.
+        std::thread typist([] {
+            std::this_thread::sleep_for(5s);
+            SDL_Event e{};
+            e.type = SDL_TEXTINPUT;
+            e.text.text[0] = 'x';
+            SDL_PushEvent(&e);
+        });
+        for (bool typed = false; !typed || Clock::now() - start < 5s;) {
+            typed = !p.pollKey().empty() || typed;
             if (blinking) {
                 p.delay(0.2);
                 p.locateCursor(10, 76);
@@ -244,6 +253,7 @@ void BM_DesktopWaitingCpu(benchmark::State& state) {
                 p.printText("¿", true);
             }
         }
+        typist.join();
         cpu += CpuSeconds() - cpu0;
         wall += std::chrono::duration<double>(Clock::now() - start).count();
     }

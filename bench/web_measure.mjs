@@ -197,7 +197,7 @@ async function fastRunFrames(browser, server, recording = false) {
     await sleep(50 * TICK_MS);
     const { frames, ticksPerMs } = await page.evaluate((n) => {
       const r = window.lumiroka;
-      return { frames: r.frames.slice(r.frames.length - (r.presents - n)), ticksPerMs: Web.clock.ticksPerMs };
+      return { frames: r.frames.slice(r.frames.length - (r.presents - n)), ticksPerMs: window.lumiroka.clock.ticksPerMs };
     }, from);
     const run = runFrames(frames);
     if (run.length < 24) throw new Error(`a run of ${run.length} frames`);

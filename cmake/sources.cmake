@@ -94,7 +94,6 @@ set(LUMIROKA_DESKTOP_SOURCES
   src/desktop/square_wave.cpp
   src/desktop/status_badge.cpp
   src/desktop/text_locale.cpp
-  src/desktop/time_control.cpp
   src/desktop/window_status.cpp)
 
 set(LUMIROKA_WEB_SOURCES

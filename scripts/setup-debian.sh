@@ -23,14 +23,15 @@ for option in "$@"; do
       # build with clang and libFuzzer.
       # The web page's engine tests add Firefox and WebKitGTK (its WebDriver and
       # MiniBrowser), and a PulseAudio sound server with a null sink for them.
-      packages+=(xvfb xdotool openbox x11-xkb-utils libgl1-mesa-dri emscripten chromium "${package[@]}"
+      packages+=(xvfb xdotool openbox x11-xkb-utils libgl1-mesa-dri emscripten esbuild chromium "${package[@]}"
                  firefox-esr webkit2gtk-driver pulseaudio
                  clang-14 libclang-rt-14-dev
                  lintian desktop-file-utils appstream man-db groff-base)
       ;;
     # The page's recorder builds giflib and libwebp from their Debian source
-    # packages (apt-get source unpacks them with dpkg-dev).
-    --web) packages+=(emscripten dpkg-dev) ;;
+    # packages (apt-get source unpacks them with dpkg-dev); esbuild bundles
+    # the page's script modules.
+    --web) packages+=(emscripten esbuild dpkg-dev) ;;
     # The fuzz targets: clang 14 with libFuzzer and the sanitizer runtimes.
     --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
     --package) packages+=("${package[@]}") ;;

@@ -537,9 +537,10 @@ def page_words(entries, texts, path):
 
 
 def write_page_words(entries, po_paths, catalogue_path, out, others=None):
-    """Web.words: for each language code ("de", and LL of each LL.po),
-    the page's entries by name ("Title" for Page.Title); of the languages
-    other than German only those named in `others`, where given."""
+    """The page's words, a module exporting `words`: for each language code
+    ("de", and LL of each LL.po), the page's entries by name ("Title" for
+    Page.Title); of the languages other than German only those named in
+    `others`, where given."""
     sources = [("de", catalogue_path, [e["text"] for e in entries])]
     faults = []
     for path in po_paths:
@@ -563,7 +564,7 @@ def write_page_words(entries, po_paths, catalogue_path, out, others=None):
     table = json.dumps(languages, ensure_ascii=False, indent=0)
     with open(out, "w", encoding="utf-8") as f:
         f.write("// Made by tools/po_catalogue.py from the catalogue's Page entries; do not edit.\n")
-        f.write(f"Web.words = {table};\n")
+        f.write(f"export const words = {table};\n")
 
 
 # The order of the entries, as the program computes it too (catalogue.cpp):

@@ -18,13 +18,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t kMaxArrivedKeys = 256;
-// The longest sleep of a key-poll loop between two looks at the keyboard. A
-// key or a window event ends the sleep at once, so only the CPU a waiting
-// program costs depends on it: 10 ms measured about twice the 20 ms figure.
-constexpr int kIdleSleepMaxMs = 20;
-// A paused program wakes this often to let a message go from the title.
-constexpr auto kPausedWait = 250ms;
+// A day is far beyond any wait of the program and keeps the conversions in
+// range.
+constexpr double kLongestWaitTicks = 86400.0 * kTicksPerSecond;
+// The longest sleep between two looks at the window's events.
+constexpr auto kLongestSleep = 250ms;
 // How long a change of mode is said, and how long the status's words show
 // over a picture without a margin before they shrink to a mark.
 constexpr auto kModeShown = 3s;
@@ -42,7 +40,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
     if (!window) return nullptr;
     std::unique_ptr<SdlBackend> backend(new SdlBackend(std::move(window), title, options, texts));
     backend->events_.attach(backend->window_->sdlWindow());
-    backend->time_.start(Clock::now());
+    backend->origin_ = Clock::now();
     return backend;
 }
 
@@ -54,83 +52,69 @@ SdlBackend::~SdlBackend() {
 
 // --- time -----------------------------------------------------------------
 
-double SdlBackend::nowTicks() { return time_.ticksAt(Clock::now()); }
+double SdlBackend::ticks() { return std::chrono::duration<double>(Clock::now() - origin_).count() * kTicksPerSecond; }
+
+SdlBackend::Clock::time_point SdlBackend::timeOfReal(double tick) const {
+    if (tick >= kLongestWaitTicks) return Clock::time_point::max();
+    if (tick <= 0) return origin_;
+    return origin_ + std::chrono::ceil<Clock::duration>(std::chrono::duration<double>(tick / kTicksPerSecond));
+}
+
+// One turn of the window: its events (keys join the time line, window keys
+// are served), then a sleep until the clock reaches `untilTick`, the display
+// server sends something or the status changes by itself, whichever comes
+// first; the time line looks again after each.
+void SdlBackend::wait(double untilTick) {
+    woken_ = false;
+    drainEvents();
+    throwIfClosed();
+    serveWindowRequests();
+    const auto now = Clock::now();
+    // A pause with nothing left to play closes the device too.
+    sound_->closeWhenSilent(now);
+    if (woken_) return;
+    const auto deadline = timeOfReal(untilTick);
+    if (now >= deadline) return;
+    // A long wait (a stopped clock, a loop waiting for a key) still looks now
+    // and then: the display connection does not show the events that SDL's
+    // own threads add to its queue.
+    waitForEvents(std::min({deadline, nextStatusChange(), now + kLongestSleep}));
+}
+
+double SdlBackend::nowTicks() { return time_.now(); }
 
 void SdlBackend::waitUntil(double untilTick) {
-    idleStreak_ = 0;
-    for (;;) {
-        drainEvents(true);
-        throwIfClosed();
-        serveWindowRequests();
-        if (keyForProgram()) return;
-        const auto now = Clock::now();
-        // A pause with nothing left to play closes the device too.
-        sound_->closeWhenSilent(now);
-        if (time_.paused()) {
-            // Only a step moves a stopped clock.
-            if (time_.ticksAt(now) >= untilTick || time_.seekTo(untilTick)) return;
-            waitWhilePaused();
-            continue;
-        }
-        // Computed anew in every pass: a pause moves it.
-        const auto deadline = time_.timeOfTick(untilTick);
-        if (now >= deadline) return;
-        waitForEvents(std::min(deadline, nextStatusChange()));
-    }
+    throwIfClosed();
+    time_.waitUntil(untilTick);
 }
 
 void SdlBackend::idlePoll() {
-    if (time_.paused()) {
-        drainEvents(true);
-        throwIfClosed();
-        serveWindowRequests();
-        sound_->closeWhenSilent(Clock::now());
-        // After a step the program's poll loop looks at its clock once more;
-        // one looking for the next picture goes on by a tick a look.
-        if (time_.takeStep()) return;
-        if (time_.seeking()) {
-            time_.seekTo(nowTicks() + 1);
-            return;
-        }
-        if (time_.paused()) waitWhilePaused();
-        throwIfClosed();
-        return;
-    }
-    const auto now = Clock::now();
-    // Polls that follow each other within 2 ms are a poll loop: it sleeps
-    // 1 ms, then 2, ... up to kIdleSleepMaxMs per poll while nothing happens.
-    idleStreak_ = now - lastIdleEnd_ < 2ms ? std::min(idleStreak_ + 1, kIdleSleepMaxMs) : 0;
-    drainEvents(true);
-    if (idleStreak_ > 0 && keys_.empty()) {
-        waitForEvents(std::min(now + std::chrono::milliseconds(idleStreak_), nextStatusChange()));
-        drainEvents(true);
-    }
-    sound_->closeWhenSilent(now);
     throwIfClosed();
-    serveWindowRequests();
-    if (!keys_.empty()) idleStreak_ = 0;
-    lastIdleEnd_ = Clock::now();
+    time_.idlePoll();
 }
 
 void SdlBackend::togglePause() {
-    time_.togglePause(Clock::now());
-    showPaused();
+    time_.togglePause();
+    holdChanged();
 }
 
 // A running program pauses at its next picture; a paused one goes on to it.
 void SdlBackend::stepToNextPicture() {
     const bool wasPaused = time_.paused();
-    time_.stepToNextPicture(Clock::now());
-    if (!wasPaused) showPaused();
+    time_.stepToNextPicture();
+    if (wasPaused) woken_ = true;
+    else holdChanged();
 }
 
 void SdlBackend::stepOneTick() {
     const bool wasPaused = time_.paused();
-    time_.stepOneTick(Clock::now());
-    if (!wasPaused) showPaused();
+    time_.stepOneTick();
+    if (wasPaused) woken_ = true;
+    else holdChanged();
 }
 
-void SdlBackend::showPaused() {
+void SdlBackend::holdChanged() {
+    woken_ = true;
     sound_->setPaused(time_.paused());
     status_.setPaused(time_.paused());
     showWords();
@@ -200,12 +184,6 @@ void SdlBackend::followScene() {
     updateStatus();
 }
 
-// The same wait as an unpaused one: on X11 it sleeps on the connection.
-// SDL's own event wait would have other threads' events wake it by sending
-// to the window, and such a message to a window that is being closed is an
-// X error that ends the program.
-void SdlBackend::waitWhilePaused() { waitForEvents(std::min(Clock::now() + kPausedWait, nextStatusChange())); }
-
 // --- events -----------------------------------------------------------------
 
 int SdlBackend::pumpEvents() {
@@ -215,22 +193,25 @@ int SdlBackend::pumpEvents() {
     // right after, so it is asked again only after kOperationsPerClockLook
     // operations (a microsecond or two of drawing) and pumps at most once a
     // millisecond.
-    if (events_.pumpDue()) drainEvents(true);
+    if (events_.pumpDue()) drainEvents();
     return kOperationsPerClockLook;
 }
 
-void SdlBackend::drainEvents(bool pump) {
-    events_.drain(pump, [this](const SDL_Event& e) { handle(e); });
+void SdlBackend::drainEvents() {
+    events_.drain(true, [this](const SDL_Event& e) { handle(e); });
 }
 
+// On X11 it sleeps on the connection. SDL's own event wait would have other
+// threads' events wake it by sending to the window, and such a message to a
+// window that is being closed is an X error that ends the program.
 void SdlBackend::waitForEvents(Clock::time_point until) {
     events_.waitUntil(until, [this](const SDL_Event& e) { handle(e); });
 }
 
 void SdlBackend::handle(const SDL_Event& event) {
-    auto arrive = [this](KeyEvent key) {
-        if (keys_.size() < kMaxArrivedKeys) keys_.push_back(key);
-    };
+    // The keys in the program's form (key_map.h) join the time line as
+    // typed, or wait for the end of a pause; a full keyboard buffer drops one.
+    auto arrive = [this](KeyEvent key) { time_.type(key); };
     switch (event.type) {
     case SDL_QUIT:
         closed_ = true;
@@ -278,16 +259,12 @@ void SdlBackend::handle(const SDL_Event& event) {
     }
 }
 
-std::optional<KeyEvent> SdlBackend::nextKey() {
-    if (!keyForProgram()) return std::nullopt;
-    const KeyEvent key = keys_.front();
-    keys_.pop_front();
-    return key;
-}
+std::optional<KeyEvent> SdlBackend::nextKey() { return time_.nextKey(); }
 
 // --- presentation and capture ---------------------------------------------------
 
 void SdlBackend::present(const FrameView& frame) {
+    time_.observe();
     followScene();
     if (window_->show(frame)) time_.pictureChanged();
     if (!tidied_) {
@@ -296,7 +273,7 @@ void SdlBackend::present(const FrameView& frame) {
         tidied_ = true;
         removeStaleTempFiles(picturesFolder());
     }
-    if (const auto outcome = capture_.presented(frame, nowTicks())) showOutcome(*outcome);
+    if (const auto outcome = capture_.presented(frame, time_.clock())) showOutcome(*outcome);
     if (capture_.recording()) updateStatus();
 }
 
@@ -304,7 +281,7 @@ void SdlBackend::serveWindowRequests() {
     // Saved pictures are whole-number enlargements of the canvas, never the
     // fitted view.
     capture_.serve(
-        nowTicks(), [this] { return captureScale_; }, [this](const CaptureOutcome& o) { showOutcome(o); });
+        time_.clock(), [this] { return captureScale_; }, [this](const CaptureOutcome& o) { showOutcome(o); });
     // Otherwise the status changes only with a window key, and when its
     // words give way to the mark.
     const auto now = Clock::now();
@@ -321,7 +298,7 @@ void SdlBackend::showOutcome(const CaptureOutcome& outcome) {
 void SdlBackend::updateStatus() {
     const bool recording = capture_.recording();
     status_.setRecording(recording,
-                         recording ? static_cast<int>((nowTicks() - capture_.recordingSince()) / kTicksPerSecond) : 0);
+                         recording ? static_cast<int>((time_.clock() - capture_.recordingSince()) / kTicksPerSecond) : 0);
     window_->setTitle(status_.title());
     std::vector<std::string> lines = status_.lines();
     lines.insert(lines.end(), lectureLines_.begin(), lectureLines_.end());
@@ -331,14 +308,15 @@ void SdlBackend::updateStatus() {
     window_->setStatus(lines, mark);
 }
 
-SdlBackend::Clock::time_point SdlBackend::nextStatusChange() const {
+SdlBackend::Clock::time_point SdlBackend::nextStatusChange() {
     auto next = status_.messageEnd();
     if (wordsUntil_ != Clock::time_point{}) next = std::min(next, wordsUntil_);
     if (capture_.recording() && !time_.paused()) {
         // The next whole second of the recording's program time.
-        const double ticks = time_.ticksAt(Clock::now()) - capture_.recordingSince();
+        // A running clock goes on with the steady clock.
+        const double clock = time_.clock(), ticks = clock - capture_.recordingSince();
         const double nextSecond = (std::floor(ticks / kTicksPerSecond) + 1) * kTicksPerSecond;
-        next = std::min(next, time_.timeOfTick(capture_.recordingSince() + nextSecond));
+        next = std::min(next, timeOfReal(this->ticks() + nextSecond - ticks));
     }
     return next;
 }
@@ -346,6 +324,7 @@ SdlBackend::Clock::time_point SdlBackend::nextStatusChange() const {
 // --- sound ------------------------------------------------------------------
 
 void SdlBackend::queueTone(int hz, double /*startTick*/, double ticks) {
+    time_.observe();
     // The program starts each tone when the one before ends (or at once when
     // none plays), so the synthesizer simply plays them back to back.
     sound_->queueTone(hz, ticks);
@@ -353,12 +332,12 @@ void SdlBackend::queueTone(int hz, double /*startTick*/, double ticks) {
 
 void SdlBackend::finish() {
     // The window is about to go: a failure goes to stderr.
-    if (const auto outcome = capture_.finish(nowTicks()); outcome && outcome->failed())
+    if (const auto outcome = capture_.finish(time_.clock()); outcome && outcome->failed())
         std::fprintf(stderr, "lumiroka: %s\n", describe(*outcome, texts_).c_str());
     if (closed_) return;
     // A closed window stops the wait.
     sound_->playOut([this] {
-        drainEvents(true);
+        drainEvents();
         return !closed_;
     });
 }

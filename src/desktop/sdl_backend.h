@@ -1,16 +1,15 @@
 // The desktop backend: the program's window (program_window.h), the keyboard
-// and the waits between the program's operations (event_wait.h), the tick
-// clock on the steady clock under the user's pause and steps
-// (time_control.h), the tone queue through the audio device
-// (sound_device.h), and pictures and recordings of the window
-// (capture_requests.h). This class joins them to the program's backend
-// operations and handles the window's events.
+// and the waits between the program's operations (event_wait.h), the
+// program's time line with the user's pause and steps and the keys typed
+// meanwhile (script/program_time.h) over the steady clock, the tone queue
+// through the audio device (sound_device.h), and pictures and recordings of
+// the window (capture_requests.h). This class joins them to the program's
+// backend operations and handles the window's events.
 #pragma once
 
 #include <SDL.h>
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -18,16 +17,16 @@
 #include "desktop/event_wait.h"
 #include "desktop/program_window.h"
 #include "desktop/sound_device.h"
-#include "desktop/time_control.h"
 #include "desktop/window_options.h"
 #include "desktop/window_status.h"
 #include "lecture/lecture_backend.h"
 #include "platform/backend.h"
 #include "platform/wait_place.h"
+#include "script/program_time.h"
 
 namespace lumiroka::desktop {
 
-class SdlBackend : public Backend, public LectureWatcher {
+class SdlBackend : public Backend, public LectureWatcher, private TimeSource {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -80,7 +79,16 @@ private:
         : window_(std::move(window)), sound_(std::make_unique<SoundDevice>(options.mute)), texts_(texts),
           status_(title, texts), captureScale_(options.captureScale), muted_(options.mute) {}
 
-    void drainEvents(bool pump);
+    // The time line's clock: the steady clock since the window opened; its
+    // waits are the window's event waits, which handle the window's events
+    // and requests meanwhile.
+    double ticks() override;
+    void wait(double untilTick) override;
+    void keyJoined(double /*tick*/, KeyEvent /*key*/) override { woken_ = true; }
+    // When the steady clock shows real tick `tick` (far future for infinity).
+    Clock::time_point timeOfReal(double tick) const;
+
+    void drainEvents();
     void waitForEvents(Clock::time_point until);
     void handle(const SDL_Event& event);
     void throwIfClosed() const {
@@ -89,8 +97,9 @@ private:
     void togglePause();
     void stepToNextPicture();
     void stepOneTick();
-    // The sound and the status follow a pause or its end.
-    void showPaused();
+    // The sound and the status follow a pause or its end, and the wait in
+    // progress looks at the clock again.
+    void holdChanged();
     void toggleFullScreen();
     void toggleScaleMode();
     void toggleMute();
@@ -104,21 +113,22 @@ private:
     // Serves what the window keys asked for since the last wait point, and
     // lets an old message go.
     void serveWindowRequests();
-    // While paused: one look at the window's events, then up to a short wait.
-    void waitWhilePaused();
     // Says what became of a picture or recording asked for.
     void showOutcome(const CaptureOutcome& outcome);
     // The title and the status lines as the status is now.
     void updateStatus();
     // When the status next changes by itself (a message goes, a recording's
     // running time moves on); waits end then to show it.
-    Clock::time_point nextStatusChange() const;
-    bool keyForProgram() const { return !keys_.empty() && !time_.paused(); }
+    Clock::time_point nextStatusChange();
 
     std::unique_ptr<ProgramWindow> window_;
     std::unique_ptr<SoundDevice> sound_;
     EventWait events_;
-    TimeControl time_;
+    Clock::time_point origin_{};  // real tick 0: when the window opened
+    ProgramTime time_{*this};
+    // A key joined the time line or the user's hold changed since the wait
+    // in progress began.
+    bool woken_ = false;
     CaptureRequests capture_;
     const Catalogue& texts_;
     WindowStatus status_;
@@ -134,15 +144,7 @@ private:
     Clock::time_point wordsUntil_{};
 
     static constexpr int kOperationsPerClockLook = 64;
-    // Consecutive empty key polls that came in a tight loop, and when the
-    // last one returned.
-    int idleStreak_ = 0;
-    Clock::time_point lastIdleEnd_{};
 
-    // The keyboard's keys in the order typed, already in the program's form
-    // (key_map.h converts each event as it is handled), until the program
-    // takes them; keys typed while paused wait here too.
-    std::deque<KeyEvent> keys_;
     bool closed_ = false;
     // Whether the pictures folder was rid of what a killed recording left.
     bool tidied_ = false;

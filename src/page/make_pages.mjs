@@ -36,7 +36,7 @@ for (const size of ICON_SIZES) {
 const MARK = '<!-- lumiroka-script -->';
 const PRELOAD_MARK = '<!-- lumiroka-preload -->';
 const NOSCRIPT_MARK = '<!-- lumiroka-noscript -->';
-// page_words.js is "Web.words = {...};": the table is its JSON.
+// page_words.js is "export const words = {...};": the table is its JSON.
 const wordsText = readFileSync(wordsJs, 'utf8');
 const words = JSON.parse(wordsText.slice(wordsText.indexOf('{'), wordsText.lastIndexOf('}') + 1));
 const [defaultLanguage] = Object.keys(words);
@@ -71,11 +71,11 @@ const recorder = inlinable(recorderJs);
 const site = join(out, 'site');
 mkdirSync(site, { recursive: true });
 // The wasm is fetched and compiled while the script loads and builds the
-// page, not after it ran (program.js takes the compiled module); a host
+// page, not after it ran (program.mjs takes the compiled module); a host
 // that serves it with another type than application/wasm gets it compiled
 // from its bytes.
 // The manifest makes the hosted page installable as an app: named here, it
-// is linked after the first picture (offline.js), as a browser fetches
+// is linked after the first picture (offline.mjs), as a browser fetches
 // a linked manifest and its icon at once.
 const preload = [
   '<script>var Module = { compiling: typeof WebAssembly.compileStreaming === "function" ? ' +
@@ -128,7 +128,7 @@ writeFileSync(join(site, 'service_worker.js'), worker.replace('@VERSION@', hash.
 
 // The program's loader takes the wasm from Module.wasmBinary instead of
 // fetching it, which a page opened from file:// may not do.
-// The recorder is only text until a recording starts (recording.js).
+// The recorder is only text until a recording starts (recording.mjs).
 const wasmFrom = (bytes) => 'Uint8Array.from(atob("' + bytes.toString('base64') + '"), (c) => c.charCodeAt(0))';
 const embeddedRecorder =
   '<script type="text/plain" id="lumiroka-recorder">var Module = { wasmBinary: ' +

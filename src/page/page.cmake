@@ -1,7 +1,7 @@
 # The page around the program, included by web.cmake: its words in every
-# language, its scripts (which the program's link puts into lumiroka.js, in
-# this order), and the two forms of the page (see make_pages.mjs) with the
-# app manifest, the icons and the service worker.
+# language, its scripts (which the program's link puts into lumiroka.js), and
+# the two forms of the page (see make_pages.mjs) with the app manifest, the
+# icons and the service worker.
 set(PAGE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # The page's words, from the catalogue's Page entries: German from
 # catalogue_de.inc, the others from their PO files (every one of po/, as the
@@ -30,14 +30,23 @@ foreach(po IN LISTS PAGE_PO_FILES)
   list(APPEND PAGE_SITE_LANGUAGES ${LUMIROKA_WEB_OUTPUT}/site/lumiroka-${code}.txt)
 endforeach()
 add_custom_target(lumiroka-page-words DEPENDS ${PAGE_WORDS} ${PAGE_LANGUAGE_FILES})
-# program.js (the clock, keys, picture and tones the program asks for)
-# first: the others use it.
-set(PAGE_SCRIPTS ${PAGE_DIR}/program.js ${PAGE_WORDS} ${PAGE_DIR}/recording.js ${PAGE_DIR}/page.js ${PAGE_DIR}/a11y.js
-  ${PAGE_DIR}/offline.js)
-set(PAGE_PRE_JS)
-foreach(script IN LISTS PAGE_SCRIPTS)
-  list(APPEND PAGE_PRE_JS "SHELL:--pre-js ${script}")
-endforeach()
+# The page's scripts are ES modules (main.mjs imports the others, the words
+# as "page_words"); esbuild (Debian's) bundles them into one script, which
+# the program's link puts before its loader: the page's own code, minified,
+# in one file the first visit gets with the program's.
+find_program(LUMIROKA_ESBUILD esbuild REQUIRED)
+set(PAGE_MODULES ${PAGE_DIR}/main.mjs ${PAGE_DIR}/program.mjs ${PAGE_DIR}/page.mjs ${PAGE_DIR}/a11y.mjs
+  ${PAGE_DIR}/recording.mjs ${PAGE_DIR}/offline.mjs)
+set(PAGE_SCRIPT ${CMAKE_CURRENT_BINARY_DIR}/page_scripts.js)
+cmake_path(GET PAGE_WORDS PARENT_PATH page_words_dir)
+add_custom_command(OUTPUT ${PAGE_SCRIPT}
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${page_words_dir}
+          ${LUMIROKA_ESBUILD} ${PAGE_DIR}/main.mjs --bundle --format=iife --target=es2019 --minify --charset=utf8
+          --legal-comments=none --log-level=warning --outfile=${PAGE_SCRIPT}
+  DEPENDS ${PAGE_MODULES} ${PAGE_WORDS}
+  COMMENT "The page's scripts in one")
+add_custom_target(lumiroka-page-scripts DEPENDS ${PAGE_SCRIPT})
+set(PAGE_PRE_JS "SHELL:--pre-js ${PAGE_SCRIPT}")
 
 set(PAGE_FILES ${PAGE_SITE_LANGUAGES} ${LUMIROKA_WEB_OUTPUT}/site/index.html ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.js
   ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.wasm ${LUMIROKA_WEB_OUTPUT}/site/lumiroka.webmanifest

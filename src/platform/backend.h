@@ -60,10 +60,10 @@ public:
     // the program's window.
     virtual void waitUntil(double until_tick) = 0;
 
-    // A poll of the keyboard that found nothing: lets time move on. The
-    // headless backend advances its virtual clock by a fixed small step; the
-    // desktop backend handles window events and, when polls come in a tight
-    // loop, sleeps a little so a poll loop does not burn a core.
+    // A poll of the keyboard that found nothing: lets time move on. On the
+    // program's time line (script/program_time.h) it costs a fixed small step
+    // of program time, and a loop that notices nothing but a key sleeps until
+    // one comes, so a poll loop does not burn a core.
     virtual void idlePoll() = 0;
 
     // Gathers key events that have arrived and returns how many drawing

@@ -1,9 +1,9 @@
 // Every crossing between the program (this wasm) and the page's scripts, in
 // both directions, each with its contract:
 // - what the program asks of the page: the js* functions, each with the
-//   JavaScript it runs in the page (program.js, page.js, a11y.js and
-//   recording.js of src/page/ answer them); the backend calls them through
-//   page_crossings.h;
+//   JavaScript it runs in the page, which calls the page's scripts
+//   (src/page/*.mjs, as Module.scripts: see main.mjs); the backend calls them
+//   through page_crossings.h;
 // - what the page calls in the program: the lumiroka_* functions at the end,
 //   as Module._lumiroka_*. The build exports exactly the functions marked
 //   EMSCRIPTEN_KEEPALIVE in this file (web.cmake reads them from here).
@@ -33,7 +33,7 @@ using namespace lumiroka;
 // so that a NUL in it (%00) is a byte of the script like any other, which
 // the script reader refuses as lumiroka-render does, rather than its end.
 EM_JS(char*, jsTakeLinkText, (), {
-    const text = Web.page.takeLinkText();
+    const text = Module.scripts.page.takeLinkText();
     const length = lengthBytesUTF8(text);
     const p = _malloc(length + 5);
     HEAPU32[p >> 2] = length;
@@ -41,11 +41,11 @@ EM_JS(char*, jsTakeLinkText, (), {
     return p;
 });
 // A bad link's message, in the page's language, shown on the page.
-EM_JS(void, jsShowLinkError, (const char* message), { Web.page.showLinkError(UTF8ToString(message)); });
+EM_JS(void, jsShowLinkError, (const char* message), { Module.scripts.page.showLinkError(UTF8ToString(message)); });
 // The page's language for this run ("de", "en"): the program's catalogue,
 // as the desktop's --lang or language preference chooses it.
 EM_JS(char*, jsLanguage, (), {
-    const code = Web.page.language();
+    const code = Module.scripts.page.language();
     const size = lengthBytesUTF8(code) + 1;
     const p = _malloc(size);
     stringToUTF8(code, p, size);
@@ -56,7 +56,7 @@ EM_JS(char*, jsLanguage, (), {
 // fetches the file of a language other than German when that is chosen);
 // null where it could not, and the page then speaks German.
 EM_ASYNC_JS(char*, jsLanguageTexts, (const char* code), {
-    const text = await Web.page.languageTexts(UTF8ToString(code));
+    const text = await Module.scripts.page.languageTexts(UTF8ToString(code));
     if (text === null) return 0;
     const length = lengthBytesUTF8(text);
     const p = _malloc(length + 5);
@@ -68,18 +68,18 @@ EM_ASYNC_JS(char*, jsLanguageTexts, (const char* code), {
 // in the browser's console; the program speaks German then.
 EM_JS(void, jsLanguageRefused, (const char* why), { console.error('lumiroka: ' + UTF8ToString(why)); });
 // The browser keys the page hands to the program, and their tokens.
-EM_JS(void, jsUseNamedKeys, (const char* table), { Web.useNamedKeys(UTF8ToString(table)); });
+EM_JS(void, jsUseNamedKeys, (const char* table), { Module.scripts.program.useNamedKeys(UTF8ToString(table)); });
 // A new run: the clock starts at tick 0, the records of the last run go.
-EM_JS(void, jsRunStarts, (double ticksPerSecond), { Web.runStarts(ticksPerSecond); });
+EM_JS(void, jsRunStarts, (double ticksPerSecond), { Module.scripts.program.runStarts(ticksPerSecond); });
 // Each text the program draws, as the render tool's text log has it, with
 // its catalogue entry's name ("Menu.Title", "" for a text of none): the page
 // tells screen readers what the picture shows from these.
 EM_JS(void, jsText, (double tick, int y, int x, const char* text, const char* name),
-      { Web.texts.drawn(tick, y, x, UTF8ToString(text), UTF8ToString(name)); });
+      { Module.scripts.a11y.drawn(tick, y, x, UTF8ToString(text), UTF8ToString(name)); });
 // The lecture of the page's link (`lecture=` of its fragment, decoded), empty
 // for none; like the link's keys, handed out to the first run only.
 EM_JS(char*, jsTakeLectureText, (), {
-    const text = Web.page.takeLectureText ? Web.page.takeLectureText() : "";
+    const text = Module.scripts.page.takeLectureText();
     const size = lengthBytesUTF8(text) + 1;
     const p = _malloc(size);
     stringToUTF8(text, p, size);
@@ -88,44 +88,47 @@ EM_JS(char*, jsTakeLectureText, (), {
 // What a lecture does: 0 the picture, 1 a black screen, 2 a white one, and
 // the lines of where it stands (joined by newlines; empty outside a lecture).
 EM_JS(void, jsLecture, (int screen, const char* lines), {
-    if (Web.page.lecture) Web.page.lecture(screen, UTF8ToString(lines));
+    Module.scripts.page.lecture(screen, UTF8ToString(lines));
 });
 // The same lines when the program moved on to another wait.
 EM_JS(void, jsLectureMoved, (const char* lines), {
-    if (Web.page.lectureMoved) Web.page.lectureMoved(UTF8ToString(lines));
+    Module.scripts.page.lectureMoved(UTF8ToString(lines));
 });
 // Shows that the program has ended and resolves when the user starts it again.
-EM_ASYNC_JS(void, jsAwaitRestart, (), { await Web.page.programEnded(); });
+EM_ASYNC_JS(void, jsAwaitRestart, (), { await Module.scripts.page.programEnded(); });
 
 // -- the clock, the keys and the tones --
 
 // The page's real clock: ticks since the run started (a pause does not stop
 // it).
-EM_JS(double, jsRealTicks, (), { return Web.clock.realTicks(); });
+EM_JS(double, jsRealTicks, (), { return Module.scripts.program.clock.realTicks(); });
 // Resolves when the real clock reaches `untilTick` (never, when infinite) or
 // when jsWake is called; with a tick already passed it only lets the browser
 // handle what is waiting (events, timers).
-EM_ASYNC_JS(void, jsWait, (double untilTick), { await Web.clock.wait(untilTick); });
+EM_ASYNC_JS(void, jsWait, (double untilTick), { await Module.scripts.program.clock.wait(untilTick); });
 // Ends the wait in progress: a key joined, the user's hold changed, a restart.
-EM_JS(void, jsWake, (), { Web.clock.wakeUp(); });
+EM_JS(void, jsWake, (), { Module.scripts.program.clock.wakeUp(); });
 // The program is paused (1) or runs (0): the page's tones, status and title
 // follow.
-EM_JS(void, jsPausedChanged, (int paused), { Web.clock.pausedChanged(paused !== 0); });
+EM_JS(void, jsPausedChanged, (int paused), { Module.scripts.program.clock.pausedChanged(paused !== 0); });
 // A key typed on the page joined the program's time line at `tick`.
-EM_JS(void, jsKeyJoined, (double tick, const char* token), { Web.keyJoined(tick, UTF8ToString(token)); });
+EM_JS(void, jsKeyJoined, (double tick, const char* token),
+      { Module.scripts.program.keyJoined(tick, UTF8ToString(token)); });
 // A tone of `hz` from `startTick` for `ticks`, on the program's time line
 // (a rest below 1 Hz).
-EM_JS(void, jsTone, (int hz, double startTick, double ticks), { Web.sound.tone(hz, startTick, ticks); });
+EM_JS(void, jsTone, (int hz, double startTick, double ticks),
+      { Module.scripts.program.sound.tone(hz, startTick, ticks); });
 
 // -- the recorder --
 
 // The page's recorder: a recording starts (and is stopped by the page when
 // its clock reaches `untilTick`, the longest length), gets the program's
 // pictures (colour indices), ends.
-EM_JS(void, jsRecordingStarts, (double fromTick, double untilTick), { Web.recording.starts(fromTick, untilTick); });
+EM_JS(void, jsRecordingStarts, (double fromTick, double untilTick),
+      { Module.scripts.recording.starts(fromTick, untilTick); });
 EM_JS(void, jsRecordingPicture, (const unsigned char* indices, int background, double tick),
-      { Web.recording.picture(indices, background, tick); });
-EM_JS(void, jsRecordingEnds, (double tick), { Web.recording.ends(tick); });
+      { Module.scripts.recording.picture(indices, background, tick); });
+EM_JS(void, jsRecordingEnds, (double tick), { Module.scripts.recording.ends(tick); });
 
 // -- the picture --
 
@@ -134,7 +137,7 @@ EM_JS(void, jsRecordingEnds, (double tick), { Web.recording.ends(tick); });
 // first if it is not; `tick` is the program's time of the picture.
 EM_JS(void, jsShow,
       (const unsigned char* rgba, int fullWidth, int fullHeight, int x, int y, int width, int height, double tick),
-      { Web.screen.show(rgba, fullWidth, fullHeight, x, y, width, height, tick); });
+      { Module.scripts.program.screen.show(rgba, fullWidth, fullHeight, x, y, width, height, tick); });
 
 // --- what the page calls in the program ------------------------------------------
 

@@ -2,7 +2,7 @@
 // the recorder, on the program's time line, so that a recording is the
 // animation lumiroka-render --gif makes for the same keys, from the tick the
 // recording started (its --from) to the tick it stopped (the end of its
-// script). The recorder itself runs beside the page (page/recording.js
+// script). The recorder itself runs beside the page (page/recording.mjs
 // and recorder/recorder.cpp); this side only decides what it gets.
 #pragma once
 

@@ -53,16 +53,8 @@ file(CONFIGURE OUTPUT ${WEB_NEVER_WAITS_FILE} CONTENT "${web_never_waits_lines}\
 # What the page calls in the program: exactly the functions page_crossings.cpp
 # marks EMSCRIPTEN_KEEPALIVE, with main and the allocator the page's scripts
 # hand strings over with.
-file(STRINGS ${WEB_DIR}/page_crossings.cpp web_export_lines REGEX "^extern \"C\" EMSCRIPTEN_KEEPALIVE ")
-set(web_exports _main _malloc _free)
-foreach(line IN LISTS web_export_lines)
-  if(NOT line MATCHES "EMSCRIPTEN_KEEPALIVE [^(]*[ *]([a-z_0-9]+)\\(")
-    message(FATAL_ERROR "page_crossings.cpp: no function name in \"${line}\"")
-  endif()
-  list(APPEND web_exports _${CMAKE_MATCH_1})
-endforeach()
-list(JOIN web_exports "," web_export_list)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WEB_DIR}/page_crossings.cpp)
+include(${CMAKE_CURRENT_SOURCE_DIR}/cmake/wasm_exports.cmake)
+lumiroka_wasm_exports(web_export_list ${WEB_DIR}/page_crossings.cpp _main _malloc _free)
 set(LUMIROKA_WEB_OPTIMIZE -Oz CACHE STRING "Optimisation of the browser build")
 # emcc turns inlining off altogether at -Os and -Oz (every std::vector
 # element constructed by a call of its own): with it on again the program
@@ -86,8 +78,8 @@ target_link_options(lumiroka-web PRIVATE
   -sEXPORTED_FUNCTIONS=${web_export_list}
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
   ${PAGE_PRE_JS})
-set_property(TARGET lumiroka-web APPEND PROPERTY LINK_DEPENDS ${PAGE_SCRIPTS})
-add_dependencies(lumiroka-web lumiroka-page-words)
+set_property(TARGET lumiroka-web APPEND PROPERTY LINK_DEPENDS ${PAGE_SCRIPT})
+add_dependencies(lumiroka-web lumiroka-page-scripts)
 
 # The sources the page's program is made of, with the headers beside them:
 # the catalogue tables keep the entries these name (CMakeLists.txt).
@@ -138,4 +130,4 @@ foreach(file IN LISTS PAGE_LANGUAGE_FILES)
   add_custom_command(OUTPUT ${file} APPEND DEPENDS ${web_sources})
 endforeach()
 
-include(${WEB_DIR}/recorder/recorder.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/src/recorder/recorder.cmake)

@@ -1,6 +1,6 @@
 // The browser backend: the page's keys on the program's own time line (see
 // script/program_time.h) over the tick clock on performance.now, the canvas
-// element (page_view.h) and Web Audio tones. The JS half (page/program.js) owns
+// element (page_view.h) and Web Audio tones. The JS half (page/program.mjs) owns
 // the timers and the browser objects; this half keeps the time line with its
 // keys.
 #pragma once
@@ -71,7 +71,7 @@ public:
     void requestRestart();
 
 private:
-    // The page's real clock and timer in page/program.js.
+    // The page's real clock and timer in page/program.mjs.
     struct PageClock : TimeSource {
         bool restartRequested = false;
         double ticks() override;
@@ -84,7 +84,7 @@ private:
     // Tells the page whether the program is paused, and wakes the wait in
     // progress, after a change of the user's hold.
     void holdChanged();
-    // The page's recorder in page/recording.js.
+    // The page's recorder in page/recording.mjs.
     struct PageRecorder : RecordingOutput {
         void starts(double fromTick, double untilTick) override;
         void picture(const FrameView& frame, double tick) override;

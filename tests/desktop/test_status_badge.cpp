@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "desktop/status_badge.h"
-#include "desktop/time_control.h"
 #include "desktop/window_status.h"
 #include "platform/platform.h"
 
@@ -170,29 +169,6 @@ TEST(WindowStatus, EnglishWordsComeFromTheEnglishCatalogue) {
     s.showMessage("recording", t0);
     EXPECT_EQ(s.lines().size(), 5u);
     EXPECT_EQ(s.title(), "paused, recording – Lumiroka");
-}
-
-TEST(TimeControl, SeekingMovesAStoppedClockToEachWaitUntilThePictureChangesOrASecondHasPassed) {
-    TimeControl t;
-    t.start(TimeControl::Clock::now());
-    t.togglePause(TimeControl::Clock::now());
-    const double stopped = t.ticksAt(TimeControl::Clock::now());
-    EXPECT_FALSE(t.seekTo(stopped + 3)) << "no seeking asked for";
-    EXPECT_EQ(t.timeOfTick(stopped + 1), TimeControl::Clock::time_point::max()) << "a stopped clock reaches nothing";
-    t.stepToNextPicture(TimeControl::Clock::now());
-    EXPECT_TRUE(t.takeStep());
-    EXPECT_TRUE(t.seekTo(stopped + 3));
-    EXPECT_DOUBLE_EQ(t.ticksAt(TimeControl::Clock::now()), stopped + 3);
-    t.pictureChanged();
-    EXPECT_FALSE(t.seekTo(stopped + 6));
-    EXPECT_DOUBLE_EQ(t.ticksAt(TimeControl::Clock::now()), stopped + 3);
-    // A screen that never changes: at most a second of program time.
-    t.stepToNextPicture(TimeControl::Clock::now());
-    EXPECT_TRUE(t.seekTo(stopped + 10));
-    EXPECT_FALSE(t.seekTo(stopped + 100));
-    EXPECT_NEAR(t.ticksAt(TimeControl::Clock::now()), stopped + 3 + kTicksPerSecond, 1e-9);
-    EXPECT_FALSE(t.seeking());
-    EXPECT_TRUE(t.paused());
 }
 
 }  // namespace

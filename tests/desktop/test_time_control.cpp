@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/capture.h"
@@ -54,13 +55,12 @@ TEST(SdlBackendTimeControl, PauseHoldsTheClockAndTheKeysAStepMovesOneTickAndTheT
     b->waitUntil(1);
     PushKeyDown(SDLK_PAUSE);
     b->pumpEvents();
-    b->idlePoll();
     const double stopped = b->nowTicks();
     EXPECT_EQ(b->title(), "angehalten – Lumiroka test");
     // Keys typed meanwhile wait; a wait of the program does not end.
     PushText("a");
     PushText("b");
-    b->idlePoll();
+    b->pumpEvents();
     EXPECT_EQ(b->nextKey(), std::nullopt);
     std::this_thread::sleep_for(120ms);
     EXPECT_EQ(b->nowTicks(), stopped);
@@ -69,9 +69,11 @@ TEST(SdlBackendTimeControl, PauseHoldsTheClockAndTheKeysAStepMovesOneTickAndTheT
     b->waitUntil(stopped + 1);
     EXPECT_EQ(b->nowTicks(), stopped + 1);
     EXPECT_EQ(b->nextKey(), std::nullopt);
-    // Ctrl+P goes on from there; the keys arrive in order.
+    // Ctrl+P goes on from there; the keys arrive in order and end a wait.
     PushKeyDown(SDLK_p, KMOD_LCTRL);
-    b->idlePoll();
+    std::this_thread::sleep_for(2ms);  // drawing asks the window once a millisecond
+    b->pumpEvents();
+    b->waitUntil(stopped + 3);
     EXPECT_EQ(b->title(), "Lumiroka test");
     EXPECT_EQ(b->nextKey(), (KeyEvent{'a', 0}));
     EXPECT_EQ(b->nextKey(), (KeyEvent{'b', 0}));
@@ -94,9 +96,18 @@ TEST(SdlBackendTimeControl, CtrlRightPausesARunningProgramAtItsNextPicture) {
     EXPECT_EQ(b->nowTicks(), stopped + 3);
     std::vector<std::uint8_t> canvas(kScreenWidth * kScreenHeight, 4);
     b->present({canvas.data(), 0});
-    std::this_thread::sleep_for(60ms);
+    // Paused at that picture: a poll of the program ends only with the pause.
+    const auto pollStart = std::chrono::steady_clock::now();
+    std::thread user([] {
+        std::this_thread::sleep_for(150ms);
+        PushKeyDown(SDLK_PAUSE);
+    });
     b->idlePoll();
-    EXPECT_EQ(b->nowTicks(), stopped + 3) << "paused at that picture";
+    user.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - pollStart, 150ms);
+    EXPECT_EQ(b->title(), "Lumiroka test");
+    EXPECT_GT(b->nowTicks(), stopped + 3);
+    EXPECT_LT(b->nowTicks(), stopped + 3.5) << "the clock went on from that picture";
 }
 
 struct TempFolder {
@@ -116,7 +127,7 @@ TEST(SdlBackendTimeControl, F12SavesThePictureShownAndAFolderThatCannotTakeItIsA
     PushKeyDown(SDLK_F12);
     b->pumpEvents();
     canvas[0] = 9;
-    b->idlePoll();
+    b->waitUntil(b->nowTicks() + 1);
     std::vector<fs::path> files(fs::directory_iterator(folder.path), fs::directory_iterator{});
     ASSERT_EQ(files.size(), 1u);
     const std::string name = files[0].filename().string();
@@ -129,7 +140,7 @@ TEST(SdlBackendTimeControl, F12SavesThePictureShownAndAFolderThatCannotTakeItIsA
     fs::create_directories(folder.path / "Bilder");
     setenv("XDG_PICTURES_DIR", (folder.path / "Bilder").c_str(), 1);
     PushKeyDown(SDLK_F12);
-    b->idlePoll();
+    b->waitUntil(b->nowTicks() + 1);
     std::vector<fs::path> inHome(fs::directory_iterator(folder.path / "Bilder"), fs::directory_iterator{});
     ASSERT_EQ(inHome.size(), 1u);
     EXPECT_EQ(b->title(), "gespeichert: ~/Bilder/" + inHome[0].filename().string() + " – Lumiroka test");
@@ -138,7 +149,7 @@ TEST(SdlBackendTimeControl, F12SavesThePictureShownAndAFolderThatCannotTakeItIsA
     const std::string blocked = (folder.path / name / "below-a-file").string();
     setenv("XDG_PICTURES_DIR", blocked.c_str(), 1);
     PushKeyDown(SDLK_F12);
-    b->idlePoll();
+    b->waitUntil(b->nowTicks() + 1);
     EXPECT_EQ(b->title(), "Bild nicht gespeichert: Ordner " + blocked +
                               " nicht erreichbar: ein Teil des Pfads ist eine Datei – Lumiroka test");
     unsetenv("XDG_PICTURES_DIR");

@@ -364,8 +364,8 @@ class PageWords(CatalogueStep):
     def test_the_page_entries_in_every_language(self):
         run, _, table = self.run_step(GOOD_PO)
         self.assertEqual(run.returncode, 0, run.stderr)
-        start = table.index("Web.words = ")
-        words = json.loads(table[start + len("Web.words = "):].rstrip().rstrip(";"))
+        start = table.index("export const words = ")
+        words = json.loads(table[start + len("export const words = "):].rstrip().rstrip(";"))
         self.assertEqual(words, {"de": {"Saved": "»{file}« gespeichert"}, "en": {"Saved": "saved “{file}”"}})
         self.assertEqual(list(words), ["de", "en"], "German, the default, first")
 

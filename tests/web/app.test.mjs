@@ -73,14 +73,14 @@ describe('screen readers', () => {
     async () => {
       const first = await browser.newPage();
       await first.goto(server.url);
-      const languages = Object.keys(await first.evaluate(() => Web.words));
+      const languages = Object.keys(await first.evaluate(() => window.lumiroka.words));
       await first.close();
       assert.ok(languages.length >= 2, languages.join(' '));
       for (const lang of languages) {
         const page = await browser.newPage();
         await page.goto(`${server.url}?lang=${lang}`);
         await page.waitForFunction(() => window.lumiroka.presents > 0);
-        const pictureOf = await page.evaluate(() => Web.page.words().PictureOf);
+        const pictureOf = await page.evaluate((code) => window.lumiroka.words[code].PictureOf, lang);
         const labelOf = (title) => pictureOf.replace('{title}', title);
         await waitTicks(page, 6);
         await settle(page);
@@ -121,7 +121,7 @@ describe('screen readers', () => {
         const link = 'wait 5 8 wait 20 5 0 RET wait 5 1 0 0 RET wait 20';
         const scene8 = await browser.newPage();
         await scene8.goto(`${server.url}?lang=${lang}#keys=${encodeURIComponent(link)}`);
-        await scene8.waitForFunction(() => Web.clock.ticks() >= 60);
+        await scene8.waitForFunction(() => window.lumiroka.clock.ticks() >= 60);
         await settle(scene8);
         const texts = renderTexts(link, lang);
         const { label, live } = await accessible(scene8);
@@ -167,7 +167,7 @@ describe('installable and offline', () => {
     assert.equal(manifest.display, 'standalone');
     // The app's names and description are the page's own, in each language
     // (English's words are in its file).
-    const words = await page.evaluate(() => Web.words);
+    const words = await page.evaluate(() => window.lumiroka.words);
     const english = JSON.parse(readFileSync(join(SITE, 'lumiroka-en.txt'), 'utf8').split('\n')[0]);
     assert.deepEqual([manifest.name, manifest.description, manifest.translations.en.name, manifest.translations.en.description],
       [words.de.Title, words.de.Description, english.Title, english.Description]);
@@ -194,13 +194,13 @@ describe('installable and offline', () => {
       await own.close();
       const offline = await app.newPage();
       await offline.goto(`${own.url}#keys=${encodeURIComponent('wait 5 2 wait 30')}`);
-      await offline.waitForFunction(() => window.lumiroka.presents > 0 && Web.clock.ticks() >= 36);
+      await offline.waitForFunction(() => window.lumiroka.presents > 0 && window.lumiroka.clock.ticks() >= 36);
       const screen = await readScreen(offline);
       const diff = compareWithCanvas(screen.rgba, renderPicture(scriptFor([], screen.tick, 'wait 5 2 wait 30')));
       assert.equal(diff.differing, 0, 'scene 2 drawn offline');
       // The worker keeps the other languages too.
       await offline.click('#language-fr');
-      await offline.waitForFunction(() => window.lumiroka.runs === 2 && Web.clock.ticks() >= 6);
+      await offline.waitForFunction(() => window.lumiroka.runs === 2 && window.lumiroka.clock.ticks() >= 6);
       const french = await readScreen(offline);
       assert.equal(compareWithCanvas(french.rgba, renderPicture(scriptFor([], french.tick), 1, 'fr')).differing, 0,
         'the French menu offline');

@@ -470,10 +470,10 @@ export async function open(browser, url) {
 }
 
 // The program's time now, in ticks.
-export const ticks = (target) => run(target, 'Web.clock.ticks()');
+export const ticks = (target) => run(target, 'window.lumiroka.clock.ticks()');
 
 // Waits until the program's clock has reached `tick`.
-export const waitForTick = (target, tick) => until(target, `Web.clock.ticks() >= ${tick}`, `tick ${tick}`);
+export const waitForTick = (target, tick) => until(target, `window.lumiroka.clock.ticks() >= ${tick}`, `tick ${tick}`);
 
 // Waits `n` more ticks of the program's time.
 export async function waitTicks(target, n) {

@@ -187,7 +187,7 @@ describe('deep links and the single file', () => {
     async () => {
       for (const keys of [encodeURIComponent(scene8), scene8.replace(/ /g, '+')]) {
         const page = await openPage(browser, `${server.url}#keys=${keys}`);
-        await page.waitForFunction(() => Web.clock.ticks() >= 60);
+        await page.waitForFunction(() => window.lumiroka.clock.ticks() >= 60);
         await expectSameAsRender(page, `scene 8 from #keys=${keys}`, scene8);
         assert.equal(await hidden(page, '#message'), true);
         await page.close();
@@ -304,7 +304,7 @@ describe('sound', () => {
 });
 
 describe('Pause, Schritt and Bild speichern beside the picture', () => {
-  const ticks = (page) => page.evaluate(() => Web.clock.ticks());
+  const ticks = (page) => page.evaluate(() => window.lumiroka.clock.ticks());
   const presents = (page) => page.evaluate(() => window.lumiroka.presents);
   const lastFrameTick = (page) => page.evaluate(() => window.lumiroka.frames.at(-1).tick);
   const TITLE = 'Lumiroka – Darstellung von fortlaufenden und stehenden Wellen';
@@ -375,7 +375,7 @@ describe('Pause, Schritt and Bild speichern beside the picture', () => {
       const before = await ticks(page);
       const shown = await presents(page);
       await page.click('#step');
-      await page.waitForFunction((t) => Web.clock.ticks() > t, {}, before);
+      await page.waitForFunction((t) => window.lumiroka.clock.ticks() > t, {}, before);
       await sleep(200);
       assert.ok(Math.abs((await ticks(page)) - before - 18.2065) < 0.01, 'one second of program time');
       assert.equal(await presents(page), shown, 'the help page stands');
@@ -438,14 +438,14 @@ describe('the clock', () => {
     // A tab in the background gets its timers a second late or more: here
     // the page is kept busy for 1.5 s (27 ticks) while the program waits.
     const before = await page.evaluate(() => {
-      const ticks = Web.clock.ticks();
+      const ticks = window.lumiroka.clock.ticks();
       const start = performance.now();
       while (performance.now() - start < 1500) {
         // busy
       }
       return ticks;
     });
-    const after = await page.evaluate(() => Web.clock.ticks());
+    const after = await page.evaluate(() => window.lumiroka.clock.ticks());
     // Without the rule it would be 27 ticks on.
     assert.ok(after - before < 6, `the clock went from ${before} to ${after}`);
     await waitTicks(page, 6);
@@ -503,7 +503,7 @@ describe('the picture\'s size and the controls around it', () => {
       const b = await launchChromium(c);
       try {
         const page = await openPage(b, linked());
-        await page.waitForFunction((t) => Web.clock.ticks() >= t, {}, 80);
+        await page.waitForFunction((t) => window.lumiroka.clock.ticks() >= t, {}, 80);
         await page.click('#pause');
         const { css } = await page.evaluate(() => window.lumiroka.view);
         if (c.minHeight) assert.ok(css.height >= c.minHeight - 0.01, `${css.height} CSS px tall`);
@@ -739,14 +739,14 @@ describe('Ton aus and a new link', () => {
   test('a new #keys= link in the open page starts the program again with it, running or paused', async () => {
     const first = 'wait 5 2 wait 20';
     const page = await openPage(browser, `${server.url}#keys=${encodeURIComponent(first)}`);
-    await page.waitForFunction(() => Web.clock.ticks() >= 30);
+    await page.waitForFunction(() => window.lumiroka.clock.ticks() >= 30);
     const links = ['wait 5 8 wait 20 5 0 RET wait 20', 'wait 3 f wait 20 c wait 20'];
     for (const [i, link] of links.entries()) {
       if (i === 1) await page.click('#pause');
       await page.evaluate((hash) => { window.location.hash = hash; }, `#keys=${encodeURIComponent(link)}`);
       await page.waitForFunction((n) => window.lumiroka.runs === n, {}, i + 2);
-      await page.waitForFunction(() => Web.clock.ticks() >= 50);
-      assert.equal(await page.evaluate(() => Web.clock.paused), false);
+      await page.waitForFunction(() => window.lumiroka.clock.ticks() >= 50);
+      assert.equal(await page.evaluate(() => window.lumiroka.clock.paused), false);
       await expectSameAsRender(page, `after the link ${link}`, link);
     }
     assert.deepEqual(page.errors, []);
@@ -757,7 +757,7 @@ describe('Ton aus and a new link', () => {
 describe('the page\'s language', () => {
   const langOf = (page) => page.evaluate(() => document.documentElement.lang);
   // The build's word table of every language, from the catalogue.
-  const wordsOf = (page) => page.evaluate(() => Web.words);
+  const wordsOf = (page) => page.evaluate(() => window.lumiroka.words);
   const restarted = (page, runs) => page.waitForFunction((n) => window.lumiroka.runs === n, {}, runs);
 
   // Every word of the page for eyes and screen readers (its title, the
@@ -826,7 +826,7 @@ describe('the page\'s language', () => {
       // In the fragment beside the keys, and a bad link's message.
       const link = 'wait 5 2 wait 30';
       const linked = await openPage(browser, `${server.url}#lang=en&keys=${encodeURIComponent(link)}`);
-      await linked.waitForFunction(() => Web.clock.ticks() >= 40);
+      await linked.waitForFunction(() => window.lumiroka.clock.ticks() >= 40);
       assert.equal(await langOf(linked), 'en');
       await expectSameAsRender(linked, 'English scene 2 from a link', link, 'en');
       await linked.close();

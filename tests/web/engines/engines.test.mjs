@@ -38,7 +38,7 @@ for (const [name, engine] of Object.entries(OTHERS)) {
       async () => {
         const link = 'wait 5 8 wait 20 5 0 RET wait 5 1 0 0 RET wait 20';
         await open(browser, `${server.url}#keys=${encodeURIComponent(link)}`);
-        await until(browser, 'Web.clock.ticks() >= 60', 'tick 60');
+        await until(browser, 'window.lumiroka.clock.ticks() >= 60', 'tick 60');
         await expectSameAsRender(browser, 'scene 8 from a link', link);
 
         await open(browser, server.url);
@@ -74,7 +74,7 @@ for (const [name, engine] of Object.entries(OTHERS)) {
       await until(browser, 'window.lumiroka.tones.length >= 6', 'six tones');
       await until(browser, 'window.lumiroka.played >= 6', 'the six tones played', 8000).catch(() => {});
       const sound = await browser.run(`({ tones: window.lumiroka.tones.length, sounded: window.lumiroka.sounded,
-        played: window.lumiroka.played, skipped: window.lumiroka.skipped, state: Web.sound.context.state })`);
+        played: window.lumiroka.played, skipped: window.lumiroka.skipped, state: window.lumiroka.sound.context.state })`);
       if (name === 'firefox' && !browser.sound) {
         assert.fail('firefox: no PulseAudio for a sound server: its audio contexts never run without one');
       }
@@ -260,12 +260,17 @@ for (const [name, engine] of Object.entries(OFFLINE_ENGINES)) {
 
 // The tones in what a sink played: each {onMs, ms, hz} (epoch ms of its
 // start, its length, its pitch), from 10 ms windows above the noise floor,
-// their pitch by the signal's sign changes; a window of another pitch
-// (a quarter off) starts a new tone, as one quiet window does.
+// each window's pitch by the signal's sign changes. A tone's pitch is the
+// median of its windows; a new tone starts where two windows in a row are a
+// quarter or more off it (the first of them, across the change of pitch, is
+// the new tone's onset), so that one odd window (a click, a resampled edge)
+// stays within its tone. A quiet window ends a tone.
 function tonesHeard({ samples, rate, lastMs }) {
   const window = Math.round(rate / 100);
+  const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
   const heard = [];
   let current = null;
+  let odd = null;
   for (let w = 0; (w + 1) * window <= samples.length; ++w) {
     let sum = 0;
     let changes = 0;
@@ -277,15 +282,21 @@ function tonesHeard({ samples, rate, lastMs }) {
     const hz = (changes / 2) * 100;
     if (sum / window < 300) {
       current = null;
-    } else if (current && Math.abs(hz - current.hz) < current.hz / 4) {
+      odd = null;
+    } else if (current && Math.abs(hz - median(current.hzs)) < median(current.hzs) / 4) {
+      current.hzs.push(hz);
       current.ms = atMs + 10 - current.onMs;
+      odd = null;
+    } else if (current && !odd) {
+      odd = { atMs, hz };
     } else {
-      // A window across a change of pitch counts for the tone it ends.
-      current = { onMs: atMs, ms: 10, hz };
+      current = { onMs: odd ? odd.atMs : atMs, ms: 0, hzs: [hz] };
+      current.ms = atMs + 10 - current.onMs;
       heard.push(current);
+      odd = null;
     }
   }
-  return heard.filter((t) => t.ms >= 30);
+  return heard.filter((t) => t.ms >= 30).map(({ onMs, ms, hzs }) => ({ onMs, ms, hz: median(hzs) }));
 }
 
 // The quit question's tune after the first key, heard on the sound
@@ -343,12 +354,12 @@ async function hearTune(engine, name, sink) {
     await until(browser, 'window.lumiroka.tones.length >= 3', 'three tones');
     await sleep(2500);
     const heard = tonesHeard(listening.stop());
-    const due = await browser.run(`const c = Web.clock;
+    const due = await browser.run(`const c = window.lumiroka.clock;
       return window.lumiroka.tones.map((t) => ({ atMs: performance.timeOrigin + c.originMs + t.startTick / c.ticksPerMs,
         ms: t.ticks / c.ticksPerMs, hz: t.hz }));`);
     const pageLate = (await browser.run('window.lumiroka.toneLateMs')).map(Math.round);
     // How long the engine's audio took to run after the tune was due: the tune waits for it whole.
-    const waited = Math.round(await browser.run('window.lumiroka.lateTicks / Web.clock.ticksPerMs'));
+    const waited = Math.round(await browser.run('window.lumiroka.lateTicks / window.lumiroka.clock.ticksPerMs'));
     const recorded = heard.map((h, i) => (due[i] ? Math.round(h.onMs - due[i].atMs) : null));
     const report = `${name}, ${sink} sink: heard ${JSON.stringify(heard.map((h) => [Math.round(h.hz),
       Math.round(h.ms)]))} (Hz, ms), by the page ${JSON.stringify(pageLate)} ms after their ticks (by the sink's ` +

@@ -4,18 +4,20 @@
 // neither. Both after the program's first picture: what the worker fetches
 // to keep (the recorder, the icons), and the manifest with the icon a
 // browser fetches for it, are not part of what the first picture waits for.
-(function () {
-  'use strict';
-  const named = document.querySelector('meta[name="lumiroka-manifest"]');
-  if (!/^https?:$/.test(window.location.protocol) || !named) return;
-  const linkManifest = () => {
-    if (document.querySelector('link[rel="manifest"]')) return;
-    const manifest = document.createElement('link');
-    manifest.rel = 'manifest';
-    manifest.href = named.content;
-    document.head.appendChild(manifest);
-  };
-  Web.afterFirstPicture(() => {
+import { afterFirstPicture } from './program.mjs';
+
+const named = document.querySelector('meta[name="lumiroka-manifest"]');
+
+function linkManifest() {
+  if (document.querySelector('link[rel="manifest"]')) return;
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = named.content;
+  document.head.appendChild(manifest);
+}
+
+if (/^https?:$/.test(window.location.protocol) && named) {
+  afterFirstPicture(() => {
     if (!('serviceWorker' in navigator)) {
       linkManifest();
       return;
@@ -25,4 +27,4 @@
       .then(() => navigator.serviceWorker.ready)
       .then(linkManifest, linkManifest);  // a host that does not allow it: the page works as before
   });
-})();
+}
