@@ -10,6 +10,8 @@ namespace {
 
 using test::CountOther;
 using test::Drawn;
+using test::DrawnOnceAt;
+using test::PlacedText;
 using test::kMenuTitle;
 using test::PrintedAt;
 using test::RunShell;
@@ -145,11 +147,7 @@ TEST(ColourSchemes, AnUnknownSchemeNumberChangesNothing) {
 
 TEST(ColourPage, DrawsItsTextsInTheLowerPanelAndTheReturnSymbolClosesUp) {
     const auto r = renderKeys("f wait 20");
-    struct Place {
-        int y, x;
-        std::string_view text;
-    };
-    const Place places[] = {
+    const PlacedText places[] = {
         {360, 30, "* Farbdarstellung in vollen Farben                        "},
         {375, 30, "* Hintergrund weiß,    sonst farbig für Windows-Farbdruck "},
         {420, 30, "* Hintergrund schwarz, Schrift und Darstellungen weiß - einfarbig"},
@@ -159,14 +157,10 @@ TEST(ColourPage, DrawsItsTextsInTheLowerPanelAndTheReturnSymbolClosesUp) {
         {359, 568, "┘"},
         {420, 470, "=  w "},
     };
-    for (const auto& want : places) {
-        const auto found = Drawn(r, want.text);
-        ASSERT_EQ(found.size(), 1u) << want.text;
-        EXPECT_EQ(found[0].y, want.y) << want.text;
-        EXPECT_EQ(found[0].x, want.x) << want.text;
-        EXPECT_EQ(found[0].colour, 8) << want.text;
-        EXPECT_EQ(found[0].font, 31) << want.text;
-        EXPECT_EQ(found[0].spacing, 1) << want.text;
+    for (const auto& t : DrawnOnceAt(r, places)) {
+        EXPECT_EQ(t.colour, 8) << t.text;
+        EXPECT_EQ(t.font, 31) << t.text;
+        EXPECT_EQ(t.spacing, 1) << t.text;
     }
     // The arrowhead starts where "=  RETURN = " ends, and the page's texts
     // stay inside the frame.

@@ -15,6 +15,8 @@ namespace {
 
 using test::CountOther;
 using test::Drawn;
+using test::DrawnOnceAt;
+using test::PlacedText;
 using test::kMenuTitle;
 using test::PrintedAt;
 using test::RunShell;
@@ -40,11 +42,7 @@ TEST(MenuPage, DrawsEveryTextInFont31InTheTextColourBeforeThePrompt) {
     }
     EXPECT_EQ(page[0].text, kMenuTitle);
     EXPECT_EQ(page[1].text, "ein »velmorastik\x0d« -Programm");
-    struct Place {
-        int y, x;
-        std::string_view text;
-    };
-    const Place places[] = {
+    const PlacedText places[] = {
         {2, 70, kMenuTitle},
         {466, 222, "ein »velmorastik\x0d« -Programm"},
         {42, 30, "                      -  ohne Dämpfung"},
@@ -54,12 +52,7 @@ TEST(MenuPage, DrawsEveryTextInFont31InTheTextColourBeforeThePrompt) {
         {286, 270, "  Programmende         "},
         {286, 500, "= <─┘"},
     };
-    for (const auto& want : places) {
-        const auto found = Drawn(r, want.text);
-        ASSERT_EQ(found.size(), 1u) << want.text;
-        EXPECT_EQ(found[0].y, want.y) << want.text;
-        EXPECT_EQ(found[0].x, want.x) << want.text;
-    }
+    DrawnOnceAt(r, places);
     // The last text of the table is the last one drawn before the prompt.
     EXPECT_EQ(page.back().text, "= <─┘");
 

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/colour_page.h"
 #include "headless/render_run.h"
@@ -51,6 +54,27 @@ inline std::vector<TextRecord> Drawn(const RenderResult& r, std::string_view tex
     for (const TextRecord& t : r.texts)
         if (!t.printText && t.text == text) out.push_back(t);
     return out;
+}
+
+// A text a run draws once, at (y, x).
+struct PlacedText {
+    int y, x;
+    std::string_view text;
+};
+
+// Each of `places` drawn exactly once and at its place (a failure for each
+// that is not); the records found, in the order of `places`.
+inline std::vector<TextRecord> DrawnOnceAt(const RenderResult& r, std::span<const PlacedText> places) {
+    std::vector<TextRecord> found;
+    for (const PlacedText& want : places) {
+        const auto all = Drawn(r, want.text);
+        EXPECT_EQ(all.size(), 1u) << want.text;
+        if (all.size() != 1) continue;
+        EXPECT_EQ(all[0].y, want.y) << want.text;
+        EXPECT_EQ(all[0].x, want.x) << want.text;
+        found.push_back(all[0]);
+    }
+    return found;
 }
 
 // The rows in [y1, y2] of column x that hold `index`, of a run's last
