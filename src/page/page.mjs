@@ -862,14 +862,7 @@ function takeLectureText() {
 }
 
 function readLecture() {
-  const { lecture } = readFragment();
-  if (lecture === null) return '';
-  try {
-    return decodeURIComponent(lecture.replace(/\+/g, ' '));
-  } catch (err) {
-    showLinkError(W.LinkNotEncoded);
-    return '';
-  }
+  return readLinkPart('lecture');
 }
 
 // What a lecture does: `screen` 0 the picture, 1 black, 2 white (the
@@ -886,17 +879,23 @@ function lectureMoved(lines) {
   if (!slot.hidden) slot.textContent = lines;
 }
 
-// The link's keys as a script. "+" is a blank, as in a query string (a
-// link typed by hand: #keys=8+wait+40); the key + itself is %2B.
-function readLink() {
-  const { keys } = readFragment();
-  if (keys === null) return '';
+// One part of the link's fragment (`keys`, `lecture`), decoded; empty
+// where there is none. "+" is a blank, as in a query string (a link typed
+// by hand: #keys=8+wait+40); the key + itself is %2B.
+function readLinkPart(name) {
+  const part = readFragment()[name];
+  if (part === null) return '';
   try {
-    return decodeURIComponent(keys.replace(/\+/g, ' '));
+    return decodeURIComponent(part.replace(/\+/g, ' '));
   } catch (err) {
     showLinkError(W.LinkNotEncoded);
     return '';
   }
+}
+
+// The link's keys as a script.
+function readLink() {
+  return readLinkPart('keys');
 }
 
 function showLinkError(message) {
